@@ -1,0 +1,269 @@
+#include "Clock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace platform {
+
+// ---- Clock ----------------------------------------------------------------
+
+void Clock::release()
+{
+    if (holds_ > 0 && --holds_ == 0) {
+        auto pending = std::move(deferred_);
+        deferred_.clear();
+        for (auto& fn : pending)
+            fn();
+    }
+}
+
+void Clock::whenReleased(std::function<void()> fn)
+{
+    if (!held())
+        fn();
+    else
+        deferred_.push_back(std::move(fn));
+}
+
+bool Clock::waitUntil(const std::function<bool()>& cond, int64_t timeoutMs)
+{
+    const int64_t deadline = nowMs() + timeoutMs;
+    while (!cond()) {
+        if (nowMs() >= deadline)
+            return false;
+        pumpOnce(deadline);
+    }
+    return true;
+}
+
+void Clock::fire(Timer* t)
+{
+    t->deliver();
+}
+
+// ---- Timer ----------------------------------------------------------------
+
+Timer::Timer(Clock& clock) : clock_(clock) {}
+
+Timer::~Timer()
+{
+    *alive_ = false;
+    clock_.disarm(this);
+}
+
+void Timer::setInterval(int ms)
+{
+    interval_ = ms < 0 ? 0 : ms;
+    rearm();
+}
+
+void Timer::setEnabled(bool on)
+{
+    enabled_ = on;
+    rearm();
+}
+
+void Timer::rearm()
+{
+    if (enabled_ && interval_ > 0)
+        clock_.arm(this);
+    else
+        clock_.disarm(this);
+}
+
+void Timer::deliver()
+{
+    if (!enabled_ || inHandler_)
+        return;
+    if (clock_.held()) {
+        // One tick waits for the message box; further ticks fold into it.
+        if (!pendingWhileHeld_) {
+            pendingWhileHeld_ = true;
+            std::weak_ptr<bool> alive = alive_;
+            clock_.whenReleased([this, alive] {
+                if (alive.expired())
+                    return;
+                pendingWhileHeld_ = false;
+                deliver();
+            });
+        }
+        return;
+    }
+    if (!TimerEvent)
+        return;
+    std::weak_ptr<bool> alive = alive_;
+    inHandler_ = true;
+    auto handler = TimerEvent;   // the handler may replace TimerEvent
+    handler();
+    if (!alive.expired())
+        inHandler_ = false;
+}
+
+// ---- RealClock ------------------------------------------------------------
+
+struct RealClock::Impl {
+    QElapsedTimer elapsed;
+    std::unordered_map<Timer*, std::unique_ptr<QTimer>> timers;
+};
+
+RealClock::RealClock() : d_(std::make_unique<Impl>())
+{
+    d_->elapsed.start();
+}
+
+RealClock::~RealClock() = default;
+
+int64_t RealClock::nowMs() const
+{
+    return d_->elapsed.elapsed();
+}
+
+void RealClock::pumpOnce(int64_t deadlineMs)
+{
+    int64_t left = deadlineMs - nowMs();
+    if (left <= 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
+    // Sleep in the event loop until something happens or the deadline.
+    QEventLoop loop;
+    QTimer wake;
+    wake.setSingleShot(true);
+    QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
+    wake.start(static_cast<int>(std::min<int64_t>(left, 10)));
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (wake.isActive())
+        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void RealClock::sleepBlocking(int64_t ms)
+{
+    if (ms > 0)
+        QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+void RealClock::arm(Timer* t)
+{
+    auto& q = d_->timers[t];
+    if (!q) {
+        q = std::make_unique<QTimer>();
+        q->setTimerType(Qt::PreciseTimer);
+        QObject::connect(q.get(), &QTimer::timeout, [this, t] { fire(t); });
+    }
+    q->start(t->Interval());
+}
+
+void RealClock::disarm(Timer* t)
+{
+    auto it = d_->timers.find(t);
+    if (it == d_->timers.end())
+        return;
+    it->second->stop();
+    // Deleting a QTimer from inside its own timeout is safe with deleteLater.
+    it->second.release()->deleteLater();
+    d_->timers.erase(it);
+}
+
+// ---- TestClock ------------------------------------------------------------
+
+TestClock::TestClock() = default;
+TestClock::~TestClock() = default;
+
+void TestClock::pumpQt()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TestClock::arm(Timer* t)
+{
+    disarm(t);
+    entries_.push_back({t, now_ + t->Interval(), seq_++});
+}
+
+void TestClock::disarm(Timer* t)
+{
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                  [t](const Entry& e) { return e.timer == t; }),
+                   entries_.end());
+}
+
+int TestClock::armedCount() const
+{
+    return static_cast<int>(entries_.size());
+}
+
+bool TestClock::fireNextDue(int64_t limit)
+{
+    auto best = entries_.end();
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->due > limit || it->timer->inHandler_)
+            continue;
+        if (best == entries_.end() || it->due < best->due
+            || (it->due == best->due && it->seq < best->seq))
+            best = it;
+    }
+    if (best == entries_.end())
+        return false;
+    Timer* t = best->timer;
+    if (best->due > now_)
+        now_ = best->due;
+    // Periodic: the next tick counts from this one.
+    best->due = now_ + std::max(1, t->Interval());
+    best->seq = seq_++;
+    fire(t);
+    pumpQt();
+    return true;
+}
+
+void TestClock::advance(int64_t ms)
+{
+    const int64_t target = now_ + std::max<int64_t>(0, ms);
+    pumpQt();
+    while (fireNextDue(target)) {
+    }
+    if (now_ < target)
+        now_ = target;
+    pumpQt();
+}
+
+void TestClock::pumpOnce(int64_t deadlineMs)
+{
+    pumpQt();
+    if (!fireNextDue(deadlineMs) && now_ < deadlineMs)
+        now_ = deadlineMs;
+}
+
+bool TestClock::waitUntil(const std::function<bool()>& cond, int64_t timeoutMs)
+{
+    const int64_t deadline = now_ + timeoutMs;
+    QElapsedTimer real;
+    real.start();
+    while (!cond()) {
+        if (now_ >= deadline)
+            return false;
+        // Timers that fall due inside the wait still run, in order.
+        if (fireNextDue(std::min(deadline, now_)))
+            continue;
+        if (real.elapsed() < realPatienceMs_) {
+            QEventLoop loop;
+            QTimer::singleShot(2, &loop, &QEventLoop::quit);
+            loop.exec();
+            continue;
+        }
+        // Nothing came in real time: let virtual time run to the deadline.
+        while (!cond() && fireNextDue(deadline)) {
+        }
+        if (!cond())
+            now_ = deadline;
+    }
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+// Small helpers shared by the tests.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+
+namespace testsupport {
+
+// Folder of the third-party test data (read only).
+inline std::string sharedTestData(const std::string& rel = {})
+{
+    std::string base = TC_SHARED_TESTDATA;
+    return rel.empty() ? base : base + "/" + rel;
+}
+
+// Pumps real Qt events until cond() holds or realMs pass: for real I/O on
+// loopback, never for timers (those run on the test clock).
+inline bool pumpUntil(const std::function<bool()>& cond, int realMs = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > realMs)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(2, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+} // namespace testsupport
