@@ -1,0 +1,4 @@
+// Keeps the shell library non-empty until its sources land.
+namespace shell {
+void placeholder() {}
+}
