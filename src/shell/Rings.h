@@ -1,0 +1,45 @@
+#pragma once
+// The two byte rings between the socket and the tick. 34816 = 128 frames,
+// so a frame never straddles the end of a ring.
+
+#include "shell/Frame.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace shell {
+
+constexpr uint32_t RingSize = 34816;
+constexpr int MaxWaitingFrames = 127;
+
+class FrameRing {
+public:
+    FrameRing() : buf_(RingSize, 0) {}
+
+    uint32_t ReadPos = 0;
+    uint32_t WritePos = 0;
+
+    // Bytes waiting: (write - read + size) mod size.
+    uint32_t waiting() const { return (WritePos + RingSize - ReadPos) % RingSize; }
+    bool hasFrame() const { return waiting() >= FrameSize; }
+    int framesWaiting() const { return static_cast<int>(waiting() / FrameSize); }
+
+    // Receive side: one byte in. False when the write position has run onto
+    // the read position (the ring overflowed; the byte is lost).
+    bool pushByte(uint8_t b);
+
+    // Cuts the frame at ReadPos and moves past it. Only when hasFrame().
+    Frame takeFrame();
+
+    // Send side: copies a whole frame in. Refused (false) while 127 frames
+    // wait, since a 128th would bring the write position onto the read
+    // position and the ring would look empty.
+    bool queueFrame(const Frame& f);
+
+    void clear() { ReadPos = WritePos = 0; }
+
+private:
+    std::vector<uint8_t> buf_;
+};
+
+} // namespace shell
