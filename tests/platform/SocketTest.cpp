@@ -1,0 +1,251 @@
+#include "platform/Clock.h"
+#include "platform/Socket.h"
+
+#include "TestSupport.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using platform::Socket;
+using testsupport::pumpUntil;
+
+namespace {
+
+// A loopback server holding the one connection it accepted.
+struct Peer {
+    QTcpServer server;
+    QTcpSocket* conn = nullptr;
+
+    Peer() { EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0)); }
+    int port() const { return server.serverPort(); }
+    bool accept()
+    {
+        if (!pumpUntil([&] { return server.hasPendingConnections(); }))
+            return false;
+        conn = server.nextPendingConnection();
+        return conn != nullptr;
+    }
+    QByteArray readExactly(int n)
+    {
+        QByteArray got;
+        pumpUntil([&] {
+            got += conn->readAll();
+            return got.size() >= n;
+        });
+        return got;
+    }
+};
+
+// A port on which nothing listens.
+int closedPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    int p = s.serverPort();
+    s.close();
+    return p;
+}
+
+QByteArray pattern(int n)
+{
+    QByteArray b(n, '\0');
+    for (int i = 0; i < n; ++i)
+        b[i] = static_cast<char>(i * 7 + 3);
+    return b;
+}
+
+struct SocketTest : ::testing::Test {
+    platform::TestClock clock;
+    Socket sock{clock};
+    Peer peer;
+    std::vector<long> arrivals;
+    QByteArray received;
+    int closes = 0;
+    int connects = 0;
+    std::vector<int> errors;
+
+    void SetUp() override
+    {
+        sock.DataArrival = [this](long total) {
+            arrivals.push_back(total);
+            received += sock.GetData();
+        };
+        sock.CloseEvent = [this] { ++closes; };
+        sock.Connected = [this] { ++connects; };
+        sock.Error = [this](int n, const QString&) { errors.push_back(n); };
+    }
+
+    void connectToPeer()
+    {
+        sock.RemoteHost = QStringLiteral("127.0.0.1");
+        sock.RemotePort = peer.port();
+        sock.Connect();
+        EXPECT_EQ(sock.State(), Socket::StateConnecting);
+        ASSERT_TRUE(peer.accept());
+        ASSERT_TRUE(pumpUntil([&] { return sock.State() == Socket::StateConnected; }));
+        ASSERT_TRUE(pumpUntil([&] { return connects == 1; }));
+    }
+};
+
+TEST_F(SocketTest, DataTravelsBothWaysInPieces)
+{
+    connectToPeer();
+
+    // Client to server: one 272-byte frame in three writes.
+    const QByteArray frame = pattern(272);
+    EXPECT_TRUE(sock.SendData(frame.left(100)));
+    EXPECT_TRUE(sock.SendData(frame.mid(100, 100)));
+    std::vector<uint8_t> tail(frame.begin() + 200, frame.end());
+    EXPECT_TRUE(sock.SendData(std::span<const uint8_t>(tail)));
+    EXPECT_EQ(peer.readExactly(272), frame);
+
+    // Server to client in pieces, each arriving as its own event.
+    const QByteArray back = pattern(816);
+    for (int off = 0; off < back.size(); off += 300) {
+        peer.conn->write(back.mid(off, 300));
+        peer.conn->flush();
+        const qsizetype want = std::min<qsizetype>(off + 300, back.size());
+        ASSERT_TRUE(pumpUntil([&] { return received.size() >= want; }));
+    }
+    EXPECT_EQ(received, back);
+    ASSERT_FALSE(arrivals.empty());
+    long sum = 0;
+    for (long n : arrivals) {
+        EXPECT_GT(n, 0);
+        sum += n;
+    }
+    EXPECT_EQ(sum, back.size());   // each event counts what it found waiting
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SocketTest, GetDataWithLimitLeavesTheRest)
+{
+    sock.DataArrival = nullptr;
+    connectToPeer();
+    peer.conn->write("abcdefgh");
+    ASSERT_TRUE(pumpUntil([&] { return sock.BytesReceived() == 8; }));
+    EXPECT_EQ(sock.GetData(3), QByteArray("abc"));
+    EXPECT_EQ(sock.GetData(0), QByteArray());
+    EXPECT_EQ(sock.GetData(), QByteArray("defgh"));
+    EXPECT_EQ(sock.BytesReceived(), 0);
+}
+
+TEST_F(SocketTest, PeerCloseLeavesConnectedAndFiresClose)
+{
+    connectToPeer();
+    peer.conn->write("last");
+    peer.conn->flush();
+    peer.conn->disconnectFromHost();
+    ASSERT_TRUE(pumpUntil([&] { return closes == 1; }));
+    EXPECT_EQ(sock.State(), Socket::StateClosing);
+    EXPECT_EQ(received, QByteArray("last"));   // data comes before the close
+    EXPECT_FALSE(sock.SendData(QByteArray("x")));
+    sock.Close();
+    EXPECT_EQ(sock.State(), Socket::StateClosed);
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SocketTest, OwnCloseDeliversLastBytesAndFiresNoEvent)
+{
+    connectToPeer();
+    const QByteArray leave = pattern(272);
+    ASSERT_TRUE(sock.SendData(leave));
+    sock.Close();
+    EXPECT_EQ(sock.State(), Socket::StateClosed);
+    EXPECT_EQ(peer.readExactly(272), leave);
+    ASSERT_TRUE(pumpUntil([&] { return peer.conn->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(errors.empty());
+
+    // The control connects again at once.
+    sock.Connect();
+    ASSERT_TRUE(peer.accept());
+    ASSERT_TRUE(pumpUntil([&] { return sock.State() == Socket::StateConnected; }));
+    EXPECT_EQ(connects, 2);
+}
+
+TEST_F(SocketTest, ClosedPortGivesErrorState)
+{
+    sock.Connect(QStringLiteral("127.0.0.1"), closedPort());
+    ASSERT_TRUE(pumpUntil([&] { return sock.State() == Socket::StateError; }));
+    ASSERT_TRUE(pumpUntil([&] { return !errors.empty(); }));
+    EXPECT_EQ(errors, std::vector<int>{Socket::ErrConnectionRefused});
+    EXPECT_FALSE(sock.SendData(QByteArray("x")));
+    EXPECT_EQ(connects, 0);
+    EXPECT_EQ(closes, 0);
+    sock.Close();
+    EXPECT_EQ(sock.State(), Socket::StateClosed);
+}
+
+TEST_F(SocketTest, BadPortIsAnErrorNotACrash)
+{
+    for (int port : {0, -1, 70000}) {
+        errors.clear();
+        sock.Connect(QStringLiteral("127.0.0.1"), port);
+        EXPECT_EQ(sock.State(), Socket::StateError) << port;
+        EXPECT_EQ(errors.size(), 1u) << port;
+    }
+}
+
+TEST_F(SocketTest, HeldClockDefersEventsUntilRelease)
+{
+    connectToPeer();
+    clock.hold();
+    peer.conn->write("while held");
+    peer.conn->flush();
+    peer.conn->disconnectFromHost();
+    ASSERT_TRUE(pumpUntil([&] { return sock.State() == Socket::StateClosing; }));
+    pumpUntil([] { return false; }, 50);
+    EXPECT_TRUE(arrivals.empty());
+    EXPECT_EQ(closes, 0);
+
+    clock.release();
+    EXPECT_EQ(received, QByteArray("while held"));
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(SocketTest, HandlerIsNotReenteredByAWaitInside)
+{
+    connectToPeer();
+    int depth = 0;
+    int maxDepth = 0;
+    int calls = 0;
+    sock.DataArrival = [&](long) {
+        ++calls;
+        maxDepth = std::max(maxDepth, ++depth);
+        received += sock.GetData();
+        if (calls == 1) {
+            // A wait that handles events while more bytes come in.
+            peer.conn->write("second");
+            peer.conn->flush();
+            pumpUntil([&] { return sock.BytesReceived() >= 6; });
+        }
+        --depth;
+    };
+    peer.conn->write("first");
+    peer.conn->flush();
+    ASSERT_TRUE(pumpUntil([&] { return received == QByteArray("firstsecond"); }));
+    EXPECT_EQ(maxDepth, 1);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(SocketTest, HandlerMayDestroyTheSocket)
+{
+    auto owned = std::make_unique<Socket>(clock);
+    owned->DataArrival = [&](long) { owned.reset(); };
+    owned->Connect(QStringLiteral("127.0.0.1"), peer.port());
+    ASSERT_TRUE(peer.accept());
+    peer.conn->write("bye");
+    peer.conn->flush();
+    peer.conn->disconnectFromHost();
+    ASSERT_TRUE(pumpUntil([&] { return owned == nullptr; }));
+}
+
+} // namespace
