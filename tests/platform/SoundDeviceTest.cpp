@@ -1,0 +1,148 @@
+#include "platform/SoundDeviceQt.h"
+#include "platform/SoundRecorder.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace platform;
+
+namespace {
+
+// A short mono 16-bit PCM WAV file of silence.
+void writeWave(const QString& path, int samples = 800)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QDataStream s(&f);
+    s.setByteOrder(QDataStream::LittleEndian);
+    const quint32 dataBytes = static_cast<quint32>(samples) * 2;
+    f.write("RIFF");
+    s << quint32(36 + dataBytes);
+    f.write("WAVEfmt ");
+    s << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2) << quint16(16);
+    f.write("data");
+    s << dataBytes;
+    f.write(QByteArray(static_cast<qsizetype>(dataBytes), '\0'));
+}
+
+class Sound : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        wav = dir.path() + QStringLiteral("/sys020.wav");
+        writeWave(wav);
+    }
+    QTemporaryDir dir;
+    QString wav;
+};
+
+} // namespace
+
+TEST(SoundGain, HundredthsOfDecibelToLinear)
+{
+    EXPECT_DOUBLE_EQ(SoundDevice::Gain(0), 1.0);
+    EXPECT_NEAR(SoundDevice::Gain(-2000), 0.1, 1e-12);
+    EXPECT_NEAR(SoundDevice::Gain(-800), std::pow(10.0, -0.4), 1e-12);
+    EXPECT_DOUBLE_EQ(SoundDevice::Gain(-10000), 0.0);
+    EXPECT_TRUE(SoundDevice::ValidVolume(0));
+    EXPECT_TRUE(SoundDevice::ValidVolume(-10000));
+    EXPECT_FALSE(SoundDevice::ValidVolume(1));
+    EXPECT_FALSE(SoundDevice::ValidVolume(-10001));
+}
+
+TEST_F(Sound, RecorderRemembersFileChannelLoopingAndLevel)
+{
+    RecordingSoundDevice dev;
+    auto music = dev.CreateChannel(wav);
+    auto voice = dev.CreateChannel(dir.path() + QStringLiteral("\\sys020.wav"));
+    ASSERT_TRUE(music && voice);
+    EXPECT_NE(*music, *voice);
+
+    EXPECT_TRUE(dev.Play(*music, true));
+    EXPECT_TRUE(dev.SetVolume(*music, 0));
+    EXPECT_TRUE(dev.Play(*voice, false));
+    EXPECT_TRUE(dev.SetVolume(*voice, -1200));   // set after the play, as the voices do
+    EXPECT_FALSE(dev.SetVolume(*voice, 100));    // refused, level unchanged
+
+    ASSERT_EQ(dev.Plays().size(), 2u);
+    EXPECT_EQ(dev.Plays()[0].channel, *music);
+    EXPECT_EQ(dev.Plays()[0].file, wav);
+    EXPECT_TRUE(dev.Plays()[0].looping);
+    EXPECT_EQ(dev.Plays()[0].volume, 0);
+    EXPECT_EQ(dev.Plays()[1].channel, *voice);
+    EXPECT_FALSE(dev.Plays()[1].looping);
+    EXPECT_EQ(dev.Plays()[1].volume, -1200);
+    EXPECT_TRUE(dev.IsPlaying(*music));
+
+    EXPECT_TRUE(dev.Stop(*music));
+    EXPECT_TRUE(dev.Rewind(*music));
+    EXPECT_FALSE(dev.IsPlaying(*music));
+    EXPECT_TRUE(dev.Channel(*music)->rewound);
+    EXPECT_TRUE(dev.IsPlaying(*voice));
+
+    dev.ReleaseChannel(*voice);
+    EXPECT_FALSE(dev.Channel(*voice).has_value());
+    EXPECT_FALSE(dev.Play(*voice, false));
+    EXPECT_EQ(dev.LiveChannels(), 1u);
+}
+
+TEST_F(Sound, RecorderFailsLikeASilentMachine)
+{
+    RecordingSoundDevice dev;
+    EXPECT_FALSE(dev.CreateChannel(dir.path() + QStringLiteral("/missing.wav")));
+    EXPECT_FALSE(dev.CreateChannel(dir.path()));   // a folder is no sound
+    RecordingSoundDevice none(false);
+    EXPECT_FALSE(none.CreateChannel(wav));
+    EXPECT_EQ(dev.FailedCreations() + none.FailedCreations(), 3);
+    for (SoundChannel unknown : {0, -1, 99}) {
+        EXPECT_FALSE(dev.Play(unknown, false));
+        EXPECT_FALSE(dev.Stop(unknown));
+        EXPECT_FALSE(dev.Rewind(unknown));
+        EXPECT_FALSE(dev.SetVolume(unknown, 0));
+        EXPECT_FALSE(dev.IsPlaying(unknown));
+        dev.ReleaseChannel(unknown);
+    }
+    EXPECT_TRUE(dev.Plays().empty());
+}
+
+TEST_F(Sound, QtDeviceIsQuietWithoutDeviceOrFile)
+{
+    QtSoundDevice dev;
+    EXPECT_FALSE(dev.CreateChannel(dir.path() + QStringLiteral("/missing.wav")));
+    QFile junk(dir.path() + QStringLiteral("/junk.wav"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a wave file at all");
+    junk.close();
+    EXPECT_FALSE(dev.CreateChannel(junk.fileName()));
+    EXPECT_FALSE(dev.Play(42, true));
+    EXPECT_FALSE(dev.IsPlaying(42));
+
+    auto ch = dev.CreateChannel(wav);
+    EXPECT_EQ(ch.has_value(), dev.HasDevice());
+    if (ch) {
+        // With an output present the requests are taken and return at once.
+        EXPECT_TRUE(dev.SetVolume(*ch, -800));
+        EXPECT_FALSE(dev.SetVolume(*ch, 1));
+        EXPECT_TRUE(dev.Play(*ch, true));
+        EXPECT_TRUE(dev.Rewind(*ch));
+        EXPECT_TRUE(dev.Stop(*ch));
+        dev.ReleaseChannel(*ch);
+        EXPECT_FALSE(dev.Stop(*ch));
+    }
+}
+
+TEST_F(Sound, WaveFileCheck)
+{
+    EXPECT_TRUE(IsWaveFile(wav));
+    EXPECT_FALSE(IsWaveFile(dir.path() + QStringLiteral("/missing.wav")));
+    QFile shortFile(dir.path() + QStringLiteral("/short.wav"));
+    ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
+    shortFile.write("RIFF");
+    shortFile.close();
+    EXPECT_FALSE(IsWaveFile(shortFile.fileName()));
+}
