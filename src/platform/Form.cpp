@@ -1,0 +1,303 @@
+#include "Form.h"
+
+#include "ControlWidget.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+#include <QWindow>
+
+namespace platform {
+
+class FormWidget : public Sealed<QWidget> {
+public:
+    explicit FormWidget(Form& f) : form_(&f), alive_(std::make_shared<bool>(true)) {}
+    Form* form_;
+    std::shared_ptr<bool> alive_;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!form_)
+            return;
+        QPainter p(this);
+        p.fillRect(rect(), form_->backColor_);
+        if (!form_->picture_.isNull())
+            p.drawPixmap(0, 0, form_->picture_);
+        if (!form_->canvas_.isNull())
+            p.drawPixmap(0, 0, form_->canvas_);
+    }
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (!form_ || form_->askUnload(0))
+            e->accept();
+        else
+            e->ignore();
+    }
+    void changeEvent(QEvent* e) override
+    {
+        QWidget::changeEvent(e);
+        if (form_ && e->type() == QEvent::WindowStateChange)
+            form_->resizeMaybe();
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        if (form_)
+            form_->resizeMaybe();
+    }
+    void showEvent(QShowEvent* e) override
+    {
+        QWidget::showEvent(e);
+        if (form_)
+            form_->resizeMaybe();
+    }
+};
+
+Form::Form() : Control(nullptr, new FormWidget(*this), false)
+{
+    window_ = static_cast<FormWidget*>(widget());
+    window_->setAttribute(Qt::WA_QuitOnClose, false);
+    listenOn(window_, window_);
+    applyFlags();
+}
+
+Form::~Form()
+{
+    // The widget may outlive this object by one event (see ~Control).
+    if (auto* w = static_cast<FormWidget*>(widget())) {
+        *w->alive_ = false;
+        w->form_ = nullptr;
+    }
+}
+
+void Form::setCaption(const QString& text)
+{
+    caption_ = text;
+    window_->setWindowTitle(text);
+}
+
+void Form::setPicture(const QPixmap& p)
+{
+    picture_ = p;
+    window_->update();
+}
+
+void Form::setBackColor(const QColor& c)
+{
+    backColor_ = c;
+    window_->update();
+}
+
+void Form::setIcon(const QPixmap& p)
+{
+    icon_ = p;
+    window_->setWindowIcon(QIcon(p));
+}
+
+void Form::EnsureLoaded()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    if (Load)
+        Load();
+}
+
+void Form::Show()
+{
+    EnsureLoaded();
+    window_->show();
+}
+
+void Form::Hide()
+{
+    window_->hide();
+}
+
+bool Form::Visible() const
+{
+    return window_->isVisible();
+}
+
+void Form::setVisible(bool on)
+{
+    if (on)
+        Show();
+    else
+        Hide();
+}
+
+bool Form::askUnload(int mode)
+{
+    if (!loaded_)
+        return true;
+    auto alive = window_->alive_;
+    int cancel = 0;
+    if (QueryUnload)
+        QueryUnload(cancel, mode);
+    if (!*alive)
+        return true;
+    if (cancel)
+        return false;
+    if (Unload)
+        Unload(cancel);
+    if (!*alive)
+        return true;
+    if (cancel)
+        return false;
+    loaded_ = false;
+    return true;
+}
+
+bool Form::UnloadForm()
+{
+    auto alive = window_->alive_;
+    if (!askUnload(1))
+        return false;
+    if (*alive)
+        window_->hide();
+    return true;
+}
+
+int Form::WindowState() const
+{
+    const Qt::WindowStates s = window_->windowState();
+    if (s & Qt::WindowMinimized)
+        return 1;
+    if (s & Qt::WindowMaximized)
+        return 2;
+    return 0;
+}
+
+void Form::setWindowState(int state)
+{
+    const Qt::WindowState s = state == 1   ? Qt::WindowMinimized
+                              : state == 2 ? Qt::WindowMaximized
+                                           : Qt::WindowNoState;
+    if (!window_->isVisible()) {
+        window_->setWindowState(s);
+        return;
+    }
+    if (s == Qt::WindowMinimized)
+        window_->showMinimized();
+    else if (s == Qt::WindowMaximized)
+        window_->showMaximized();
+    else
+        window_->showNormal();
+}
+
+void Form::resizeMaybe()
+{
+    if (!window_->isVisible())
+        return;
+    const int state = WindowState();
+    const QSize size = window_->size();
+    if (state == lastState_ && size == lastSize_)
+        return;
+    lastState_ = state;
+    lastSize_ = size;
+    if (Resize)
+        Resize();
+}
+
+void Form::setAlpha(int alpha)
+{
+    if (alpha < 0 || alpha > 255)
+        return;
+    alpha_ = alpha;
+    window_->setWindowOpacity(alpha / 255.0);
+}
+
+void Form::setRegion(const QRegion& pixels)
+{
+    region_ = pixels;
+    if (pixels.isEmpty())
+        window_->clearMask();
+    else
+        window_->setMask(pixels);
+}
+
+void Form::applyFlags()
+{
+    const bool wasVisible = window_->isVisible();
+    const Qt::WindowStates state = window_->windowState();
+    Qt::WindowFlags f = inTaskbar_ ? Qt::Window : Qt::Tool;
+    if (borderless_)
+        f |= Qt::FramelessWindowHint;
+    if (topMost_)
+        f |= Qt::WindowStaysOnTopHint;
+    if (window_->windowFlags() == f)
+        return;
+    window_->setWindowFlags(f);   // hides the window
+    window_->setWindowState(state);
+    if (wasVisible)
+        window_->show();
+}
+
+void Form::setTopMost(bool on)
+{
+    topMost_ = on;
+    applyFlags();
+}
+
+void Form::setBorderless(bool on)
+{
+    borderless_ = on;
+    applyFlags();
+}
+
+void Form::setShowInTaskbar(bool on)
+{
+    inTaskbar_ = on;
+    applyFlags();
+}
+
+bool Form::StartSystemMove()
+{
+    QWindow* w = window_->windowHandle();
+    return w && w->startSystemMove();
+}
+
+void Form::ZOrder(int position)
+{
+    if (position == 0) {
+        window_->raise();
+        window_->activateWindow();
+    } else {
+        window_->lower();
+    }
+}
+
+void Form::PaintPicture(const QPixmap& src, double dx, double dy, double dw, double dh,
+                        double sx, double sy, double sw, double sh)
+{
+    if (src.isNull())
+        return;
+    const Scale s = ScaleMode();
+    const QRect dst = toPixelRect(dx, dy, dw, dh, s);
+    const QRect from = toPixelRect(sx, sy, sw, sh, s);
+    if (dst.isEmpty() || from.isEmpty())
+        return;
+    const QSize need = window_->size().expandedTo(QSize(dst.right() + 1, dst.bottom() + 1));
+    if (canvas_.size() != need) {
+        QPixmap grown(need);
+        grown.fill(Qt::transparent);
+        if (!canvas_.isNull()) {
+            QPainter p(&grown);
+            p.drawPixmap(0, 0, canvas_);
+        }
+        canvas_ = grown;
+    }
+    QPainter p(&canvas_);
+    p.drawPixmap(dst, src, from);
+    p.end();
+    window_->update();
+}
+
+void Form::Cls()
+{
+    canvas_ = QPixmap();
+    window_->update();
+}
+
+} // namespace platform
