@@ -1,0 +1,62 @@
+// hallstandin: a stand-in for the game hall, for tests and for playing.
+//
+//   hallstandin [--caption TEXT] [--client PATH | --no-client] [--line LINE]
+//               [--table-caption TEXT] [--post N]...
+//
+// stdin takes "post N" and "quit", one a line.
+
+#include "HallStandIn.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Hall stand-in for the table client"));
+    p.addHelpOption();
+    QCommandLineOption caption(QStringLiteral("caption"), QStringLiteral("Hall window caption."),
+                               QStringLiteral("text"), QStringLiteral("Quillon山庄"));
+    QCommandLineOption client(QStringLiteral("client"), QStringLiteral("Client program to launch."),
+                              QStringLiteral("path"));
+    QCommandLineOption noClient(QStringLiteral("no-client"), QStringLiteral("Launch no client."));
+    QCommandLineOption line(QStringLiteral("line"), QStringLiteral("Launch line for the client."),
+                            QStringLiteral("line"));
+    QCommandLineOption table(QStringLiteral("table-caption"),
+                             QStringLiteral("Client window caption (default: from the line)."),
+                             QStringLiteral("text"));
+    QCommandLineOption post(QStringLiteral("post"),
+                            QStringLiteral("Message to post once the client's window is up."),
+                            QStringLiteral("n"));
+    p.addOptions({caption, client, noClient, line, table, post});
+    p.process(app);
+
+    hall::Options o;
+    o.caption = p.value(caption);
+    o.line = p.value(line);
+    if (!p.isSet(noClient)) {
+        o.client = p.isSet(client)
+                       ? p.value(client)
+                       : QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                         + QStringLiteral("/../../src/app/tableclient"));
+    }
+    o.tableCaption = p.isSet(table) ? p.value(table) : hall::tableCaptionFromLine(o.line);
+    for (const QString& v : p.values(post)) {
+        bool ok = false;
+        const uint32_t m = v.toUInt(&ok);
+        if (!ok) {
+            std::fprintf(stderr, "--post needs a message number\n");
+            return 2;
+        }
+        o.posts.push_back(m);
+    }
+
+    hall::HallStandIn hall(std::move(o));
+    if (!hall.start())
+        return 1;
+    return app.exec();
+}
