@@ -1,0 +1,130 @@
+#pragma once
+// The animated picture control without its window: the instance state, the
+// load step, the frame strip, painting with transparency and disposal,
+// mirroring and stretching, and the frame timer's state machine. The window
+// side (a widget) supplies a Host for the timer, repaints and its size.
+
+#include "anigif/core/GifDecoder.h"
+#include "anigif/core/GifReader.h"
+#include "anigif/core/Raster.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace anigif {
+
+class AniGifEngine {
+public:
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual bool UserMode() const { return true; }
+        // The control's inner size in pixels.
+        virtual void InnerSize(int32_t& w, int32_t& h) const { w = 0; h = 0; }
+        // Immediate repaint: calls PaintStep before it returns (or not at
+        // all while the control cannot be drawn).
+        virtual void Refresh() {}
+        // A repaint some time later.
+        virtual void RequestRepaint() {}
+        // The instance's one-shot timer: arm for ms, or kill.
+        virtual bool SetTimer(int32_t ms) { (void)ms; return true; }
+        virtual void KillTimer() {}
+        virtual void ResizeTo(int32_t w, int32_t h) { (void)w; (void)h; }
+        virtual void LoopsEnded() {}
+        virtual void ReportOver(int32_t frame) { (void)frame; }
+    };
+
+    // clearsAfterLastFrame: the variant that plays a GIF once and then
+    // clears itself, and raises no LoopsEnded.
+    explicit AniGifEngine(Host& host, bool clearsAfterLastFrame = false);
+    ~AniGifEngine();
+
+    // --- loading (GIF reader side) ---
+    std::vector<uint8_t> GifBuffer;
+    int32_t LoadGIFBuffer();
+    void ClearGIF();
+
+    // --- properties ---
+    int16_t MinFrameDelay = 50;
+    int64_t LoopsDone = 0;      // wide, so a leftover count cannot overflow
+    int32_t Action = 0;
+    int32_t Stretch = 1;
+    int32_t CurrentFrame = 0;
+    int32_t DelayAnimation = 1;
+    int32_t Mirrored = 0;
+    int32_t loops = 0;
+    int32_t FrameTotal = 0;
+    float ScaleFactorX = 0.0f, ScaleFactorY = 0.0f;
+
+    int32_t GifWidth() const { return idx_.GifWidth; }
+    int32_t GifHeight() const { return idx_.GifHeight; }
+    int32_t FrameCount() const { return int32_t(idx_.Frames.size()); }
+    const FrameRecord& Frame(int32_t i) const { return idx_.Frames[size_t(i - 1)]; }
+    const GifIndex& Index() const { return idx_; }
+
+    // The Action state machine (set side).
+    void SetAction(int32_t act);
+    bool SetStretch(int32_t mode);    // false when ignored
+    bool SetMirrored(int32_t mode);   // false when ignored (no change)
+    // The Resize handler: fit the control to the GIF.
+    void OnResize();
+
+    // --- timer ---
+    bool StartStopAnimation(int32_t mode);
+    // The instance's timer went off.
+    void OnTimer();
+
+    // --- painting ---
+    // The paint handler: paints CurrentFrame, then the last-frame rule.
+    void PaintStep(Dc dc);
+    bool PaintFrame(int32_t frameIndex, Dc dc);
+    // Frame strip and canvas, for inspection.
+    const Bitmap* FrameStrip() const { return strip_.get(); }
+    const Bitmap* Canvas() const { return canvas_.get(); }
+    const Bitmap* Mask() const { return mask_.get(); }
+    int32_t StripPaletteSlot() const { return stripPaletteSlot_; }
+    bool BuildPending() const { return buildPending_; }
+
+    // --- geometry ---
+    void MirrorFrames(int32_t newMode, bool firstOnly, bool withCanvas);
+    void ComputeStretch(int32_t& width, int32_t& height);
+
+    // --- encoder ---
+    // The current frame as a one-image GIF picture; null for none.
+    std::shared_ptr<Picture> EncodeFrameAsGIF(int32_t frame) const;
+
+    static constexpr int32_t kFirstFrameMirrored = 32;
+
+private:
+    bool BuildFrameStrip(bool firstPass, bool startAfter = true);
+    void BuildFrames(int32_t from, int32_t to);
+    void FinishBuild(bool startAfter);
+    bool CreateCanvas(bool withMask);
+    void DrawFrame(int32_t index, Dc dc, bool stretch, Box box);
+    void ApplyDisposal(int32_t frameIndex, bool afterDraw, std::vector<uint8_t>& saveCanvas,
+                       std::vector<uint8_t>& saveMask);
+    void LoadStripColours(const uint32_t* colours, int32_t count);
+    void OnFrameTimer();
+    void OnDelayedLoadTimer();
+    FrameRecord& FrameRef(int32_t i) { return idx_.Frames[size_t(i - 1)]; }
+    int32_t ColourCount(int32_t slot) const;
+    const uint32_t* SlotColours(int32_t slot) const;
+
+    Host& host_;
+    bool clearsAfterLastFrame_;
+    GifIndex idx_;
+    bool stripOnlyFirst_ = false;
+    std::unique_ptr<Bitmap> strip_, canvas_, mask_;
+    std::vector<uint32_t> maskColorTable_;
+    int32_t stripPaletteSlot_ = -1;
+    std::vector<uint8_t> singleFrameGif_;
+    int32_t timerMode_ = 0;       // 1 frame timer, 2 delayed build
+    bool buildPending_ = false;
+    uint64_t generation_ = 0;     // bumped by every clear
+};
+
+// Banker's rounding of a double to a whole number.
+int32_t RoundHalfEven(double v);
+
+} // namespace anigif

@@ -1,0 +1,172 @@
+// Painting a frame: palettes applied to the strip at paint time,
+// transparency by a mask pass and a paint pass, and disposal on a canvas.
+#include "anigif/core/AniGifEngine.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace anigif {
+
+bool AniGifEngine::CreateCanvas(bool withMask)
+{
+    canvas_ = Bitmap::Create(24, idx_.GifWidth, idx_.GifHeight);
+    if (!canvas_)
+        return false;
+    if (withMask) {
+        mask_ = Bitmap::Create(1, idx_.GifWidth, idx_.GifHeight);
+        if (!mask_) {
+            canvas_.reset();
+            return false;
+        }
+    }
+    return true;
+}
+
+void AniGifEngine::LoadStripColours(const uint32_t* colours, int32_t count)
+{
+    if (strip_ && count > 0)
+        strip_->SetDIBColorTable(0, std::min(count, 256), colours);
+}
+
+bool AniGifEngine::PaintFrame(int32_t frameIndex, Dc dc)
+{
+    if (frameIndex <= 0 || frameIndex > FrameCount() || !strip_)
+        return false;
+    const bool stretch = ScaleFactorX != 1.0f || ScaleFactorY != 1.0f;
+    auto scaled = [](float f, int32_t v) { return RoundHalfEven(double(f) * double(v)); };
+    const FrameRecord f = Frame(frameIndex);
+    if (canvas_) {
+        std::vector<uint8_t> saveCanvas, saveMask;
+        ApplyDisposal(frameIndex, false, saveCanvas, saveMask);
+        DrawFrame(frameIndex, Dc(canvas_.get()), false, Box{f.Left, f.Top, f.Width, f.Height});
+        DrawFrame(-frameIndex, dc, stretch,
+                  Box{0, 0, scaled(ScaleFactorX, idx_.GifWidth), scaled(ScaleFactorY, idx_.GifHeight)});
+        if (f.Disposal > 1)
+            ApplyDisposal(frameIndex, true, saveCanvas, saveMask);
+    } else {
+        DrawFrame(frameIndex, dc, stretch,
+                  Box{scaled(ScaleFactorX, f.Left), scaled(ScaleFactorY, f.Top),
+                      scaled(ScaleFactorX, f.Width), scaled(ScaleFactorY, f.Height)});
+    }
+    return true;
+}
+
+void AniGifEngine::DrawFrame(int32_t index, Dc dc, bool stretch, Box box)
+{
+    if (box.w <= 0 || box.h <= 0)
+        return;
+    auto blit = [&](const Bitmap& src, Box s, Rop rop) {
+        dc.each([&](Bitmap& t) {
+            if (stretch)
+                StretchBlt(t, box, src, s, rop, true);
+            else
+                BitBlt(t, box, src, s.x, s.y, rop);
+        });
+    };
+    if (index < 0) {
+        if (!canvas_)
+            return;
+        Box s{0, 0, idx_.GifWidth, idx_.GifHeight};
+        if (mask_) {
+            blit(*mask_, s, Rop::And);
+            blit(*canvas_, s, Rop::Paint);
+        } else {
+            blit(*canvas_, s, Rop::Copy);
+        }
+        return;
+    }
+    const FrameRecord& f = Frame(index);
+    Box s{f.BlockStart, 0, f.Width, f.Height};
+    const int32_t c = ColourCount(f.PaletteSlot);
+    if (f.TransparentFlag == 1) {
+        if (maskColorTable_.size() != 256)
+            maskColorTable_.assign(256, 0);
+        maskColorTable_[f.TransparentIndex] = 0xFFFFFF;
+        LoadStripColours(maskColorTable_.data(), c);
+        maskColorTable_[f.TransparentIndex] = 0;
+        blit(*strip_, s, Rop::And);
+
+        uint32_t pal[256];
+        std::memcpy(pal, SlotColours(f.PaletteSlot), sizeof pal);
+        pal[f.TransparentIndex] = 0;
+        LoadStripColours(pal, c);
+        stripPaletteSlot_ = f.PaletteSlot;
+        blit(*strip_, s, Rop::Paint);
+    } else {
+        if (f.PaletteSlot != stripPaletteSlot_) {
+            LoadStripColours(SlotColours(f.PaletteSlot), c);
+            stripPaletteSlot_ = f.PaletteSlot;
+        }
+        blit(*strip_, s, Rop::Copy);
+    }
+}
+
+void AniGifEngine::ApplyDisposal(int32_t frameIndex, bool afterDraw, std::vector<uint8_t>& saveCanvas,
+                                 std::vector<uint8_t>& saveMask)
+{
+    if (!canvas_)
+        return;
+    const FrameRecord& f = Frame(frameIndex);
+    // Only rows and columns inside the extent are saved and restored.
+    const int32_t x0 = std::clamp(f.Left, 0, idx_.GifWidth);
+    const int32_t x1 = std::clamp(f.Left + f.Width, x0, idx_.GifWidth);
+    const int32_t y0 = std::clamp(f.Top, 0, idx_.GifHeight);
+    const int32_t y1 = std::clamp(f.Top + f.Height, y0, idx_.GifHeight);
+    const bool empty = f.Width <= 0 || f.Height <= 0 || x0 >= x1 || y0 >= y1;
+    const size_t cBytes = size_t(x1 - x0) * 3;
+    const size_t mFirst = size_t(x0 / 8);
+    const size_t mBytes = empty ? 0 : size_t((x1 - 1) / 8) - mFirst + 1;
+
+    if (!afterDraw) {
+        if (frameIndex == 1) {
+            std::memset(canvas_->bits(), 0, canvas_->byteSize());
+            if (mask_)
+                std::memset(mask_->bits(), 0xFF, mask_->byteSize());
+        }
+        if (empty)
+            return;
+        if (f.Disposal == 3) {
+            saveCanvas.resize(cBytes * size_t(y1 - y0));
+            if (mask_)
+                saveMask.resize(mBytes * size_t(y1 - y0));
+            for (int32_t y = y0; y < y1; ++y) {
+                std::memcpy(saveCanvas.data() + cBytes * size_t(y - y0), canvas_->row(y) + 3 * size_t(x0), cBytes);
+                if (mask_)
+                    std::memcpy(saveMask.data() + mBytes * size_t(y - y0), mask_->row(y) + mFirst, mBytes);
+            }
+        }
+        if (mask_) {
+            const int32_t c = ColourCount(f.PaletteSlot);
+            if (maskColorTable_.size() != 256)
+                maskColorTable_.assign(256, 0);
+            Box box{f.Left, f.Top, f.Width, f.Height};
+            if (f.TransparentFlag == 1) {
+                maskColorTable_[f.TransparentIndex] = 0xFFFFFF;
+                LoadStripColours(maskColorTable_.data(), c);
+                maskColorTable_[f.TransparentIndex] = 0;
+                BitBlt(*mask_, box, *strip_, f.BlockStart, 0, Rop::And);
+            } else {
+                LoadStripColours(maskColorTable_.data(), c);
+                BitBlt(*mask_, box, *strip_, f.BlockStart, 0, Rop::Copy);
+            }
+            stripPaletteSlot_ = -1;
+        }
+        return;
+    }
+    if (empty)
+        return;
+    if (f.Disposal == 2) {
+        Box box{x0, y0, x1 - x0, y1 - y0};
+        FillRect(*canvas_, box, false);
+        if (mask_)
+            FillRect(*mask_, box, true);
+    } else if (f.Disposal == 3 && saveCanvas.size() == cBytes * size_t(y1 - y0)) {
+        for (int32_t y = y0; y < y1; ++y) {
+            std::memcpy(canvas_->row(y) + 3 * size_t(x0), saveCanvas.data() + cBytes * size_t(y - y0), cBytes);
+            if (mask_ && saveMask.size() == mBytes * size_t(y1 - y0))
+                std::memcpy(mask_->row(y) + mFirst, saveMask.data() + mBytes * size_t(y - y0), mBytes);
+        }
+    }
+}
+
+} // namespace anigif

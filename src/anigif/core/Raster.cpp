@@ -1,0 +1,357 @@
+#include "anigif/core/Raster.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace anigif {
+
+int32_t BytesPerScanline(uint8_t bitsPerPixel, int32_t width)
+{
+    int64_t bits = int64_t(width) * bitsPerPixel + 31;
+    return int32_t((bits & ~int64_t(31)) / 8);
+}
+
+bool BitmapSizeAllowed(uint8_t bitsPerPixel, int64_t width, int64_t height)
+{
+    if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide)
+        return false;
+    int64_t stride = ((width * bitsPerPixel + 31) & ~int64_t(31)) / 8;
+    return stride * height <= kMaxBitmapBytes;
+}
+
+std::unique_ptr<Bitmap> Bitmap::Create(uint8_t bitsPerPixel, int32_t width, int32_t height)
+{
+    if (bitsPerPixel != 1 && bitsPerPixel != 8 && bitsPerPixel != 24)
+        return nullptr;
+    if (!BitmapSizeAllowed(bitsPerPixel, width, height))
+        return nullptr;
+    std::unique_ptr<Bitmap> b(new Bitmap);
+    b->bpp_ = bitsPerPixel;
+    b->width_ = width;
+    b->height_ = height;
+    b->stride_ = BytesPerScanline(bitsPerPixel, width);
+    b->bits_.assign(size_t(b->stride_) * size_t(height), 0);
+    if (bitsPerPixel == 1)
+        b->table_ = {0x000000, 0xFFFFFF};
+    else if (bitsPerPixel == 8)
+        b->table_.assign(256, 0);
+    return b;
+}
+
+void Bitmap::SetDIBColorTable(int first, int count, const uint32_t* colours)
+{
+    int n = int(table_.size());
+    for (int i = 0; i < count; ++i) {
+        int e = first + i;
+        if (e >= 0 && e < n)
+            table_[size_t(e)] = colours[i] & 0xFFFFFF;
+    }
+}
+
+uint32_t Bitmap::colorAt(int32_t x, int32_t y) const
+{
+    const uint8_t* r = row(y);
+    switch (bpp_) {
+    case 24: {
+        const uint8_t* p = r + 3 * size_t(x);
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    }
+    case 8:
+        return table_[r[x]];
+    default:
+        return table_[(r[x >> 3] >> (7 - (x & 7))) & 1];
+    }
+}
+
+namespace {
+
+inline bool nearerWhite(uint32_t c)
+{
+    int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+    int dBlack = r * r + g * g + b * b;
+    int dWhite = (255 - r) * (255 - r) + (255 - g) * (255 - g) + (255 - b) * (255 - b);
+    return dWhite < dBlack;
+}
+
+inline uint32_t applyRop(uint32_t d, uint32_t s, Rop rop)
+{
+    switch (rop) {
+    case Rop::Copy: return s;
+    case Rop::And: return d & s;
+    default: return d | s;
+    }
+}
+
+// Writes one source value (a colour, or an index for 8-bit to 8-bit) at
+// display pixel (x, y) of dst.
+inline void putPixel(Bitmap& dst, int32_t x, int32_t y, uint32_t colour, uint8_t index, bool indexed, Rop rop)
+{
+    uint8_t* r = dst.row(y);
+    switch (dst.bpp()) {
+    case 24: {
+        uint8_t* p = r + 3 * size_t(x);
+        uint32_t d = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+        uint32_t v = applyRop(d, colour, rop);
+        p[0] = uint8_t(v);
+        p[1] = uint8_t(v >> 8);
+        p[2] = uint8_t(v >> 16);
+        break;
+    }
+    case 8: {
+        uint32_t s = indexed ? index : 0;
+        if (!indexed) {
+            // Colour into an indexed bitmap: the exact entry, else entry 0.
+            const auto& t = dst.colorTable();
+            auto it = std::find(t.begin(), t.end(), colour & 0xFFFFFF);
+            s = it == t.end() ? 0 : uint32_t(it - t.begin());
+        }
+        r[x] = uint8_t(applyRop(r[x], s, rop));
+        break;
+    }
+    default: {
+        uint32_t bit = nearerWhite(colour) ? 1 : 0;
+        uint8_t mask = uint8_t(0x80 >> (x & 7));
+        uint32_t d = (r[x >> 3] & mask) ? 1 : 0;
+        uint32_t v = applyRop(d, bit, rop) & 1;
+        if (v)
+            r[x >> 3] |= mask;
+        else
+            r[x >> 3] &= uint8_t(~mask);
+        break;
+    }
+    }
+}
+
+inline uint8_t indexAt(const Bitmap& b, int32_t x, int32_t y)
+{
+    return b.row(y)[x];
+}
+
+} // namespace
+
+void StretchBlt(Bitmap& dst, Box d, const Bitmap& src, Box s, Rop rop, bool halftone)
+{
+    if (d.w <= 0 || d.h <= 0 || s.w == 0 || s.h == 0)
+        return;
+    // Normalise a mirrored source: origin at its last column/row.
+    bool flipX = s.w < 0, flipY = s.h < 0;
+    int32_t sw = flipX ? -s.w : s.w, sh = flipY ? -s.h : s.h;
+    int32_t sx0 = flipX ? s.x - sw + 1 : s.x;
+    int32_t sy0 = flipY ? s.y - sh + 1 : s.y;
+
+    // A blit of a bitmap onto itself reads from a copy.
+    std::unique_ptr<Bitmap> copy;
+    const Bitmap* from = &src;
+    if (&dst == &src) {
+        copy = Bitmap::Create(src.bpp(), src.width(), src.height());
+        if (!copy)
+            return;
+        std::memcpy(copy->bits(), src.bits(), src.byteSize());
+        copy->SetDIBColorTable(0, int(src.colorTable().size()), src.colorTable().data());
+        from = copy.get();
+    }
+    const bool indexed = from->bpp() == 8 && dst.bpp() == 8;
+    const bool same = sw == d.w && sh == d.h;
+
+    for (int32_t y = 0; y < d.h; ++y) {
+        int32_t dy = d.y + y;
+        if (dy < 0 || dy >= dst.height())
+            continue;
+        // Source rows covered by destination row y.
+        int64_t ry0 = int64_t(y) * sh / d.h;
+        int64_t ry1 = std::max<int64_t>(ry0 + 1, int64_t(y + 1) * sh / d.h);
+        if (same || !halftone || indexed)
+            ry1 = ry0 + 1;
+        for (int32_t x = 0; x < d.w; ++x) {
+            int32_t dx = d.x + x;
+            if (dx < 0 || dx >= dst.width())
+                continue;
+            int64_t rx0 = int64_t(x) * sw / d.w;
+            int64_t rx1 = std::max<int64_t>(rx0 + 1, int64_t(x + 1) * sw / d.w);
+            if (same || !halftone || indexed)
+                rx1 = rx0 + 1;
+            uint32_t rs = 0, gs = 0, bs = 0, n = 0;
+            uint8_t idx = 0;
+            for (int64_t ry = ry0; ry < ry1; ++ry) {
+                int64_t syy = flipY ? sy0 + (sh - 1 - ry) : sy0 + ry;
+                if (syy < 0 || syy >= from->height())
+                    continue;
+                for (int64_t rx = rx0; rx < rx1; ++rx) {
+                    int64_t sxx = flipX ? sx0 + (sw - 1 - rx) : sx0 + rx;
+                    if (sxx < 0 || sxx >= from->width())
+                        continue;
+                    if (indexed) {
+                        idx = indexAt(*from, int32_t(sxx), int32_t(syy));
+                    } else {
+                        uint32_t c = from->colorAt(int32_t(sxx), int32_t(syy));
+                        rs += (c >> 16) & 255;
+                        gs += (c >> 8) & 255;
+                        bs += c & 255;
+                    }
+                    ++n;
+                }
+            }
+            if (n == 0)
+                continue;
+            uint32_t colour = indexed ? 0 : ((rs / n) << 16 | (gs / n) << 8 | (bs / n));
+            putPixel(dst, dx, dy, colour, idx, indexed, rop);
+        }
+    }
+}
+
+void BitBlt(Bitmap& dst, Box d, const Bitmap& src, int32_t sx, int32_t sy, Rop rop)
+{
+    if (d.w <= 0 || d.h <= 0)
+        return;
+    // Fast path for the common case of 8-bit or 24-bit into 24-bit.
+    if (dst.bpp() == 24 && (src.bpp() == 8 || src.bpp() == 24) && &dst != &src) {
+        for (int32_t y = 0; y < d.h; ++y) {
+            int32_t dy = d.y + y, syy = sy + y;
+            if (dy < 0 || dy >= dst.height() || syy < 0 || syy >= src.height())
+                continue;
+            uint8_t* out = dst.row(dy);
+            const uint8_t* in = src.row(syy);
+            for (int32_t x = 0; x < d.w; ++x) {
+                int32_t dx = d.x + x, sxx = sx + x;
+                if (dx < 0 || dx >= dst.width() || sxx < 0 || sxx >= src.width())
+                    continue;
+                uint32_t c;
+                if (src.bpp() == 8) {
+                    c = src.colorTable()[in[sxx]];
+                } else {
+                    const uint8_t* q = in + 3 * size_t(sxx);
+                    c = uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16;
+                }
+                uint8_t* p = out + 3 * size_t(dx);
+                uint32_t dv = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+                uint32_t v = applyRop(dv, c, rop);
+                p[0] = uint8_t(v);
+                p[1] = uint8_t(v >> 8);
+                p[2] = uint8_t(v >> 16);
+            }
+        }
+        return;
+    }
+    StretchBlt(dst, d, src, Box{sx, sy, d.w, d.h}, rop, false);
+}
+
+void FlipInPlace(Bitmap& b, Box d, bool flipX, bool flipY)
+{
+    int32_t x0 = std::max(0, d.x), y0 = std::max(0, d.y);
+    int32_t x1 = std::min<int32_t>(b.width(), d.x + d.w), y1 = std::min<int32_t>(b.height(), d.y + d.h);
+    if (x0 >= x1 || y0 >= y1 || (!flipX && !flipY))
+        return;
+    const int32_t bytesPer = b.bpp() / 8;
+    if (flipY) {
+        for (int32_t a = y0, z = y1 - 1; a < z; ++a, --z) {
+            uint8_t* ra = b.row(a);
+            uint8_t* rz = b.row(z);
+            if (bytesPer > 0) {
+                std::swap_ranges(ra + size_t(x0) * bytesPer, ra + size_t(x1) * bytesPer, rz + size_t(x0) * bytesPer);
+            } else {
+                for (int32_t x = x0; x < x1; ++x) {
+                    uint8_t m = uint8_t(0x80 >> (x & 7));
+                    uint8_t va = ra[x >> 3] & m, vz = rz[x >> 3] & m;
+                    ra[x >> 3] = uint8_t((ra[x >> 3] & ~m) | vz);
+                    rz[x >> 3] = uint8_t((rz[x >> 3] & ~m) | va);
+                }
+            }
+        }
+    }
+    if (flipX) {
+        for (int32_t y = y0; y < y1; ++y) {
+            uint8_t* r = b.row(y);
+            for (int32_t a = x0, z = x1 - 1; a < z; ++a, --z) {
+                if (bytesPer > 0) {
+                    std::swap_ranges(r + size_t(a) * bytesPer, r + size_t(a + 1) * bytesPer, r + size_t(z) * bytesPer);
+                } else {
+                    uint8_t ma = uint8_t(0x80 >> (a & 7)), mz = uint8_t(0x80 >> (z & 7));
+                    bool va = r[a >> 3] & ma, vz = r[z >> 3] & mz;
+                    r[a >> 3] = uint8_t(vz ? (r[a >> 3] | ma) : (r[a >> 3] & ~ma));
+                    r[z >> 3] = uint8_t(va ? (r[z >> 3] | mz) : (r[z >> 3] & ~mz));
+                }
+            }
+        }
+    }
+}
+
+void FillRect(Bitmap& dst, Box d, bool white)
+{
+    int32_t x0 = std::max(0, d.x), y0 = std::max(0, d.y);
+    int32_t x1 = std::min<int32_t>(dst.width(), d.x + std::max(0, d.w));
+    int32_t y1 = std::min<int32_t>(dst.height(), d.y + std::max(0, d.h));
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    for (int32_t y = y0; y < y1; ++y) {
+        uint8_t* r = dst.row(y);
+        if (dst.bpp() == 24) {
+            std::memset(r + 3 * size_t(x0), white ? 0xFF : 0, 3 * size_t(x1 - x0));
+        } else if (dst.bpp() == 8) {
+            std::memset(r + x0, white ? 0xFF : 0, size_t(x1 - x0));
+        } else {
+            for (int32_t x = x0; x < x1; ++x) {
+                uint8_t m = uint8_t(0x80 >> (x & 7));
+                if (white)
+                    r[x >> 3] |= m;
+                else
+                    r[x >> 3] &= uint8_t(~m);
+            }
+        }
+    }
+}
+
+void DottedRectangle(Bitmap& dst, Box d, uint32_t colour)
+{
+    if (dst.bpp() != 24 || d.w <= 0 || d.h <= 0)
+        return;
+    auto dot = [&](int32_t x, int32_t y) {
+        if (x < 0 || y < 0 || x >= dst.width() || y >= dst.height() || ((x + y) & 1))
+            return;
+        uint8_t* p = dst.row(y) + 3 * size_t(x);
+        p[0] = uint8_t(colour);
+        p[1] = uint8_t(colour >> 8);
+        p[2] = uint8_t(colour >> 16);
+    };
+    for (int32_t x = d.x; x < d.x + d.w; ++x) {
+        dot(x, d.y);
+        dot(x, d.y + d.h - 1);
+    }
+    for (int32_t y = d.y; y < d.y + d.h; ++y) {
+        dot(d.x, y);
+        dot(d.x + d.w - 1, y);
+    }
+}
+
+Surface::Surface(int32_t width, int32_t height)
+    : width_(std::max(0, width)), height_(std::max(0, height))
+{
+    black_ = Bitmap::Create(24, width_, height_);
+    white_ = Bitmap::Create(24, width_, height_);
+    if (white_)
+        FillRect(*white_, Box{0, 0, width_, height_}, true);
+}
+
+std::vector<uint32_t> Surface::argb() const
+{
+    std::vector<uint32_t> out(size_t(width_) * size_t(height_), 0);
+    if (!black_ || !white_)
+        return out;
+    for (int32_t y = 0; y < height_; ++y) {
+        const uint8_t* b = black_->row(y);
+        const uint8_t* w = white_->row(y);
+        uint32_t* o = out.data() + size_t(y) * size_t(width_);
+        for (int32_t x = 0; x < width_; ++x) {
+            const uint8_t* pb = b + 3 * size_t(x);
+            const uint8_t* pw = w + 3 * size_t(x);
+            // Over black the pixel is colour*alpha; over white it gains
+            // (1 - alpha) * 255 on every channel.
+            int diff = std::max({int(pw[0]) - pb[0], int(pw[1]) - pb[1], int(pw[2]) - pb[2], 0});
+            uint32_t a = uint32_t(255 - diff);
+            uint32_t r = std::min<uint32_t>(pb[2], a), g = std::min<uint32_t>(pb[1], a), bl = std::min<uint32_t>(pb[0], a);
+            o[x] = a << 24 | r << 16 | g << 8 | bl;
+        }
+    }
+    return out;
+}
+
+} // namespace anigif

@@ -1,0 +1,110 @@
+#pragma once
+// A small in-memory raster library: bottom-up device-independent bitmaps of
+// 1, 8 or 24 bits per pixel, colour tables, COPY/AND/OR blits (plain and
+// scaled/mirrored) and fills. Colours are 0x00RRGGBB, which is also the
+// blue, green, red, reserved byte order of a colour-table entry.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace anigif {
+
+// Row size in bytes of a bitmap row: width * bits rounded up to 32 bits.
+int32_t BytesPerScanline(uint8_t bitsPerPixel, int32_t width);
+
+// Largest side and largest pixel memory a bitmap may have.
+constexpr int64_t kMaxBitmapSide = 32767;
+constexpr int64_t kMaxBitmapBytes = 256LL * 1024 * 1024;
+
+// True when a bitmap of that size can be made within the caps.
+bool BitmapSizeAllowed(uint8_t bitsPerPixel, int64_t width, int64_t height);
+
+enum class Rop { Copy, And, Paint };
+
+class Bitmap {
+public:
+    // Returns null when the size is out of range (the "creation failed").
+    static std::unique_ptr<Bitmap> Create(uint8_t bitsPerPixel, int32_t width, int32_t height);
+
+    uint8_t bpp() const { return bpp_; }
+    int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
+    int32_t stride() const { return stride_; }
+
+    uint8_t* bits() { return bits_.data(); }
+    const uint8_t* bits() const { return bits_.data(); }
+    size_t byteSize() const { return bits_.size(); }
+
+    // Display row y (0 = top) lives at memory row height - 1 - y.
+    uint8_t* row(int32_t y) { return bits_.data() + size_t(height_ - 1 - y) * size_t(stride_); }
+    const uint8_t* row(int32_t y) const { return bits_.data() + size_t(height_ - 1 - y) * size_t(stride_); }
+
+    // Colour table (1 and 8 bits): 2 or 256 entries.
+    const std::vector<uint32_t>& colorTable() const { return table_; }
+    void SetDIBColorTable(int first, int count, const uint32_t* colours);
+
+    // Colour of display pixel (x, y), through the colour table if any.
+    uint32_t colorAt(int32_t x, int32_t y) const;
+
+private:
+    Bitmap() = default;
+    uint8_t bpp_ = 0;
+    int32_t width_ = 0, height_ = 0, stride_ = 0;
+    std::vector<uint8_t> bits_;
+    std::vector<uint32_t> table_;
+};
+
+struct Box {
+    int32_t x = 0, y = 0, w = 0, h = 0;
+};
+
+// Blits src's source box onto dst's destination box with rop. Same sizes
+// copy pixel for pixel (BitBlt); different sizes scale (StretchBlt), and a
+// negative source width or height mirrors on that axis with its origin at
+// the last column or row. halftone averages the source pixels that fall on
+// each destination pixel. Pixels outside either bitmap are left alone.
+// Into a 1-bit bitmap a colour lands as the nearer of its two table colours;
+// an 8-bit source blitted onto an 8-bit bitmap copies indices.
+void StretchBlt(Bitmap& dst, Box d, const Bitmap& src, Box s, Rop rop, bool halftone = false);
+void BitBlt(Bitmap& dst, Box d, const Bitmap& src, int32_t sx, int32_t sy, Rop rop);
+
+// Mirrors the box of a bitmap onto itself on the given axes (the effect of
+// a self-blit with a negative source width or height).
+void FlipInPlace(Bitmap& b, Box d, bool flipX, bool flipY);
+
+// Fills the box (right and bottom edges excluded) black or white.
+void FillRect(Bitmap& dst, Box d, bool white);
+
+// Draws a one-pixel dotted outline of the box.
+void DottedRectangle(Bitmap& dst, Box d, uint32_t colour);
+
+// A drawing context: one bitmap, or several that receive the same blits
+// (the control's surface composes over black and over white at once, which
+// tells its transparent pixels from its opaque ones).
+struct Dc {
+    Bitmap* targets[2] = {nullptr, nullptr};
+    explicit Dc(Bitmap* a = nullptr, Bitmap* b = nullptr) { targets[0] = a; targets[1] = b; }
+    template <class F> void each(F&& f) { for (Bitmap* t : targets) if (t) f(*t); }
+    int32_t width() const { return targets[0] ? targets[0]->width() : 0; }
+    int32_t height() const { return targets[0] ? targets[0]->height() : 0; }
+};
+
+// A 24-bit surface pair (over black, over white) that yields premultiplied
+// ARGB pixels, top row first.
+class Surface {
+public:
+    Surface(int32_t width, int32_t height);
+    Dc dc() { return Dc(black_.get(), white_.get()); }
+    int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
+    // 0xAARRGGBB premultiplied, width * height, top row first.
+    std::vector<uint32_t> argb() const;
+
+private:
+    int32_t width_, height_;
+    std::unique_ptr<Bitmap> black_, white_;
+};
+
+} // namespace anigif

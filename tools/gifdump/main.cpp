@@ -1,0 +1,77 @@
+// gifdump: shows what the animated picture control makes of a GIF file:
+// the frame records, the loop count and the extent, and with --png DIR every
+// composited frame as DIR/<n>.png (1-based).
+#include "anigif/core/Composite.h"
+#include "anigif/core/GifReader.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr, "usage: gifdump FILE.gif [--png DIR] [--mirror 0-3]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string file, pngDir;
+    int mirror = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--png" && i + 1 < argc)
+            pngDir = argv[++i];
+        else if (a == "--mirror" && i + 1 < argc)
+            mirror = std::atoi(argv[++i]) & 3;
+        else if (!a.empty() && a[0] != '-' && file.empty())
+            file = a;
+        else
+            return usage();
+    }
+    if (file.empty())
+        return usage();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "gifdump: cannot read %s\n", file.c_str());
+        return 1;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    anigif::GifIndex idx;
+    int n = anigif::ParseGIFBlocks(bytes, idx);
+    std::printf("frames %d\nloops %d\nextent %d x %d\n", n, idx.loops, idx.GifWidth, idx.GifHeight);
+    for (int i = 0; i < n; ++i) {
+        const auto& f = idx.Frames[size_t(i)];
+        std::printf("frame %d: left %d top %d width %d height %d delay %d disposal %d transparent %d index %d palette %d\n",
+                    i + 1, f.Left, f.Top, f.Width, f.Height, f.Delay, f.Disposal, f.TransparentFlag,
+                    f.TransparentIndex, f.PaletteSlot);
+    }
+    if (pngDir.empty())
+        return n > 0 ? 0 : 1;
+
+    QGuiApplication app(argc, argv);
+    QDir().mkpath(QString::fromStdString(pngDir));
+    auto frames = anigif::ComposeFrames(bytes, mirror);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const auto& f = frames[i];
+        QImage img(reinterpret_cast<const uchar*>(f.argb.data()), f.width, f.height, f.width * 4,
+                   QImage::Format_ARGB32_Premultiplied);
+        QString path = QDir(QString::fromStdString(pngDir)).filePath(QString::number(i + 1) + ".png");
+        if (!img.convertToFormat(QImage::Format_ARGB32).save(path, "PNG")) {
+            std::fprintf(stderr, "gifdump: cannot write %s\n", path.toLocal8Bit().constData());
+            return 1;
+        }
+    }
+    std::printf("wrote %zu frames to %s\n", frames.size(), pngDir.c_str());
+    return frames.empty() ? 1 : 0;
+}
