@@ -171,6 +171,8 @@ bool WritePrivateProfileString(const QString& section, const std::optional<QStri
         return false;
 
     std::optional<QByteArray> bytes = ReadWholeFile(file);
+    if (!bytes && FileExists(file))
+        return false;   // there but unreadable: never overwrite what we cannot see
     QList<Line> lines = bytes ? parse(*bytes) : QList<Line>();
     const QByteArray sec = trimmed(ToGbk(section));
     qsizetype s = findSection(lines, sec);
