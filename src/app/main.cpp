@@ -1,12 +1,44 @@
 #include "app/Client.h"
 #include "platform/Clock.h"
+#include "shell/Shell.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStandardPaths>
+
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
     platform::RealClock clock;
-    app::Client client(clock);
-    return 0;
+
+    // The launch line is the program's arguments joined as the hall wrote them.
+    QStringList args = qapp.arguments();
+    args.removeFirst();
+    const QString line = args.join(' ');
+
+    QLockFile lock(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                       .filePath("tableclient.lock"));
+    app::ClientOptions opt;
+    if (QScreen* screen = qapp.primaryScreen()) {
+        opt.screenWidthPx = screen->size().width();
+        opt.screenHeightPx = screen->size().height();
+    }
+    opt.anotherInstanceRunning = [&lock] { return !lock.tryLock(0); };
+    opt.messageBox = [](const QString& text, const QString& title) {
+        QMessageBox::warning(nullptr, title, text);
+    };
+    int exitCode = 0;
+    opt.onEnd = [&exitCode](const std::string&) {
+        exitCode = 0;
+        QCoreApplication::exit(exitCode);
+    };
+    app::Client client(clock, opt);
+    if (!client.shell().FormLoad(line.toStdString()))
+        return exitCode;
+    return qapp.exec();
 }

@@ -1,0 +1,113 @@
+// The hall link: finding, restoring and minimising the hall window, posting
+// it messages, and answering its messages.
+#include "shell/Shell.h"
+
+#include "app/Client.h"
+#include "flow/Flow.h"
+#include "shell/MainForm.h"
+#include "table/Table.h"
+
+namespace shell {
+
+platform::WindowHandle Shell::FindHall() const
+{
+    if (HallWindowTitle.isEmpty())
+        return {};
+    return client_.messages().FindWindow(HallWindowTitle);
+}
+
+void Shell::RestoreHallWindow()
+{
+    const auto h = FindHall();
+    if (!h)
+        client_.End("hall window gone at restore");
+    client_.messages().ShowWindow(h, platform::SW_RESTORE);
+}
+
+void Shell::MinimizeHallWindow()
+{
+    const auto h = FindHall();
+    if (!h)
+        client_.End("hall window gone at minimise");
+    client_.messages().ShowWindow(h, platform::SW_MINIMIZE);
+}
+
+void Shell::PostToHall(uint32_t msg)
+{
+    if (const auto h = FindHall())
+        client_.messages().PostMessage(h, msg);
+}
+
+bool Shell::MainWindowProc(uint32_t msg)
+{
+    flow::Flow& fl = client_.flow();
+    auto leave = [this] {
+        if (Winsock1.State() == platform::Socket::StateConnected) {
+            LinkWatchOn() = false;
+            LinkTicks() = 0;
+            SendLeaveTable();
+        }
+        ResetSession();
+    };
+    switch (msg) {
+    case HallMsgInHand: {
+        const auto h = FindHall();
+        if (!h)
+            return true;
+        client_.messages().PostMessage(h, fl.GameInProgress ? HallMsgInHand : HallMsgLeave);
+        return true;
+    }
+    case HallMsgSession: {
+        const auto h = FindHall();
+        if (!h)
+            return true;   // ignored while the hall cannot be found
+        if (LoginInProgress)
+            client_.messages().PostMessage(h, HallMsgLoggingIn);
+        else if (fl.GameInProgress)
+            client_.messages().PostMessage(h, HallMsgInHand);
+        else {
+            leave();
+            client_.messages().PostMessage(h, HallMsgLeave);
+        }
+        return true;
+    }
+    case HallMsgLeave:
+        leave();
+        PostToHall(HallMsgLeave);
+        return true;
+    case HallMsgConnect:
+        ConnectAgain();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Shell::ConnectAgain()
+{
+    ++sessionSerial_;
+    GameDataMode = -1;
+    if (launch.ProxyType == 0) {
+        Winsock1.RemoteHost = QString::fromStdString(launch.ServerHost);
+        Winsock1.RemotePort = static_cast<uint16_t>(launch.ServerPort);
+        if (Winsock1.State() != platform::Socket::StateClosed)
+            Winsock1.Close();
+        Winsock1.Connect();
+        LoginPacket[FrameCommandAt] = CmdLogin;
+        TimerBong.setEnabled(true);
+        start(2);
+    } else if (launch.ProxyType == 5) {
+        LoginPacket[FrameCommandAt] = CmdLogin;
+        ConnectPending() = false;
+        // The old link goes first, as on the direct path.
+        if (Winsock1.State() != platform::Socket::StateClosed)
+            Winsock1.Close();
+        ConnectProxy();
+    }
+    table::Table& t = client_.table();
+    t.ToolbarLatched[2] = 0;
+    t.ShowStartPicture();
+    t.HideTurnClock();
+}
+
+} // namespace shell

@@ -1,0 +1,122 @@
+#include "shell/MainForm.h"
+
+#include "app/Client.h"
+#include "flow/Flow.h"
+#include "shell/Shell.h"
+#include "sound/Sound.h"
+
+namespace shell {
+
+MainForm::MainForm(app::Client& client) : client_(client)
+{
+    window_ = std::make_unique<platform::MessageWindow>(client_.messages(), Caption);
+    window_->OnMessage = [this](uint32_t msg, uint32_t, uint32_t) { onHallMessage(msg); };
+    window_->OnShow = [this](platform::ShowCommand cmd) {
+        client_.entry([this, cmd] { setMinimized(cmd == platform::SW_MINIMIZE); });
+    };
+}
+
+MainForm::~MainForm()
+{
+    window_->OnMessage = nullptr;
+    window_->OnShow = nullptr;
+}
+
+void MainForm::setCaption(const QString& caption)
+{
+    Caption = caption;
+    window_->setCaption(caption);
+}
+
+void MainForm::Show()
+{
+    shown = true;
+    Form_Resize();
+}
+
+void MainForm::setMinimized(bool on)
+{
+    const bool changed = minimized_ != on;
+    minimized_ = on;
+    // Every restore runs the handling again (the hall is minimised each time).
+    if (shown && (changed || !on))
+        Form_Resize();
+}
+
+void MainForm::Form_Resize()
+{
+    sound::Sound& snd = client_.sound();
+    if (minimized_) {
+        snd.StopMainSound();
+        return;
+    }
+    flow::Flow& fl = client_.flow();
+    client_.shell().MinimizeHallWindow();
+    if (fl.BossRestorePending) {
+        fl.BossKeyActive = 0;
+        fl.TurnSeconds = 15;
+        fl.BossRestorePending = 0;
+        fl.AutoPlayMode = 0;
+    }
+    fl.ConsecutiveTimeouts = 0;
+}
+
+void MainForm::InstallWindowProc()
+{
+    windowProc_ = true;
+}
+
+void MainForm::RestoreWindowProc()
+{
+    windowProc_ = false;
+}
+
+void MainForm::onHallMessage(uint32_t msg)
+{
+    client_.entry([this, msg] {
+        if (windowProc_)
+            client_.shell().MainWindowProc(msg);
+    });
+}
+
+void MainForm::ShowOtherExit(const QString& message)
+{
+    frmOtherExit.loaded = true;
+    frmOtherExit.Label1 = message;
+    frmOtherExit.topmost = true;
+    frmOtherExit.Top = Top + (Height - frmOtherExit.Height) / 2;
+    frmOtherExit.Left = Left + (Width - frmOtherExit.Width) / 2;
+    frmOtherExit.visible = true;
+}
+
+void MainForm::ToggleExit()
+{
+    if (frmExit.visible) {
+        frmExit.visible = false;
+        return;
+    }
+    const flow::Flow& fl = client_.flow();
+    frmExit.loaded = true;
+    frmExit.background = (fl.GameInProgress == 0 || client_.shell().SpectatorMode) ? "Pic1" : "Pic2";
+    frmExit.Top = Top + (Height - frmExit.Height) / 2;
+    frmExit.Left = Left + (Width - frmExit.Width) / 2;
+    frmExit.visible = true;
+}
+
+void MainForm::ImgMin_Click()
+{
+    setMinimized(true);
+}
+
+void MainForm::Form_Unload()
+{
+    RestoreWindowProc();
+    sound::Sound& snd = client_.sound();
+    if (snd.MusicOn)
+        snd.StopMidi();
+    if (snd.VoiceOn)
+        snd.StopMainSound();
+    client_.End("table window closed");
+}
+
+} // namespace shell

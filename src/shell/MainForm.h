@@ -1,0 +1,87 @@
+#pragma once
+// The table window's state: geometry and scale, captions, the two-line
+// ticker, its minimised state with the hall's turn-taking, the hall's
+// messages, and the two exit dialogs.
+
+#include "platform/WindowMessages.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+namespace app { class Client; }
+
+namespace shell {
+
+struct DialogState {
+    bool loaded = false;
+    bool visible = false;
+    bool topmost = false;
+    QString Label1;
+    QString background;   // frmExit: "Pic1" or "Pic2"
+    double Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
+class MainForm {
+public:
+    explicit MainForm(app::Client& client);
+    ~MainForm();
+
+    // Geometry in twips, as the start-up sets it.
+    double Left = 0, Top = 0, Width = 0, Height = 0;
+    struct { double Left = 0, Top = 0, Width = 0, Height = 0; } Pic1;
+    bool Pic1SmallBackground = false;
+    int framesDrawn = 0;
+    float ScaleX = 1.0f, ScaleY = 1.0f;
+
+    QString Caption = "torvn";
+    std::array<QStringList, 2> Sysmsg;
+    double SysmsgFontSize = 9;
+    QString LocationCaption;
+    double LocationFontSize = 12;
+    int16_t ChromeNormal = -1;
+    bool shown = false;
+
+    DialogState frmExit{false, false, false, {}, {}, 0, 0, 4410, 2445};
+    DialogState frmOtherExit{false, false, false, {}, {}, 0, 0, 4410, 2430};
+
+    bool minimized() const { return minimized_; }
+    // Minimise (true) or restore (false), running the resize handling.
+    void setMinimized(bool on);
+    void Show();
+
+    // Paints the frame skin around the table (counted for the start-up).
+    void DrawWindowFrame() { ++framesDrawn; }
+
+    // The window procedure is replaced: hall messages are answered from now.
+    void InstallWindowProc();
+    void RestoreWindowProc();
+    bool answeringHall() const { return windowProc_; }
+
+    // The departure dialog: message, topmost, centred on the table window.
+    void ShowOtherExit(const QString& message);
+    void UnloadOtherExit() { frmOtherExit = DialogState{false, false, false, {}, {}, 0, 0, 4410, 2430}; }
+    // The toolbar's close button: opens or hides frmExit.
+    void ToggleExit();
+    void UnloadExit() { frmExit = DialogState{false, false, false, {}, {}, 0, 0, 4410, 2445}; }
+
+    // The form's own window for peers that look it up by caption.
+    void setCaption(const QString& caption);
+
+    // The hall's messages and the minimise button (Part of the chrome).
+    void ImgMin_Click();
+    void Form_Unload();
+
+private:
+    void Form_Resize();
+    void onHallMessage(uint32_t msg);
+
+    app::Client& client_;
+    bool minimized_ = true;   // designed to open minimised
+    bool windowProc_ = false;
+    std::unique_ptr<platform::MessageWindow> window_;
+};
+
+} // namespace shell

@@ -1,0 +1,81 @@
+// The SOCKS5 path: connecting to the proxy and running the handshake from
+// the bytes that arrive.
+#include "shell/Shell.h"
+
+#include "app/Client.h"
+#include "platform/Gbk.h"
+#include "shell/MainForm.h"
+
+namespace shell {
+
+void Shell::ConnectProxy()
+{
+    GameDataMode = 0;
+    Winsock1.RemoteHost = QString::fromStdString(launch.ProxyHost);
+    Winsock1.RemotePort = static_cast<uint16_t>(launch.ProxyPort);
+    Winsock1.Connect();
+    const uint32_t serial = sessionSerial_;
+    proxyWaiting_ = true;
+    const bool connected = waitConnected();
+    proxyWaiting_ = false;
+    if (serial != sessionSerial_)
+        return;
+    if (!connected) {
+        client_.MsgBox(QString::fromUtf8(ProxyGreetingFailed));
+        Winsock1.Close();
+        if (!frmReconnectLoaded)
+            ReturnToHall();   // a lost link; a reconnect retries by itself
+        return;
+    }
+    LoginInProgress = -1;
+    ProxyTarget target;
+    target.user = platform::ToGbk(QString::fromStdString(launch.ProxyUser)).toStdString();
+    target.password = platform::ToGbk(QString::fromStdString(launch.ProxyPassword)).toStdString();
+    target.host = launch.ServerHost;
+    target.port = launch.ServerPort;
+    proxy.setTarget(target);
+    proxy.ProxyStep = 0;
+    proxy.ResetProxyBuffer();
+    const Bytes greeting = proxy.start();
+    Winsock1.SendData(std::span<const uint8_t>(greeting.data(), greeting.size()));
+    start(5);
+}
+
+void Shell::HandleProxyReply(const uint8_t* data, size_t n)
+{
+    ProxyOutcome o = proxy.HandleProxyReply(data, n);
+    switch (o.kind) {
+    case ProxyOutcome::Nothing:
+        return;
+    case ProxyOutcome::Overflow:
+        RestoreHallWindow();
+        client_.End("proxy ring overflow");
+    case ProxyOutcome::Send:
+        Winsock1.SendData(std::span<const uint8_t>(o.bytes.data(), o.bytes.size()));
+        return;
+    case ProxyOutcome::Failed:
+        client_.MsgBox(QString::fromStdString(o.message));
+        Winsock1.Close();
+        return;
+    case ProxyOutcome::Connected: {
+        GameDataMode = -1;
+        PostToHall(HallMsgSession);
+        auto& line = client_.mainForm().Sysmsg[0];
+        line.clear();
+        line.append(QString::fromUtf8("连接代理服务器成功！"));
+        Winsock1.SendData(std::span<const uint8_t>(LoginPacket.bytes.data(), LoginPacket.bytes.size()));
+        TimerBong.setEnabled(true);
+        // Game bytes that came with the reply belong to the receive ring.
+        for (uint8_t b : o.leftover)
+            if (!RecvRing.pushByte(b)) {
+                RestoreHallWindow();
+                client_.End("receive ring overflow");
+            }
+        if (!o.leftover.empty())
+            start(1);
+        return;
+    }
+    }
+}
+
+} // namespace shell

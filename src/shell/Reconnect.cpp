@@ -1,0 +1,81 @@
+// The silent reconnect after a link lost during a hand: a hidden window's
+// two timers, an attempt every 3 seconds, at most 21.
+#include "shell/Shell.h"
+
+#include "app/Client.h"
+#include "shell/LoginFrame.h"
+#include "shell/MainForm.h"
+
+namespace shell {
+
+void Shell::frmReconnect_Load()
+{
+    frmReconnectLoaded = true;
+    ReconnectAttempts = 0;
+    ReconnectCountdown = 0;
+    lbTime = QString::fromUtf8("0 秒后自动重连");
+    TimerReconnect.setInterval(1);
+    TimerReconnect.setEnabled(true);
+    TimerCount.setEnabled(false);
+}
+
+void Shell::frmReconnect_Unload()
+{
+    frmReconnectLoaded = false;
+    TimerReconnect.setEnabled(false);
+    TimerCount.setEnabled(false);
+}
+
+void Shell::TimerReconnect_Timer()
+{
+    --ReconnectCountdown;
+    lbTime = QString::number(ReconnectCountdown) + QString::fromUtf8(" 秒后自动重连");
+    if (ReconnectCountdown >= 1)
+        return;
+    TimerReconnect.setEnabled(false);
+    ReconnectCountdown = 0;
+    lbTime = QString::fromUtf8("0 秒后自动重连");
+    TimerCount.setInterval(3000);
+    TimerCount.setEnabled(true);
+}
+
+void Shell::TimerCount_Timer()
+{
+    if (Winsock1.State() == platform::Socket::StateConnected) {
+        frmReconnect_Unload();
+        return;
+    }
+    if (ReconnectAttempts < ReconnectAttemptLimit) {
+        // One attempt at a time: a connection still being made is waited for.
+        if (Winsock1.State() == platform::Socket::StateConnecting || loginWaiting_ || proxyWaiting_)
+            return;
+        ++ReconnectAttempts;
+        StartReconnect(LoginPacket);
+        return;
+    }
+    MainForm& form = client_.mainForm();
+    if (!form.minimized())
+        form.ShowOtherExit(QString::fromUtf8("重连失败，请检查您的网络！"));
+    RestoreHallWindow();
+    client_.End("reconnect failed 21 times");
+}
+
+void Shell::StartReconnect(Frame& packet)
+{
+    MainForm& form = client_.mainForm();
+    form.Sysmsg[0].clear();
+    form.Sysmsg[1].clear();
+    form.Sysmsg[0].append(QString::fromUtf8("正在重新连接服务器..."));
+    MakeReconnect(packet, SessionBytes[0], SessionBytes[1]);
+    GameDataMode = -1;
+    Winsock1.Close();
+    if (launch.ProxyType == 0) {
+        Winsock1.Connect();
+        start(2);
+    } else if (launch.ProxyType == 5) {
+        ConnectPending() = false;
+        ConnectProxy();
+    }
+}
+
+} // namespace shell

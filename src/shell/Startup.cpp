@@ -1,0 +1,180 @@
+// MainForm.Form.Load: the whole start-up, step by step, under one catch-all.
+#include "shell/Shell.h"
+
+#include "app/Client.h"
+#include "flow/Flow.h"
+#include "shell/LoginFrame.h"
+#include "shell/MainForm.h"
+#include "sound/Sound.h"
+#include "table/Table.h"
+
+#include <stdexcept>
+
+namespace shell {
+
+namespace {
+
+struct StartupFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace
+
+bool Shell::FormLoad(const std::string& commandLine)
+{
+    try {
+        try {
+            return startupSteps(commandLine);
+        } catch (const app::ProgramEnded&) {
+            throw;
+        } catch (const std::exception& e) {
+            RestoreHallWindow();
+            client_.End(std::string("start-up failed: ") + e.what());
+        }
+    } catch (const app::ProgramEnded&) {
+        return false;
+    }
+}
+
+bool Shell::startupSteps(const std::string& commandLine)
+{
+    MainForm& form = client_.mainForm();
+    flow::Flow& fl = client_.flow();
+    sound::Sound& snd = client_.sound();
+    table::Table& tbl = client_.table();
+    const app::ClientOptions& opt = client_.options();
+
+    // 1. Single instance.
+    if (opt.anotherInstanceRunning && opt.anotherInstanceRunning()) {
+        client_.MsgBox(QString::fromUtf8("Torvane已经运行！"), QString::fromUtf8("警告"));
+        client_.End("another instance runs");
+    }
+    // 2. Boss key state.
+    fl.BossKeyActive = 0;
+    fl.TurnSeconds = 1;
+    fl.BossRestorePending = 0;
+    form.ChromeNormal = -1;
+    // 3, 4. Geometry, each dimension by itself, in whole pixels.
+    const double screenH = opt.screenHeightPx * 15.0, screenW = opt.screenWidthPx * 15.0;
+    if (static_cast<long>(std::llround(screenH)) / 15 > 768) {
+        form.Height = 11940;
+        form.Top = 0;
+        form.DrawWindowFrame();
+        form.Pic1.Height = form.Height - 420;
+        form.Pic1.Top = 300;
+    } else {
+        form.Height = screenH;
+        form.Top = 0;
+        form.Pic1.Height = form.Height;
+        form.Pic1.Top = 0;
+    }
+    if (static_cast<long>(std::llround(screenW)) / 15 > 1024) {
+        form.Width = 15600;
+        form.Left = 0;
+        form.DrawWindowFrame();
+        form.Pic1.Width = form.Width - 240;
+        form.Pic1.Left = 120;
+    } else {
+        form.Width = screenW;
+        form.Left = 0;
+        form.Pic1.Width = form.Width;
+        form.Pic1.Left = 0;
+    }
+    // 5. Scale.
+    if (screenH / 15.0 >= 768 && screenW / 15.0 >= 1024) {
+        form.ScaleX = form.ScaleY = 1.0f;
+    } else {
+        form.ScaleY = 600.0f / 768.0f;
+        form.ScaleX = 800.0f / 1024.0f;
+        form.Pic1SmallBackground = true;
+        form.SysmsgFontSize = 8;
+    }
+    // 6. State cleared.
+    tbl.WebBrowser1.Failed = false;
+    fl.NotYetReady = -1;
+    allOff();
+    LinkTicks() = 0;
+    ChatAllowed = -1;
+    fl.MyTurn = 0;
+    LoginInProgress = 0;
+    fl.AutoPlayMode = 0;
+    snd.MusicOn = snd.EffectsOn = snd.VoiceOn = -1;
+    snd.TableTheme = 0;
+    // 7. Sound.
+    snd.InitSoundPaths();
+    snd.InitDirectSound();
+    snd.StopMainSound();
+    snd.PlayMainSound(snd.BackgroundMusic(), -1);
+    snd.SetMainVolume(3000);
+    // 8, 9. Further state, pictures and the first layout pass.
+    IdlePasses = 0;
+    fl.TableReset = 0;
+    TalkBlinkCount = 0;
+    fl.PlayersPresent = 0;
+    tbl.InitImageResourceIds();
+    tbl.LayoutSeatPanels();
+    snd.DialectIniPath.clear();
+    fl.RoundsPlayed = 0;
+    // 10. The command line.
+    const CommandLineResult cl = ParseCommandLine(commandLine);
+    if (cl.status == CommandLineResult::Empty) {
+        client_.MsgBox(QString::fromUtf8("本游戏需从游戏大厅中启动！"), QString::fromUtf8("警告"));
+        client_.End("empty command line");
+    }
+    launch = cl.settings;
+    // The hall is known from here on, also for a failure's restore.
+    HallWindowTitle = launch.CaptionsFromHall ? QString::fromStdString(launch.HallWindowTitle)
+                                              : QString::fromUtf8("Quillon山庄");
+    if (cl.status == CommandLineResult::Failure)
+        throw StartupFailure(cl.error);
+    fl.Seats[0].AccountId = QString::fromStdString(launch.AccountId);
+    SpectatorMode = launch.SpectatorMode ? -1 : 0;
+    if (launch.LocationGiven) {
+        if (form.ScaleX < 1)
+            form.LocationFontSize = 10;
+        const QString loc = QString::fromStdString(launch.LocationText);
+        if (loc.size() > 10)
+            form.LocationFontSize -= 2;
+        form.LocationCaption = loc;
+    }
+    // 11. Status.
+    form.Sysmsg[1].clear();
+    form.Sysmsg[1].append(QString::fromUtf8("正在连接服务器..."));
+    TimerBong.setEnabled(false);
+    GameDataMode = -1;
+    // 12. The login frame.
+    std::string why;
+    auto packet = BuildLoginPacket(launch.AccountId, launch.LoginKey, &why);
+    if (!packet)
+        throw StartupFailure(why);
+    LoginPacket = *packet;
+    launch.LoginKey.clear();
+    // 13. Connect.
+    if (launch.ProxyType == 0) {
+        Winsock1.RemoteHost = QString::fromStdString(launch.ServerHost);
+        Winsock1.RemotePort = static_cast<uint16_t>(launch.ServerPort);
+        Winsock1.Connect();
+        TimerBong.setEnabled(true);
+        start(2);
+    } else if (launch.ProxyType == 5) {
+        ConnectPending() = false;
+        ConnectProxy();
+    }
+    // 14. Shown, minimised.
+    form.Show();
+    // 15. Captions.
+    if (launch.CaptionsFromHall) {
+        form.setCaption(QString::fromStdString(launch.TableWindowTitle));
+        fl.TurnSeconds = 15;
+    }
+    // 16, 17. The second layout pass; no seat yet.
+    tbl.LayoutCardArea();
+    fl.Seats[0].SeatBit = 0;
+    ReconnectAccepted = 0;
+    // 18, 19. Answer the hall from now on, and hand it the screen.
+    form.InstallWindowProc();
+    RestoreHallWindow();
+    return true;
+}
+
+} // namespace shell
