@@ -1,0 +1,133 @@
+#include "platform/Form.h"
+#include "platform/Image.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+TEST(Form, ShowLoadsOnceAndResizeFollowsTheWindowState)
+{
+    Form f;
+    std::vector<std::string> log;
+    f.Load = [&] { log.push_back("load"); };
+    f.Resize = [&] { log.push_back("resize " + std::to_string(f.WindowState())); };
+    f.Move(0, 0, 15600, 11940);
+    EXPECT_FALSE(f.Loaded());
+    // Designed to open minimised: the first showing is a minimised one.
+    f.setWindowState(1);
+    f.Show();
+    EXPECT_TRUE(f.Visible());
+    EXPECT_EQ(f.WindowState(), 1);
+    f.Show();
+    f.setWindowState(0);
+    f.setWindowState(0);
+    f.setWindowState(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"load", "resize 1", "resize 0", "resize 1"}));
+    EXPECT_EQ(f.widget()->size(), QSize(1040, 796));
+    EXPECT_DOUBLE_EQ(f.ScaleWidth(), 15600);
+}
+
+TEST(Form, UnloadAsksAndMayBeCancelled)
+{
+    Form f;
+    std::vector<std::string> log;
+    int refuse = 1;
+    f.Load = [&] { log.push_back("load"); };
+    f.QueryUnload = [&](int& cancel, int mode) {
+        log.push_back("query " + std::to_string(mode));
+        cancel = refuse;
+    };
+    f.Unload = [&](int&) { log.push_back("unload"); };
+    f.Show();
+    EXPECT_FALSE(f.UnloadForm());
+    EXPECT_TRUE(f.Visible());
+    refuse = 0;
+    EXPECT_TRUE(f.UnloadForm());
+    EXPECT_FALSE(f.Visible());
+    EXPECT_FALSE(f.Loaded());
+    f.Show();   // loads afresh
+    // Closed by the window system.
+    f.widget()->close();
+    EXPECT_FALSE(f.Visible());
+    EXPECT_EQ(log, (std::vector<std::string>{"load", "query 1", "query 1", "unload", "load", "query 0",
+                                             "unload"}));
+}
+
+TEST(Form, AlphaRegionTopmostAndBorder)
+{
+    Form f;
+    f.Move(0, 0, 1500, 1500);
+    f.setBorderless(true);
+    f.Show();
+    f.setAlpha(200);
+    EXPECT_EQ(f.Alpha(), 200);
+    EXPECT_NEAR(f.widget()->windowOpacity(), 200 / 255.0, 0.01);
+    f.setAlpha(256);
+    f.setAlpha(-2);
+    EXPECT_EQ(f.Alpha(), 200);
+    f.setAlpha(0);
+    EXPECT_TRUE(f.Visible());   // invisible but shown
+
+    QRegion bubble(QRect(0, 0, 100, 50));
+    bubble += QRect(10, 50, 20, 10);
+    f.setRegion(bubble);
+    EXPECT_EQ(f.widget()->mask(), bubble);
+    f.clearRegion();
+    EXPECT_TRUE(f.widget()->mask().isEmpty());
+
+    f.setTopMost(true);
+    EXPECT_TRUE(f.widget()->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(f.widget()->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(f.Visible());   // changing the layer does not hide it
+    f.setTopMost(false);
+    EXPECT_FALSE(f.widget()->windowFlags() & Qt::WindowStaysOnTopHint);
+    f.setShowInTaskbar(false);
+    EXPECT_EQ(f.widget()->windowType(), Qt::Tool);
+    EXPECT_TRUE(f.Visible());
+}
+
+TEST(Form, PixelScaleAndOwnEventsInItsUnits)
+{
+    Form f;
+    f.Move(0, 0, 156 * 15, 332 * 15);
+    f.setScaleMode(Scale::Pixel);
+    Image img(f);
+    img.setStretch(true);
+    img.Move(10, 20, 30, 40);
+    EXPECT_EQ(img.widget()->geometry(), QRect(10, 20, 30, 40));
+    double gotX = -1;
+    f.MouseMove = [&](int, int, double x, double) { gotX = x; };
+    QMouseEvent move(QEvent::MouseMove, QPointF(100, 5), QPointF(100, 5), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(f.widget(), &move);
+    EXPECT_DOUBLE_EQ(gotX, 100);
+}
+
+TEST(Form, PaintPictureStretchesSkinPiecesAndKeepsThem)
+{
+    Form f;
+    f.Move(0, 0, 15 * 100, 15 * 60);
+    f.setBorderless(true);
+    // A 46 x 220 pixel skin: red top-left corner piece, blue elsewhere.
+    QPixmap skin(46, 220);
+    skin.fill(Qt::blue);
+    {
+        QPainter p(&skin);
+        p.fillRect(0, 0, 8, 20, Qt::red);
+    }
+    f.PaintPicture(skin, 0, 0, 120, 300, 0, 0, 120, 300);                 // corner
+    f.PaintPicture(skin, 120, 0, 1500 - 240, 300, 120, 0, 120, 300);     // top edge
+    f.Show();
+    const QImage shot = f.widget()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(3, 10), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(50, 10), QColor(Qt::blue));
+    EXPECT_NE(shot.pixelColor(50, 40), QColor(Qt::blue));   // below the title bar: untouched
+    f.Cls();
+    EXPECT_NE(f.widget()->grab().toImage().pixelColor(3, 10), QColor(Qt::red));
+}
