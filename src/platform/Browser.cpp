@@ -1,0 +1,23 @@
+#include "Browser.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace platform {
+
+bool IsWebAddress(const QString& url)
+{
+    const QUrl u(url, QUrl::StrictMode);
+    const QString scheme = u.scheme().toLower();
+    return u.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+           && !u.host().isEmpty();
+}
+
+bool OpenInBrowser(const QString& url)
+{
+    if (!IsWebAddress(url))
+        return false;
+    return QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
+}
+
+} // namespace platform
