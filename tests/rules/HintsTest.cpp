@@ -89,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Triples, HintTable, ::testing::Values(
     HintCase{"the pair may come from another triple", 7, "55599", "666 777",
              {{7, 6, 6, 6, 7, 7}, {7, 7, 7, 7, 6, 6}}},
     HintCase{"no pair left: dropped", 7, "55599", "666 7 8", {}},
+    HintCase{"a single triple takes no pair of twos", 7, "55599", "666 22", {}},
     HintCase{"two triples with adjacent pairs", 7, "555666 8899", "666777888 3344 QQ",
              {{7, 6, 6, 6, 7, 7, 7, 3, 3, 4, 4}, {7, 7, 7, 7, 8, 8, 8, 3, 3, 4, 4}}},
     HintCase{"adjacent pairs may end with the twos", 7, "555666 8899", "999TTT AA 22 K",
