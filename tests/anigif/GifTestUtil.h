@@ -68,6 +68,11 @@ inline void image(Bytes& b, int l, int t, int w, int h, const Bytes& px, int loc
         b.push_back(0);
         b.push_back(uint8_t(i));
     }
+    if (w == 0 || h == 0) {
+        // No pixels: code size 2, a clear and an end code.
+        b.insert(b.end(), {0x02, 0x01, 0x2C, 0x00});
+        return;
+    }
     anigif::EncoderFrame e;
     e.width = w;
     e.height = h;

@@ -1,0 +1,300 @@
+// What the control paints, frame by frame, against the expected frames of
+// the suite, plus the strip and canvas decisions and disposal edge cases.
+#include "GifTestUtil.h"
+
+#include "TestSupport.h"
+#include "anigif/core/Composite.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+using namespace giftest;
+using namespace anigif;
+
+namespace {
+
+QImage loadExpected(const std::string& name, int n)
+{
+    QImage img(QString::fromStdString(testsupport::sharedTestData("gif/suite/gifs/frames/" + name + "-" +
+                                                                  std::to_string(n) + ".png")));
+    return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+// Our pixel as 0xAARRGGBB, not premultiplied; transparent pixels as 0.
+uint32_t ours(const ComposedFrame& f, int x, int y)
+{
+    uint32_t p = f.argb[size_t(y) * size_t(f.width) + size_t(x)];
+    return (p >> 24) == 0 ? 0 : p;
+}
+
+uint32_t theirs(const QImage& img, int x, int y)
+{
+    QRgb p = img.pixel(x, y);
+    return qAlpha(p) == 0 ? 0 : p;
+}
+
+} // namespace
+
+TEST(Composite, SuiteFramesMatchTheExpectedPictures)
+{
+    const char* names[] = {
+        "animated_loop", "animated_loop_interlaced", "animated_loop_variable_delay", "animated_noloop",
+        "animated_transparent_frame_norestore_loop", "animated_transparent_frame_restorebackground_loop",
+        "animated_transparent_frame_restoreprev_loop", "animated_transparent_loop",
+        "animated_transparent_restoreprev_loop",
+    };
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        auto frames = ComposeFrames(readFile(testsupport::sharedTestData(std::string("gif/suite/gifs/") + name + ".gif")));
+        ASSERT_EQ(frames.size(), 4u);
+        for (int n = 0; n < 4; ++n) {
+            QImage exp = loadExpected(name, n);
+            ASSERT_EQ(exp.width(), frames[size_t(n)].width);
+            ASSERT_EQ(exp.height(), frames[size_t(n)].height);
+            int bad = 0;
+            for (int y = 0; y < exp.height(); ++y)
+                for (int x = 0; x < exp.width(); ++x)
+                    bad += ours(frames[size_t(n)], x, y) != theirs(exp, x, y);
+            EXPECT_EQ(bad, 0) << "frame " << n;
+        }
+    }
+}
+
+TEST(Composite, RestorePreviousOnTheFirstFrameKeepsTheFirstFrame)
+{
+    // The control reads disposal 3 on the first frame as 0, so frame 1 stays
+    // under the later frames; the expected pictures restore it to nothing.
+    // Where a later frame covers a pixel both agree; elsewhere we show frame 1.
+    const std::string name = "animated_transparent_firstframerestoreprev_loop";
+    auto frames = ComposeFrames(readFile(testsupport::sharedTestData("gif/suite/gifs/" + name + ".gif")));
+    ASSERT_EQ(frames.size(), 4u);
+    QImage first = loadExpected(name, 0);
+    for (int n = 1; n < 4; ++n) {
+        QImage exp = loadExpected(name, n);
+        int bad = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                uint32_t want = theirs(exp, x, y) != 0 ? theirs(exp, x, y) : theirs(first, x, y);
+                bad += ours(frames[size_t(n)], x, y) != want;
+            }
+        EXPECT_EQ(bad, 0) << "frame " << n;
+    }
+}
+
+TEST(Composite, FramesOutsideTheScreenWidenTheExtent)
+{
+    // The extent is the frames' (300 x 110), not the logical screen's 100 x
+    // 100 that the expected pictures are cut to: compare that corner.
+    const std::string name = "animated_transparent_loop_frames_out_of_bounds";
+    auto frames = ComposeFrames(readFile(testsupport::sharedTestData("gif/suite/gifs/" + name + ".gif")));
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[0].width, 300);
+    EXPECT_EQ(frames[0].height, 110);
+    for (int n = 0; n < 4; ++n) {
+        QImage exp = loadExpected(name, n);
+        int bad = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                bad += ours(frames[size_t(n)], x, y) != theirs(exp, x, y);
+        EXPECT_EQ(bad, 0) << "frame " << n;
+    }
+}
+
+namespace {
+
+struct Loaded {
+    HeadlessHost host;
+    AniGifEngine e{host};
+    explicit Loaded(const Bytes& gif, bool design = false)
+    {
+        e.Stretch = 4;
+        e.DelayAnimation = 0;
+        e.GifBuffer = gif;
+        designMode = design;
+        count = e.LoadGIFBuffer();
+    }
+    bool designMode;
+    int count;
+};
+
+} // namespace
+
+TEST(Composite, CanvasAndMaskDecisions)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> disposals;
+        std::vector<bool> transparent;
+        bool smallFirst;
+        bool canvas, mask;
+    } cases[] = {
+        {"one frame", {0}, {true}, false, false, false},
+        {"all disposal 2, transparent", {2, 2}, {true, true}, false, false, false},
+        {"one disposal 3", {0, 3}, {false, false}, false, true, true},
+        {"first transparent", {0, 1}, {true, false}, false, true, true},
+        {"later transparent, small first", {0, 1}, {false, true}, true, true, true},
+        {"opaque, small first", {0, 1}, {false, false}, true, true, false},
+        {"opaque, full first", {1, 0}, {false, false}, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes b = header(8, 8, 2);
+        for (size_t i = 0; i < c.disposals.size(); ++i) {
+            gce(b, c.disposals[i], 5, c.transparent[i], 1);
+            int s = (i == 0 && c.smallFirst) ? 4 : 8;
+            image(b, 0, 0, s, s, solid(s, s, uint8_t(i)));
+        }
+        trailer(b);
+        Loaded l(b);
+        ASSERT_EQ(l.count, int(c.disposals.size()));
+        EXPECT_EQ(l.e.Canvas() != nullptr, c.canvas);
+        EXPECT_EQ(l.e.Mask() != nullptr, c.mask);
+        ASSERT_TRUE(l.e.FrameStrip());
+        EXPECT_EQ(l.e.FrameStrip()->width(), c.disposals.size() == 1 ? 8 : (c.smallFirst ? 12 : 16));
+    }
+}
+
+TEST(Composite, DisposalThreeRestoresMaskBytesOnlyUnderTheFrame)
+{
+    // Frame 2 at left 5 (not a multiple of 8), restore-previous, over a
+    // transparent frame 1 whose right half is see-through.
+    Bytes b = header(24, 2, 2);
+    Bytes f1(48);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 24; ++x)
+            f1[size_t(y * 24 + x)] = x < 12 ? 2 : 1;
+    gce(b, 1, 5, true, 1);
+    image(b, 0, 0, 24, 2, f1);
+    gce(b, 3, 5);
+    image(b, 5, 0, 14, 2, solid(14, 2, 3));
+    gce(b, 1, 5, true, 1);
+    image(b, 0, 0, 1, 1, Bytes{1});
+    trailer(b);
+    Loaded l(b);
+    ASSERT_EQ(l.count, 3);
+    ASSERT_TRUE(l.e.Mask());
+    Surface s1(24, 2), s2(24, 2), s3(24, 2);
+    l.e.PaintFrame(1, s1.dc());
+    std::vector<uint8_t> maskAfter1(l.e.Mask()->bits(), l.e.Mask()->bits() + l.e.Mask()->byteSize());
+    l.e.PaintFrame(2, s2.dc());
+    // Shown whole: opaque colour 3 over columns 5..18.
+    auto px2 = s2.argb();
+    EXPECT_EQ(px2[5] >> 24, 255u);
+    EXPECT_EQ(px2[18] >> 24, 255u);
+    EXPECT_EQ(px2[19], 0u);
+    // Afterwards the canvas and mask are as before it.
+    std::vector<uint8_t> maskAfter2(l.e.Mask()->bits(), l.e.Mask()->bits() + l.e.Mask()->byteSize());
+    EXPECT_EQ(maskAfter2, maskAfter1);
+    l.e.PaintFrame(3, s3.dc());
+    EXPECT_EQ(s3.argb(), s1.argb());
+}
+
+TEST(Composite, DisposalTwoLeavesItsRectangleTransparent)
+{
+    Bytes b = header(4, 1, 2);
+    gce(b, 1, 5);
+    image(b, 0, 0, 4, 1, solid(4, 1, 2));
+    gce(b, 2, 5);
+    image(b, 1, 0, 2, 1, solid(2, 1, 3));
+    gce(b, 1, 5, true, 0);
+    image(b, 0, 0, 1, 1, Bytes{0});
+    trailer(b);
+    Loaded l(b);
+    ASSERT_EQ(l.count, 3);
+    Surface s(4, 1);
+    l.e.PaintFrame(1, s.dc());
+    Surface s2(4, 1);
+    l.e.PaintFrame(2, s2.dc());
+    Surface s3(4, 1);
+    l.e.PaintFrame(3, s3.dc());
+    auto px = s3.argb();
+    EXPECT_EQ(px[0] >> 24, 255u);
+    EXPECT_EQ(px[1], 0u);
+    EXPECT_EQ(px[2], 0u);
+    EXPECT_EQ(px[3] >> 24, 255u);
+}
+
+TEST(Composite, OpaqueFramesOfOneSlotLoadThePaletteOnce)
+{
+    Bytes b = header(2, 1, 2);
+    image(b, 0, 0, 2, 1, Bytes{1, 2});
+    image(b, 0, 0, 2, 1, Bytes{2, 1});
+    trailer(b);
+    Loaded l(b);
+    ASSERT_EQ(l.count, 2);
+    Surface s(2, 1);
+    l.e.PaintFrame(1, s.dc());
+    EXPECT_EQ(l.e.StripPaletteSlot(), 0);
+    EXPECT_FALSE(l.e.PaintFrame(0, s.dc()));
+}
+
+TEST(Composite, ZeroSizedAndEmptyExtents)
+{
+    // A GIF whose only frame has no width: the extent is empty and the load fails.
+    Bytes zero = header(4, 4, 2);
+    image(zero, 3, 0, 0, 4, Bytes{});
+    trailer(zero);
+    EXPECT_EQ(Loaded(zero).count, 0);
+    // A zero-height frame among others is skipped in painting and disposal.
+    Bytes mixed = header(4, 4, 2);
+    gce(mixed, 1, 5);
+    image(mixed, 0, 0, 4, 4, solid(4, 4, 1));
+    gce(mixed, 3, 5);
+    image(mixed, 2, 2, 2, 0, Bytes{});
+    trailer(mixed);
+    auto frames = ComposeFrames(mixed);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].argb, frames[0].argb);
+}
+
+TEST(Composite, OversizedStripFailsLikeAFailedBitmap)
+{
+    // Three frames 20000 wide: a strip of 60000 columns is over the cap.
+    Bytes b = header(20000, 1, 1);
+    for (int i = 0; i < 3; ++i)
+        image(b, 0, 0, 20000, 1, solid(20000, 1, 0));
+    trailer(b);
+    Loaded l(b);
+    EXPECT_EQ(l.count, 0);
+    EXPECT_TRUE(l.e.GifBuffer.empty());
+    EXPECT_EQ(l.e.CurrentFrame, 0);
+}
+
+TEST(Composite, TruncatedLastFrameIsClippedNotOverread)
+{
+    Bytes b = header(8, 8, 2);
+    image(b, 0, 0, 8, 8, solid(8, 8, 1));
+    Bytes px(64);
+    for (size_t i = 0; i < 64; ++i)
+        px[i] = uint8_t(i % 4);
+    image(b, 0, 0, 8, 8, px);
+    b.resize(b.size() - 8);
+    auto frames = ComposeFrames(b);
+    ASSERT_EQ(frames.size(), 2u);
+}
+
+TEST(Composite, MirroredFramesFlipPixelsAndPositions)
+{
+    Bytes b = header(100, 2, 2);
+    gce(b, 1, 5);
+    image(b, 0, 0, 100, 2, solid(100, 2, 0));
+    gce(b, 1, 5);
+    Bytes px(40, 1);
+    px[0] = 2;   // top-left pixel of the frame
+    image(b, 10, 0, 20, 2, px);
+    trailer(b);
+    auto plain = ComposeFrames(b);
+    auto mirrored = ComposeFrames(b, 1);
+    ASSERT_EQ(plain.size(), 2u);
+    ASSERT_EQ(mirrored.size(), 2u);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 100; ++x)
+            ASSERT_EQ(mirrored[1].argb[size_t(y * 100 + x)], plain[1].argb[size_t(y * 100 + 99 - x)]);
+    HeadlessHost host;
+    AniGifEngine e(host);
+    e.Mirrored = 1;
+    e.DelayAnimation = 0;
+    e.GifBuffer = b;
+    ASSERT_EQ(e.LoadGIFBuffer(), 2);
+    EXPECT_EQ(e.Frame(2).Left, 70);
+}
