@@ -98,9 +98,12 @@ def face(index, w, h):
     label = RANK_TEXT[rank]
 
     def corner(k):
-        px = h * (0.165 if label != "10" else 0.15)
-        k.text(w * 0.14, h * 0.105, label, px, rgba(col), stroke=h * 0.006, stroke_fill=rgba(col))
-        suit_shape(k, suit, w * 0.14, h * 0.255, h * 0.105)
+        # "10" is set narrower so it still shows under the next card of the hand
+        ten = label == "10"
+        px = h * (0.14 if ten else 0.165)
+        k.text(w * (0.118 if ten else 0.14), h * 0.105, label, px, rgba(col), stroke=h * 0.006,
+               stroke_fill=rgba(col))
+        suit_shape(k, suit, w * 0.135, h * 0.255, h * 0.105)
 
     c.paste(_corner(w, h, corner), 0, 0)
     top, bottom = h * 0.17, h * 0.83
@@ -235,7 +238,7 @@ def fan(w, h, n, right_side, scale=1.0):
     seat's fan is the left one mirrored."""
     cw, ch = 62 * scale, 82 * scale
     pivot = (12 * scale, h / 2)
-    spread = min(84.0, 12.0 * (n - 1))
+    spread = min(84.0, 18.0 * (n - 1))
     img = Image.new("RGBA", (w * SS, h * SS), (0, 0, 0, 0))
     for i in range(n):
         a = spread / 2 - (spread * i / (n - 1) if n > 1 else 0)
