@@ -131,7 +131,7 @@ def light_frames(w, h, cloth, n=12):
         a = f * 360.0 / n
         for off in (0, 180):
             c.pieslice(cx - R * 1.4, cy - R * 1.4, cx + R * 1.4, cy + R * 1.4, a + off - 18, a + off + 18,
-                       fill=(255, 236, 120, 150))
+                       fill=(255, 244, 150, 200))
         r = min(w, h) * 0.27
         c.rrect(cx - r * 1.5, cy + r * 0.5, cx + r * 1.5, cy + r * 1.2, 2, fill=rgba((60, 60, 66)))
         c.pieslice(cx - r, cy - r, cx + r, cy + r * 1.0, 180, 360, fill=rgba((220, 20, 20)))
