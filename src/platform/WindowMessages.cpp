@@ -64,6 +64,12 @@ bool connectTo(QLocalSocket& s, const WindowHandle& w)
     return s.waitForConnected(kConnectMs);
 }
 
+// Connects to the window and hands it one record.
+bool sendRecord(QLocalSocket& s, const WindowHandle& w, const WindowRecord& r)
+{
+    return connectTo(s, w) && writeRecord(s, r);
+}
+
 } // namespace
 
 // ---- WindowRecord ---------------------------------------------------------
@@ -138,14 +144,7 @@ bool WindowMessages::PostMessage(const WindowHandle& window, uint32_t msg, uint3
                                  uint32_t lParam)
 {
     QLocalSocket s;
-    if (!connectTo(s, window))
-        return false;
-    WindowRecord r;
-    r.kind = WindowRecord::Post;
-    r.message = msg;
-    r.wParam = wParam;
-    r.lParam = lParam;
-    const bool ok = writeRecord(s, r);
+    const bool ok = sendRecord(s, window, WindowRecord{WindowRecord::Post, msg, wParam, lParam});
     s.disconnectFromServer();
     return ok;
 }
@@ -153,12 +152,7 @@ bool WindowMessages::PostMessage(const WindowHandle& window, uint32_t msg, uint3
 bool WindowMessages::ShowWindow(const WindowHandle& window, ShowCommand cmd)
 {
     QLocalSocket s;
-    if (!connectTo(s, window))
-        return false;
-    WindowRecord r;
-    r.kind = WindowRecord::Show;
-    r.message = cmd;
-    if (!writeRecord(s, r))
+    if (!sendRecord(s, window, WindowRecord{WindowRecord::Show, cmd, 0, 0}))
         return false;
 
     // Wait for the answer. The peer may be this very program, so events
@@ -282,7 +276,14 @@ void MessageWindow::onConnection()
         QLocalSocket* s = server_->nextPendingConnection();
         QObject::connect(s, &QLocalSocket::readyRead, s, [this, s] { onReadable(s); });
         QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+        std::weak_ptr<bool> alive = alive_;
         onReadable(s);
+        if (alive.expired())
+            return;
+        // A peer that only looked for us may be gone before we accepted it,
+        // and then no `disconnected` comes.
+        if (s->state() == QLocalSocket::UnconnectedState)
+            s->deleteLater();
     }
 }
 
