@@ -20,7 +20,7 @@ void Shell::RestoreHallWindow()
 {
     const auto h = FindHall();
     if (!h)
-        client_.End("hall window gone at restore");
+        client_.End(("hall window gone at restore: " + HallWindowTitle).toStdString());
     client_.messages().ShowWindow(h, platform::SW_RESTORE);
 }
 

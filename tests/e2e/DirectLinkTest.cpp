@@ -1,0 +1,209 @@
+// The direct connection against the reference table server: login and its
+// answers, keep-alive, frames through the rings, leaving.
+#include "ClientRig.h"
+#include "ServerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using namespace testsupport;
+
+namespace {
+
+struct Direct : ::testing::Test {
+    ClientRig rig;
+    ServerProcess server;
+
+    void startServer(QStringList extra = {})
+    {
+        ASSERT_TRUE(server.start(QStringList{"--account", "user01:key01", "--ad-url", "http://ads.example/p"} + extra));
+    }
+    void login()
+    {
+        ASSERT_TRUE(rig.start(LaunchLine(server.port())));
+        ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LoggedIn == -1; }));
+    }
+};
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+} // namespace
+
+TEST_F(Direct, StartUpConnectsLogsInAndHandsTheScreenBack)
+{
+    startServer();
+    QFile ini(rig.dir.filePath("dialect.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[dialect2]\r\nnum=2\r\n1=10\r\n2=27\r\n[default]\r\nnum=2\r\n");
+    ini.close();
+    ASSERT_TRUE(rig.start(LaunchLine(server.port())));
+    // The start-up ends with the hall restored and the table minimised.
+    ASSERT_FALSE(rig.hall->shows.empty());
+    EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
+    EXPECT_TRUE(rig.form().minimized());
+    EXPECT_EQ(rig.form().Caption, u("牌桌"));
+    EXPECT_EQ(rig.fl().TurnSeconds, 15);
+    EXPECT_EQ(rig.form().Sysmsg[1], QStringList{u("正在连接服务器...")});
+    EXPECT_TRUE(rig.sh().ConnectPending());
+
+    // The login step runs on the fourth tick: 22, then 771, then the frame.
+    rig.ticks(3);
+    pumpUntil([] { return false; }, 50);
+    EXPECT_TRUE(rig.hall->posts.empty());
+    rig.ticks(1);
+    ASSERT_TRUE(pumpUntil([&] { return rig.hall->posts.size() >= 2; }));
+    EXPECT_EQ(rig.hall->posts[0], shell::HallMsgConnect);
+    EXPECT_EQ(rig.hall->posts[1], shell::HallMsgSession);
+    ASSERT_TRUE(server.waitLine("login 1 user01 accepted dialect=10"));
+    const QByteArray login = server.frame(18);
+    ASSERT_EQ(login.size(), 272);
+    EXPECT_EQ(login.mid(8, 4), QByteArray("\0\0\0\x0a", 4));
+    EXPECT_EQ(login.mid(16, 6), QByteArray("user01"));
+    EXPECT_EQ(login.mid(32, 5), QByteArray("key01"));
+
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LoggedIn == -1; }));
+    EXPECT_EQ(rig.sh().LoginInProgress, 0);
+    EXPECT_EQ(rig.form().Sysmsg[0], QStringList{u("连接服务器成功！")});
+    EXPECT_EQ(rig.form().Sysmsg[1], QStringList{u("欢迎进入http://www.quillon.example")});
+    EXPECT_TRUE(rig.hallGets(shell::HallMsgSession, 2));
+    EXPECT_EQ(rig.client->table().WebBrowser1.LocationURL, u("http://ads.example/p"));
+    EXPECT_TRUE(rig.client->table().WebBrowser1.Visible);
+    EXPECT_EQ(rig.client->table().WebBrowser2.LocationURL, u("http://www.quillon.example/ad/adpelk.php"));
+    EXPECT_EQ(rig.fl().TimeoutsBeforeAutoPlay, 2);
+    EXPECT_TRUE(rig.sh().TimerKeepAlive.Enabled());
+    EXPECT_TRUE(rig.sh().LinkWatchOn());
+
+    // Keep-alives every 5 seconds, with the session bytes of the login answer.
+    rig.ticks(101);
+    ASSERT_TRUE(server.waitLine("recv 1 24"));
+    const QByteArray ka = server.frame(24);
+    EXPECT_EQ(static_cast<uint8_t>(ka[260]), rig.sh().SessionBytes[0]);
+    EXPECT_EQ(static_cast<uint8_t>(ka[261]), rig.sh().SessionBytes[1]);
+    EXPECT_NE(rig.sh().SessionBytes[0], 0);
+}
+
+TEST(DirectRefused, LoginsEndTheProgramAfterRestoringTheHall)
+{
+    struct Case { QStringList serverArgs; std::string key; const char* text; };
+    const Case cases[] = {
+        {{}, "wrong", "验证错误，请重新在大厅就座后进入游戏！"},
+        {{"--refuse-start"}, "key01", "启动游戏失败，请重新在大厅就座后进入游戏！"},
+    };
+    for (const auto& c : cases) {
+        ClientRig r;
+        ServerProcess s;
+        ASSERT_TRUE(s.start(QStringList{"--account", "user01:key01"} + c.serverArgs));
+        ASSERT_TRUE(r.start(LaunchLine(s.port(), 0, 0, "", "", "user01", c.key)));
+        ASSERT_TRUE(r.tickUntil([&] { return r.client->ended(); }));
+        EXPECT_EQ(r.form().Sysmsg[0], QStringList{u(c.text)});
+        EXPECT_TRUE(r.hallGets(shell::HallMsgConnect, 2));
+        ASSERT_FALSE(r.hall->shows.empty());
+        EXPECT_EQ(r.hall->shows.back(), platform::SW_RESTORE);
+        EXPECT_EQ(r.clock.armedCount(), 0);   // nothing runs on
+    }
+}
+
+TEST_F(Direct, ServerNotListeningIsALostLinkNotAnEndlessWait)
+{
+    // A port nobody listens on: the login step's wait ends at the refusal.
+    startServer();
+    const int port = server.port();
+    server.stop();
+    ASSERT_TRUE(rig.start(LaunchLine(port)));
+    const size_t showsBefore = rig.hall->shows.size();
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.hall->shows.size() > showsBefore; }));
+    EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
+    EXPECT_FALSE(rig.client->ended());
+    EXPECT_FALSE(rig.sh().ConnectPending());
+    EXPECT_FALSE(rig.sh().TimerBong.Enabled() && rig.sh().LinkWatchOn());
+    EXPECT_EQ(rig.fl().TableReset, 0);
+}
+
+TEST_F(Direct, FramesWholeInPiecesAndThreeAtOnce)
+{
+    startServer();
+    login();
+    const uint8_t code = 50;   // no handler: only counted and its session bytes kept
+    QByteArray f(272, '\0');
+    f[3] = static_cast<char>(code);
+    f[260] = '\x5a';
+    f[261] = '\x6b';
+    auto settle = [&] { pumpUntil([] { return false; }, 30); };
+
+    // In pieces of 100, 100 and 72 bytes: dispatched only after the third.
+    rig.ticks(2);
+    server.command("send * " + QString::fromLatin1(f.left(100).toHex()));
+    settle();
+    rig.ticks(4);
+    server.command("send * " + QString::fromLatin1(f.mid(100, 100).toHex()));
+    settle();
+    rig.ticks(4);
+    EXPECT_EQ(rig.fl().dispatched[code], 0);
+    server.command("send * " + QString::fromLatin1(f.mid(200).toHex()));
+    ASSERT_TRUE(pumpUntil([&] { return rig.sh().RecvRing.hasFrame(); }));
+    rig.ticks(1);
+    EXPECT_EQ(rig.fl().dispatched[code], 0);   // the second tick after arrival
+    rig.ticks(1);
+    EXPECT_EQ(rig.fl().dispatched[code], 1);
+    EXPECT_EQ(rig.sh().SessionBytes[0], 0x5a);
+    EXPECT_EQ(rig.sh().SessionBytes[1], 0x6b);
+
+    // Three frames in one arrival: three consecutive ticks.
+    rig.ticks(3);
+    server.command("send * " + QString::fromLatin1((f + f + f).toHex()));
+    ASSERT_TRUE(pumpUntil([&] { return rig.sh().RecvRing.framesWaiting() == 3; }));
+    rig.ticks(1);
+    EXPECT_EQ(rig.fl().dispatched[code], 1);
+    for (int k = 2; k <= 4; ++k) {
+        rig.ticks(1);
+        EXPECT_EQ(rig.fl().dispatched[code], k);
+    }
+}
+
+TEST_F(Direct, QueuedFramesGoOneATickInOrder)
+{
+    startServer();
+    login();
+    rig.ticks(2);
+    for (int i = 0; i < 2; ++i) {
+        shell::Frame f = shell::MakeFrame(60, 0);
+        f[16] = static_cast<uint8_t>(i + 1);
+        ASSERT_TRUE(rig.sh().SendCommand(f));
+    }
+    EXPECT_EQ(rig.sh().SendRing.framesWaiting(), 2);
+    rig.ticks(1);
+    EXPECT_EQ(rig.sh().SendRing.framesWaiting(), 1);
+    rig.ticks(1);
+    EXPECT_EQ(rig.sh().SendRing.framesWaiting(), 0);
+    ASSERT_TRUE(server.waitLine("recv 1 60"));
+    ASSERT_TRUE(pumpUntil([&] { return server.count("recv 1 60") == 2; }));
+    EXPECT_EQ(server.frame(60, 0)[16], 1);
+    EXPECT_EQ(server.frame(60, 1)[16], 2);
+    rig.ticks(1);
+    EXPECT_FALSE(rig.sh().SendPending());
+}
+
+TEST_F(Direct, ExitDialogSendsTheLeaveFrameAndReturnsToTheHall)
+{
+    startServer();
+    login();
+    rig.form().setMinimized(false);
+    rig.form().ToggleExit();
+    EXPECT_TRUE(rig.form().frmExit.visible);
+    EXPECT_EQ(rig.form().frmExit.background, "Pic1");
+    rig.sh().frmExit_OK();
+    ASSERT_TRUE(server.waitLine("leave 1 user01"));
+    const QByteArray leave = server.frame(16);
+    EXPECT_EQ(leave[15], 0);
+    EXPECT_EQ(leave.mid(260, 2), QByteArray(2, '\0'));
+    EXPECT_TRUE(rig.form().minimized());
+    EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
+    EXPECT_FALSE(rig.form().frmExit.loaded);
+    EXPECT_FALSE(rig.sh().TimerBong.Enabled());
+    EXPECT_EQ(rig.sh().Winsock1.State(), 0);
+    EXPECT_EQ(rig.sh().LoggedIn, -1);   // leaving keeps it
+    EXPECT_EQ(rig.client->table().ToolbarLatched[2], -1);
+    EXPECT_EQ(rig.client->table().resets, 1);
+    EXPECT_TRUE(rig.fl().Seats[0].AccountId.isEmpty());
+}

@@ -1,0 +1,125 @@
+#pragma once
+// A fresh client on the virtual clock with an in-process hall window, a
+// temporary program folder, and helpers to run ticks around real I/O.
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include "app/Client.h"
+#include "flow/Flow.h"
+#include "platform/Clock.h"
+#include "platform/WindowMessages.h"
+#include "shell/MainForm.h"
+#include "shell/Shell.h"
+#include "sound/Sound.h"
+#include "table/Table.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// The hall's window: records what the client posts and the show commands.
+struct HallPeer {
+    HallPeer(platform::Clock& clock, const QString& caption) : hub(clock), window(hub, caption)
+    {
+        window.OnMessage = [this](uint32_t msg, uint32_t, uint32_t) { posts.push_back(msg); };
+        window.OnShow = [this](platform::ShowCommand c) { shows.push_back(c); };
+    }
+    // Posts to the client's window found by its caption.
+    bool post(const QString& tableCaption, uint32_t msg)
+    {
+        return hub.PostMessage(hub.FindWindow(tableCaption), msg);
+    }
+    platform::WindowMessages hub;
+    platform::MessageWindow window;
+    std::vector<uint32_t> posts;
+    std::vector<platform::ShowCommand> shows;
+};
+
+struct ClientRig {
+    explicit ClientRig(int screenW = 1280, int screenH = 1024, const QString& hallCaption = QString::fromUtf8("大厅"))
+    {
+        clock.setRealPatienceMs(3000);
+        hall = std::make_unique<HallPeer>(clock, hallCaption);
+        app::ClientOptions opt;
+        opt.programFolder = dir.path();
+        opt.screenWidthPx = screenW;
+        opt.screenHeightPx = screenH;
+        client = std::make_unique<app::Client>(clock, opt);
+    }
+    ~ClientRig()
+    {
+        client.reset();
+        QCoreApplication::processEvents();
+    }
+
+    shell::Shell& sh() { return client->shell(); }
+    flow::Flow& fl() { return client->flow(); }
+    shell::MainForm& form() { return client->mainForm(); }
+
+    // Runs n ticks of 50 ms, letting real I/O in between.
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            QCoreApplication::processEvents();
+            clock.advance(50);
+        }
+    }
+
+    // Ticks until cond holds; real I/O gets a little real time per tick.
+    bool tickUntil(const std::function<bool()>& cond, int maxTicks = 400)
+    {
+        for (int i = 0; i < maxTicks; ++i) {
+            if (cond())
+                return true;
+            pumpUntil(cond, 10);
+            if (cond())
+                return true;
+            clock.advance(50);
+        }
+        return cond();
+    }
+
+    int hallCount(uint32_t msg) const
+    {
+        int n = 0;
+        for (auto m : hall->posts)
+            n += m == msg;
+        return n;
+    }
+    // Posted messages travel through the event loop: waits for the n-th.
+    bool hallGets(uint32_t msg, int n = 1)
+    {
+        return pumpUntil([&] { return hallCount(msg) >= n; }, 3000);
+    }
+
+    bool start(const std::string& line)
+    {
+        const bool ok = sh().FormLoad(line);
+        if (!ok)
+            ADD_FAILURE() << "start-up ended: " << client->endReason();
+        return ok;
+    }
+
+    QTemporaryDir dir;
+    platform::TestClock clock;
+    std::unique_ptr<HallPeer> hall;
+    std::unique_ptr<app::Client> client;
+};
+
+// A launch line of 13 fields.
+inline std::string LaunchLine(int port, int proxyType = 0, int proxyPort = 0, const std::string& user = "",
+                              const std::string& pass = "", const std::string& account = "user01",
+                              const std::string& key = "key01", const std::string& host = "127.0.0.1")
+{
+    return account + "$" + key + "$" + host + "$" + std::to_string(port) + "$北京$" + std::to_string(proxyType)
+        + "$127.0.0.1$" + std::to_string(proxyPort) + "$" + user + "$" + pass + "$1$大厅$牌桌$";
+}
+
+} // namespace testsupport
