@@ -98,7 +98,7 @@ public:
     QColor ForeColor() const { return foreColor_; }
     void setForeColor(const QColor& c);
 
-    void SetFocus();
+    virtual void SetFocus();
     bool HasFocus() const;
 
     Container* container() const { return container_; }

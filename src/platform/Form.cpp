@@ -268,6 +268,12 @@ void Form::ZOrder(int position)
     }
 }
 
+void Form::SetFocus()
+{
+    window_->activateWindow();
+    window_->setFocus(Qt::OtherFocusReason);
+}
+
 void Form::PaintPicture(const QPixmap& src, double dx, double dy, double dw, double dh,
                         double sx, double sy, double sw, double sh)
 {

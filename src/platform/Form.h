@@ -68,6 +68,8 @@ public:
 
     // 0: to the front of all windows and active; 1: to the back.
     void ZOrder(int position = 0) override;
+    // Makes the window the active one.
+    void SetFocus() override;
 
     // Paints part of a picture onto the window, kept until Cls. Destination
     // and source are in the window's units; the source is stretched.

@@ -21,6 +21,8 @@ void QtMessageBoxes::Show(const QString& text, const QString& title)
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
+    // Closing the box must not end the program when no window is shown yet.
+    box.setAttribute(Qt::WA_QuitOnClose, false);
     box.exec();
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -130,4 +132,23 @@ TEST(Form, PaintPictureStretchesSkinPiecesAndKeepsThem)
     EXPECT_NE(shot.pixelColor(50, 40), QColor(Qt::blue));   // below the title bar: untouched
     f.Cls();
     EXPECT_NE(f.widget()->grab().toImage().pixelColor(3, 10), QColor(Qt::red));
+}
+
+TEST(Form, MayBeDestroyedFromItsOwnClick)
+{
+    auto f = std::make_unique<Form>();
+    f->Move(0, 0, 1500, 1500);
+    f->Show();
+    QPointer<QWidget> w = f->widget();
+    f->Click = [&] { f.reset(); };
+    const QPointF at(5, 5);
+    QMouseEvent down(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent up(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(w, &down);
+    QApplication::sendEvent(w, &up);
+    EXPECT_EQ(f, nullptr);
+    ASSERT_FALSE(w.isNull());   // Qt is still inside its event
+    EXPECT_FALSE(w->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
 }
