@@ -1,18 +1,17 @@
 #include "Fonts.h"
 
-#include <QStringList>
 
 namespace platform {
 
 QString mapFontName(const QString& designName)
 {
-    static const QStringList cjkDesignNames = {
-        QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("隶书"),
-        QStringLiteral("幼圆"), QStringLiteral("华文新魏"), QStringLiteral("新宋体"),
-    };
+    constexpr const char16_t* cjkDesignNames[] = {u"宋体", u"黑体", u"隶书", u"幼圆", u"华文新魏", u"新宋体"};
     const QString name = designName.trimmed();
-    if (name.isEmpty() || cjkDesignNames.contains(name))
+    if (name.isEmpty())
         return QString::fromLatin1(CjkFamily);
+    for (const char16_t* cjk : cjkDesignNames)
+        if (name == QString::fromUtf16(cjk))
+            return QString::fromLatin1(CjkFamily);
     return name;
 }
 
