@@ -171,6 +171,20 @@ TEST_F(SocketTest, OwnCloseDeliversLastBytesAndFiresNoEvent)
     EXPECT_EQ(connects, 2);
 }
 
+TEST_F(SocketTest, ConnectOnAnOpenConnectionClosesItFirst)
+{
+    connectToPeer();
+    QTcpSocket* first = peer.conn;
+    sock.Connect();
+    ASSERT_TRUE(peer.accept());
+    EXPECT_NE(peer.conn, first);
+    ASSERT_TRUE(pumpUntil([&] { return first->state() == QAbstractSocket::UnconnectedState; }));
+    ASSERT_TRUE(pumpUntil([&] { return sock.State() == Socket::StateConnected; }));
+    ASSERT_TRUE(sock.SendData(QByteArray("new")));
+    EXPECT_EQ(peer.readExactly(3), QByteArray("new"));
+    EXPECT_EQ(closes, 0);
+}
+
 TEST_F(SocketTest, ClosedPortGivesErrorState)
 {
     sock.Connect(QStringLiteral("127.0.0.1"), closedPort());
