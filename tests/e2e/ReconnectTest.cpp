@@ -1,0 +1,114 @@
+// Link loss: outside a hand back to the hall, during a hand the silent
+// reconnect with the session bytes, granted, refused or failing 21 times.
+#include "ClientRig.h"
+#include "ServerProcess.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+struct Reconnect : ::testing::Test {
+    ClientRig rig;
+    ServerProcess server;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start({"--account", "user01:key01"}));
+        ASSERT_TRUE(rig.start(LaunchLine(server.port())));
+        ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LoggedIn == -1; }));
+    }
+    void loseLinkInHand()
+    {
+        rig.fl().GameInProgress = -1;
+        server.command("drop *");
+        ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().frmReconnectLoaded; }));
+        EXPECT_EQ(rig.sh().LoggedIn, 0);
+        EXPECT_FALSE(rig.sh().LinkWatchOn());
+    }
+};
+
+} // namespace
+
+TEST_F(Reconnect, LossOutsideAHandReturnsToTheHall)
+{
+    const size_t shows = rig.hall->shows.size();
+    server.command("drop *");
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.hall->shows.size() > shows; }));
+    EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
+    EXPECT_FALSE(rig.sh().frmReconnectLoaded);
+    EXPECT_EQ(rig.client->table().resets, 1);
+    EXPECT_FALSE(rig.sh().LinkWatchOn());
+}
+
+TEST_F(Reconnect, GrantedCarriesOn)
+{
+    const QByteArray login = server.frame(18);
+    loseLinkInHand();
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.form().Sysmsg[0].value(0) == u("正在重新连接服务器..."); }, 80));
+    EXPECT_EQ(rig.sh().ReconnectAttempts, 1);
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LoggedIn == -1; }));
+    EXPECT_TRUE(server.waitLine("reconnect 2 user01 granted"));
+    EXPECT_EQ(rig.sh().ReconnectAccepted, -1);
+    EXPECT_EQ(rig.form().Sysmsg[0], QStringList{u("正在重连服务器，请等待...！")});
+    EXPECT_TRUE(rig.form().Sysmsg[1].isEmpty());
+
+    // Byte for byte the login frame but the command and the session bytes.
+    const QByteArray rc = server.frame(28);
+    ASSERT_EQ(rc.size(), 272);
+    for (int i = 0; i < 272; ++i)
+        if (i != 3 && i != 260 && i != 261)
+            ASSERT_EQ(rc[i], login[i]) << i;
+    EXPECT_EQ(rc[3], 28);
+    EXPECT_EQ(static_cast<uint8_t>(rc[260]), rig.sh().SessionBytes[0]);
+    EXPECT_NE(rc[260], 0);
+
+    // The driver sees the link up at its next tick and stops.
+    ASSERT_TRUE(rig.tickUntil([&] { return !rig.sh().frmReconnectLoaded; }, 80));
+    EXPECT_TRUE(rig.sh().LinkWatchOn());
+    EXPECT_FALSE(rig.client->ended());
+}
+
+TEST_F(Reconnect, RefusedEndsAfterTheDialog)
+{
+    server.command("refuse-reconnect on");
+    rig.form().setMinimized(false);
+    loseLinkInHand();
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.client->ended(); }, 200));
+    EXPECT_EQ(rig.client->endReason(), "reconnect refused");
+    EXPECT_EQ(rig.form().frmOtherExit.Label1, u("重连服务器失败，退出后请重新入座！"));
+    EXPECT_TRUE(rig.form().frmOtherExit.visible);
+    EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
+}
+
+TEST_F(Reconnect, GivesUpAfter21Attempts)
+{
+    rig.form().setMinimized(false);
+    rig.fl().GameInProgress = -1;
+    server.stop();
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().frmReconnectLoaded; }));
+    const int64_t lost = rig.clock.nowMs();
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.client->ended(); }, 2000));
+    EXPECT_EQ(rig.client->endReason(), "reconnect failed 21 times");
+    EXPECT_EQ(rig.sh().ReconnectAttempts, 21);
+    const int64_t took = rig.clock.nowMs() - lost;
+    EXPECT_GE(took, 65000);
+    EXPECT_LE(took, 67000);
+    EXPECT_EQ(rig.form().frmOtherExit.Label1, u("重连失败，请检查您的网络！"));
+    EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
+}
+
+TEST_F(Reconnect, LeavingStopsTheDriver)
+{
+    loseLinkInHand();
+    ASSERT_TRUE(rig.hall->post(QString::fromUtf8("牌桌"), shell::HallMsgLeave));
+    ASSERT_TRUE(rig.hallGets(shell::HallMsgLeave));
+    EXPECT_FALSE(rig.sh().frmReconnectLoaded);
+    rig.ticks(200);   // ten seconds: no attempt
+    EXPECT_EQ(server.count("connected "), 1);
+    EXPECT_EQ(rig.sh().ReconnectAttempts, 0);
+    EXPECT_EQ(rig.fl().MyTurn, 0);
+}
