@@ -50,6 +50,13 @@ QPixmap solid(int w, int h, QColor c = Qt::red)
     return p;
 }
 
+// A stretched image fills the rectangle it is given, whatever its picture.
+void stretchAt(Image& img, double l, double t, double w, double h)
+{
+    img.setStretch(true);
+    img.Move(l, t, w, h);
+}
+
 // A window holding the table surface, whose scale is the pixel.
 struct Table {
     Form form;
@@ -104,8 +111,7 @@ TEST(Control, GeometryIsKeptAsGivenAndPlacedInTheContainersUnits)
     EXPECT_EQ(t.pic.widget()->geometry(), QRect(8, 20, 300, 200));
 
     Image onTable(t.pic);
-    onTable.setStretch(true);
-    onTable.Move(445.3125, 574.21875, 70.3125, 93.75);
+    stretchAt(onTable, 445.3125, 574.21875, 70.3125, 93.75);
     EXPECT_DOUBLE_EQ(onTable.Left(), 445.3125);
     EXPECT_DOUBLE_EQ(onTable.Top(), 574.21875);
     EXPECT_DOUBLE_EQ(onTable.Width(), 70.3125);
@@ -133,8 +139,7 @@ TEST(Image, UnstretchedTakesThePicturesSizeStretchedKeepsItsOwn)
     EXPECT_DOUBLE_EQ(onForm.Height(), 465);
 
     Image stretched(t.pic);
-    stretched.setStretch(true);
-    stretched.Move(0, 0, 81, 81);
+    stretchAt(stretched, 0, 0, 81, 81);
     stretched.setPicture(solid(20, 10, Qt::blue));
     EXPECT_DOUBLE_EQ(stretched.Width(), 81);
     t.form.Show();
@@ -159,11 +164,9 @@ TEST(Control, MouseEventsGiveButtonShiftAndContainerUnits)
 {
     Table t;
     Image onForm(t.form);
-    onForm.setStretch(true);
-    onForm.Move(150, 300, 600, 450);
+    stretchAt(onForm, 150, 300, 600, 450);
     Image onTable(t.pic);
-    onTable.setStretch(true);
-    onTable.Move(100.5, 50, 40, 40);
+    stretchAt(onTable, 100.5, 50, 40, 40);
 
     std::vector<std::string> log;
     auto rec = [&log](const char* what) {
@@ -207,8 +210,7 @@ TEST(Control, ReleaseOutsideIsNoClickAndDisabledGetsNoEvents)
 {
     Table t;
     Image img(t.pic);
-    img.setStretch(true);
-    img.Move(0, 0, 20, 20);
+    stretchAt(img, 0, 0, 20, 20);
     int clicks = 0, downs = 0;
     img.Click = [&] { ++clicks; };
     img.MouseDown = [&](int, int, double, double) { ++downs; };
@@ -225,8 +227,7 @@ TEST(Control, DoubleClickWithoutHandlerIsASecondPress)
 {
     Table t;
     Image img(t.pic);
-    img.setStretch(true);
-    img.Move(0, 0, 20, 20);
+    stretchAt(img, 0, 0, 20, 20);
     int downs = 0, dbl = 0;
     img.MouseDown = [&](int, int, double, double) { ++downs; };
     mouse(img.widget(), QEvent::MouseButtonDblClick, QPoint(1, 1), Qt::LeftButton);
@@ -281,10 +282,8 @@ TEST(Control, ZOrderDecidesWhichControlIsOnTop)
 {
     Table t;
     Image a(t.pic), b(t.pic);
-    for (Image* i : {&a, &b}) {
-        i->setStretch(true);
-        i->Move(10, 10, 30, 30);
-    }
+    stretchAt(a, 10, 10, 30, 30);
+    stretchAt(b, 10, 10, 30, 30);
     QWidget* surface = t.pic.widget();
     EXPECT_EQ(surface->childAt(20, 20), b.widget());
     a.ZOrder(0);
