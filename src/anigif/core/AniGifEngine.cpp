@@ -255,7 +255,7 @@ void AniGifEngine::OnFrameTimer()
                 timerMode_ = 1;
         }
     } else if (!clearsAfterLastFrame_) {
-        host_.LoopsEnded();
+        host_.RaiseLoopsEnded();
     }
 }
 
@@ -265,9 +265,9 @@ void AniGifEngine::PaintStep(Dc dc)
     if (CurrentFrame == FrameTotal) {
         if (clearsAfterLastFrame_) {
             ClearGIF();
-            host_.ReportOver(0);
+            host_.RaiseReportOver(0);
         } else {
-            host_.ReportOver(CurrentFrame);
+            host_.RaiseReportOver(CurrentFrame);
         }
     }
 }

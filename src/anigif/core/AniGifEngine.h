@@ -31,8 +31,8 @@ public:
         virtual bool SetTimer(int32_t ms) { (void)ms; return true; }
         virtual void KillTimer() {}
         virtual void ResizeTo(int32_t w, int32_t h) { (void)w; (void)h; }
-        virtual void LoopsEnded() {}
-        virtual void ReportOver(int32_t frame) { (void)frame; }
+        virtual void RaiseLoopsEnded() {}
+        virtual void RaiseReportOver(int32_t frame) { (void)frame; }
     };
 
     // clearsAfterLastFrame: the variant that plays a GIF once and then

@@ -65,7 +65,7 @@ size_t DecodeLzwSubBlocks(const uint8_t* data, size_t length, size_t& pos, int m
     if (minCodeSize < 1 || minCodeSize > 8)
         return 0;
 
-    auto table = std::make_unique<LzwTable>();
+    std::unique_ptr<LzwTable> table(new LzwTable);   // entries are written before they are read
     const int clear = 1 << minCodeSize;
     const int eoi = clear + 1;
     for (int i = 0; i < clear; ++i) {
@@ -206,7 +206,7 @@ std::optional<DecodedGif> DecodeGif(const uint8_t* data, size_t length, size_t m
             im.indices.assign(count, 0);
             if (!im.interlaced) {
                 im.pixelsDecoded = DecodeLzwSubBlocks(data, length, pos, mcs, im.indices.data(), count);
-            } else {
+            } else if (count > 0) {
                 std::vector<uint8_t> linear(count, 0);
                 im.pixelsDecoded = DecodeLzwSubBlocks(data, length, pos, mcs, linear.data(), count);
                 // File row k goes to the display row of the interlace passes.

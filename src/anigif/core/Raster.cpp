@@ -1,6 +1,7 @@
 #include "anigif/core/Raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace anigif {
@@ -153,37 +154,48 @@ void StretchBlt(Bitmap& dst, Box d, const Bitmap& src, Box s, Rop rop, bool half
     const bool indexed = from->bpp() == 8 && dst.bpp() == 8;
     const bool same = sw == d.w && sh == d.h;
 
+    // Per destination column and row, the source samples to average: one
+    // when copying or enlarging, up to two per axis when shrinking.
+    const bool average = halftone && !same && !indexed;
+    auto samples = [&](int32_t n, int32_t srcLen, int32_t dstLen, bool flip, int32_t origin, int32_t limit) {
+        std::vector<std::array<int32_t, 2>> v(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) {
+            int64_t a = int64_t(i) * srcLen / dstLen;
+            int64_t b = std::max<int64_t>(a + 1, int64_t(i + 1) * srcLen / dstLen);
+            int64_t second = average && b - a > 1 ? (a + b) / 2 : -1;
+            auto place = [&](int64_t r) -> int32_t {
+                if (r < 0)
+                    return -1;
+                int64_t p = flip ? origin + (srcLen - 1 - r) : origin + r;
+                return p < 0 || p >= limit ? -1 : int32_t(p);
+            };
+            v[size_t(i)] = {place(a), place(second)};
+        }
+        return v;
+    };
+    auto xs = samples(d.w, sw, d.w, flipX, sx0, from->width());
+    auto ys = samples(d.h, sh, d.h, flipY, sy0, from->height());
+
     for (int32_t y = 0; y < d.h; ++y) {
         int32_t dy = d.y + y;
         if (dy < 0 || dy >= dst.height())
             continue;
-        // Source rows covered by destination row y.
-        int64_t ry0 = int64_t(y) * sh / d.h;
-        int64_t ry1 = std::max<int64_t>(ry0 + 1, int64_t(y + 1) * sh / d.h);
-        if (same || !halftone || indexed)
-            ry1 = ry0 + 1;
         for (int32_t x = 0; x < d.w; ++x) {
             int32_t dx = d.x + x;
             if (dx < 0 || dx >= dst.width())
                 continue;
-            int64_t rx0 = int64_t(x) * sw / d.w;
-            int64_t rx1 = std::max<int64_t>(rx0 + 1, int64_t(x + 1) * sw / d.w);
-            if (same || !halftone || indexed)
-                rx1 = rx0 + 1;
             uint32_t rs = 0, gs = 0, bs = 0, n = 0;
             uint8_t idx = 0;
-            for (int64_t ry = ry0; ry < ry1; ++ry) {
-                int64_t syy = flipY ? sy0 + (sh - 1 - ry) : sy0 + ry;
-                if (syy < 0 || syy >= from->height())
+            for (int32_t syy : ys[size_t(y)]) {
+                if (syy < 0)
                     continue;
-                for (int64_t rx = rx0; rx < rx1; ++rx) {
-                    int64_t sxx = flipX ? sx0 + (sw - 1 - rx) : sx0 + rx;
-                    if (sxx < 0 || sxx >= from->width())
+                for (int32_t sxx : xs[size_t(x)]) {
+                    if (sxx < 0)
                         continue;
                     if (indexed) {
-                        idx = indexAt(*from, int32_t(sxx), int32_t(syy));
+                        idx = indexAt(*from, sxx, syy);
                     } else {
-                        uint32_t c = from->colorAt(int32_t(sxx), int32_t(syy));
+                        uint32_t c = from->colorAt(sxx, syy);
                         rs += (c >> 16) & 255;
                         gs += (c >> 8) & 255;
                         bs += c & 255;

@@ -1,0 +1,405 @@
+#include "anigif/AniGifControl.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPainter>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace anigif {
+
+namespace {
+
+int16_t buttonCode(Qt::MouseButtons b)
+{
+    int16_t code = 0;
+    if (b & Qt::LeftButton)
+        code |= 1;
+    if (b & Qt::RightButton)
+        code |= 2;
+    if (b & Qt::MiddleButton)
+        code |= 4;
+    return code;
+}
+
+int16_t shiftCode(Qt::KeyboardModifiers m)
+{
+    int16_t code = 0;
+    if (m & Qt::ShiftModifier)
+        code |= 1;
+    if (m & Qt::ControlModifier)
+        code |= 2;
+    if (m & Qt::AltModifier)
+        code |= 4;
+    return code;
+}
+
+int16_t clampDelay(int64_t d)
+{
+    return int16_t(std::clamp<int64_t>(d, 10, 32700));
+}
+
+} // namespace
+
+AniGifControl::AniGifControl(platform::Clock& clock, bool clearsAfterLastFrame, QWidget* parent)
+    : QWidget(parent), engine_(*this, clearsAfterLastFrame), frameTimer_(clock)
+{
+    setMouseTracking(true);
+    frameTimer_.TimerEvent = [this] {
+        frameTimer_.setEnabled(false);
+        engine_.OnTimer();
+    };
+}
+
+AniGifControl::~AniGifControl()
+{
+    frameTimer_.TimerEvent = nullptr;
+    engine_.ClearGIF();
+}
+
+void AniGifControl::changed(const QString& name)
+{
+    if (PropertyChanged)
+        PropertyChanged(name);
+}
+
+float AniGifControl::toContainer(int32_t pixels) const
+{
+    return std::floor(float(pixels) * unitsPerPixel_);
+}
+
+void AniGifControl::afterLoad(int32_t frames)
+{
+    if (frames > 0 && (engine_.Stretch == 1 || engine_.Stretch == 3 || engine_.Stretch == 4))
+        engine_.OnResize();
+}
+
+void AniGifControl::setAnimatedGIF(const std::shared_ptr<Picture>& aGif)
+{
+    if (aGif)
+        engine_.GifBuffer = aGif->source;
+    else
+        engine_.GifBuffer.clear();
+    int32_t frames = engine_.LoadGIFBuffer();
+    if (!userMode_ && frames > 0) {
+        resize(engine_.GifWidth(), std::abs(engine_.GifHeight()));
+        engine_.ScaleFactorX = engine_.ScaleFactorY = 1.0f;
+    }
+    Refresh();
+    changed(QStringLiteral("AnimatedGIF"));
+}
+
+std::shared_ptr<Picture> AniGifControl::AnimatedGIF() const
+{
+    if (engine_.CurrentFrame == 0)
+        return nullptr;
+    return engine_.EncodeFrameAsGIF(engine_.CurrentFrame);
+}
+
+void AniGifControl::setEnabledFlag(int16_t enable)
+{
+    setEnabled(enable != 0);
+    changed(QStringLiteral("Enabled"));
+}
+
+int32_t AniGifControl::FrameCount() const
+{
+    return engine_.CurrentFrame != 0 ? engine_.FrameCount() : 0;
+}
+
+int32_t AniGifControl::ActualWidth() const
+{
+    return int32_t(toContainer(engine_.GifWidth()));
+}
+
+int32_t AniGifControl::ActualHeight() const
+{
+    return int32_t(toContainer(engine_.GifHeight()));
+}
+
+void AniGifControl::setStretch(int32_t newScale)
+{
+    if (engine_.SetStretch(newScale))
+        changed(QStringLiteral("Stretch"));
+}
+
+void AniGifControl::setMinFrameDelay(int32_t delay)
+{
+    int16_t d = clampDelay(delay);
+    if (d != engine_.MinFrameDelay) {
+        engine_.MinFrameDelay = d;
+        changed(QStringLiteral("Delay"));
+    }
+}
+
+void AniGifControl::setLoops(int32_t count)
+{
+    if (count != engine_.loops) {
+        engine_.loops = int32_t(std::min<int64_t>(std::llabs(int64_t(count)), INT32_MAX));
+        changed(QStringLiteral("Loops"));
+    }
+}
+
+int32_t AniGifControl::LoopsRemaining() const
+{
+    if (engine_.CurrentFrame == 0)
+        return -1;
+    if (engine_.loops == 0)
+        return 0;
+    return int32_t(std::max<int64_t>(int64_t(engine_.loops) - engine_.LoopsDone, 0));
+}
+
+void AniGifControl::setMirrored(int32_t mirrorStyle)
+{
+    if (engine_.SetMirrored(mirrorStyle))
+        changed(QStringLiteral("Mirrored"));
+}
+
+void AniGifControl::setDelayAnimation(int32_t mode)
+{
+    if (mode < 0 || mode > 3 || mode == engine_.DelayAnimation)
+        return;
+    engine_.DelayAnimation = mode;
+    changed(QStringLiteral("DelayAnimation"));
+}
+
+void AniGifControl::setMouseIcon(const QPixmap& pic)
+{
+    mouseIcon_ = pic;
+    if (pic.isNull())
+        mousePointer_ = 0;
+    applyCursor();
+    changed(QStringLiteral("MouseIcon"));
+}
+
+void AniGifControl::setMousePointer(int32_t pointer)
+{
+    mousePointer_ = int16_t(pointer);
+    applyCursor();
+}
+
+void AniGifControl::applyCursor()
+{
+    // 99 is the custom pointer (the mouse icon); other codes are Qt's shapes.
+    if (mousePointer_ == 99 && !mouseIcon_.isNull())
+        setCursor(QCursor(mouseIcon_));
+    else if (mousePointer_ > 0 && mousePointer_ <= int16_t(Qt::LastCursor))
+        setCursor(QCursor(Qt::CursorShape(mousePointer_)));
+    else
+        unsetCursor();
+}
+
+bool AniGifControl::LoadAnimatedGIF_File(const QString& fileName)
+{
+    QFileInfo info(fileName);
+    if (info.exists() && info.isFile()) {
+        QFile f(fileName);
+        if (f.open(QIODevice::ReadOnly)) {
+            QByteArray all = f.readAll();
+            engine_.GifBuffer.assign(all.begin(), all.end());
+        }
+    }
+    int32_t frames = engine_.LoadGIFBuffer();
+    afterLoad(frames);
+    return frames > 0;
+}
+
+bool AniGifControl::LoadAnimatedGIF_Array(const std::vector<uint8_t>& bytes)
+{
+    if (!bytes.empty())
+        engine_.GifBuffer = bytes;
+    int32_t frames = engine_.LoadGIFBuffer();
+    afterLoad(frames);
+    return frames > 0;
+}
+
+bool AniGifControl::LoadAnimatedGIF_Array(const QByteArray& bytes)
+{
+    return LoadAnimatedGIF_Array(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+void AniGifControl::LoadAnimatedGIF_Remote(const QString& remotePath)
+{
+    if (remotePath.isEmpty())
+        return;
+    if (!net_)
+        net_ = new QNetworkAccessManager(this);
+    QUrl url(remotePath);
+    if (url.isRelative() || url.scheme().size() <= 1)
+        url = QUrl::fromLocalFile(remotePath);
+    QNetworkRequest req(url);
+    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
+    if (remote_)
+        remote_->abort();
+    QNetworkReply* reply = net_->get(req);
+    if (!reply) {
+        if (RemoteLoadFailure)
+            RemoteLoadFailure();
+        return;
+    }
+    remote_ = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { remoteFinished(reply); });
+}
+
+void AniGifControl::remoteFinished(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    if (reply != remote_)
+        return;   // replaced by a later download
+    remote_ = nullptr;
+    if (reply->error() != QNetworkReply::NoError) {
+        if (RemoteLoadFailure)
+            RemoteLoadFailure();
+        return;
+    }
+    QByteArray data = reply->readAll();
+    if (data.size() < 15) {
+        if (RemoteLoadFailure)
+            RemoteLoadFailure();
+        return;
+    }
+    QByteArray sig = data.left(6).toLower();
+    if (sig != "gif89a" && sig != "gif87a") {
+        if (RemoteLoadFailure)
+            RemoteLoadFailure();
+        return;
+    }
+    auto u16 = [&](int at) { return int32_t(uint8_t(data[at])) | int32_t(uint8_t(data[at + 1])) << 8; };
+    bool cancel = false;
+    if (RemoteLoadComplete)
+        RemoteLoadComplete(toContainer(u16(6)), toContainer(u16(8)), cancel);
+    if (cancel)
+        return;
+    engine_.GifBuffer.assign(data.begin(), data.end());
+    int32_t frames = engine_.LoadGIFBuffer();
+    afterLoad(frames);
+}
+
+void AniGifControl::ReadProperties(const PropertyBag& bag)
+{
+    QByteArray gif = bag.ReadProperty(QStringLiteral("GIF")).toByteArray();
+    engine_.GifBuffer.assign(gif.begin(), gif.end());
+    // Clamped as the setter clamps it, so a stored value cannot bypass it.
+    engine_.MinFrameDelay = clampDelay(bag.ReadProperty(QStringLiteral("Delay"), int(engine_.MinFrameDelay)).toLongLong());
+    engine_.Stretch = bag.ReadProperty(QStringLiteral("Stretch"), 1).toInt();
+    int32_t delayLoad = bag.ReadProperty(QStringLiteral("DelayLoad"), 1).toInt();
+    engine_.DelayAnimation = delayLoad == -1 ? 1 : delayLoad;
+    engine_.Mirrored = bag.ReadProperty(QStringLiteral("Mirror"), 0).toInt();
+    setEnabled(bag.ReadProperty(QStringLiteral("Enabled"), true).toBool());
+    mouseIcon_ = bag.ReadProperty(QStringLiteral("MouseIcon")).value<QPixmap>();
+    mousePointer_ = int16_t(bag.ReadProperty(QStringLiteral("MousePointer"), 0).toInt());
+    applyCursor();
+    if (engine_.LoadGIFBuffer() > 0)
+        engine_.loops = bag.ReadProperty(QStringLiteral("Loops"), engine_.loops).toInt();
+}
+
+void AniGifControl::WriteProperties(PropertyBag& bag) const
+{
+    bag.WriteProperty(QStringLiteral("GIF"),
+                      QByteArray(reinterpret_cast<const char*>(engine_.GifBuffer.data()), qsizetype(engine_.GifBuffer.size())));
+    bag.WriteProperty(QStringLiteral("Delay"), int(engine_.MinFrameDelay), 50);
+    bag.WriteProperty(QStringLiteral("Stretch"), engine_.Stretch, 1);
+    bag.WriteProperty(QStringLiteral("Loops"), engine_.loops, 0);
+    bag.WriteProperty(QStringLiteral("DelayLoad"), engine_.DelayAnimation, 1);
+    bag.WriteProperty(QStringLiteral("Mirror"), engine_.Mirrored, 0);
+    if (!mouseIcon_.isNull())
+        bag.WriteProperty(QStringLiteral("MouseIcon"), mouseIcon_);
+    bag.WriteProperty(QStringLiteral("MousePointer"), int(mousePointer_), 0);
+    bag.WriteProperty(QStringLiteral("Enabled"), isEnabled(), true);
+}
+
+void AniGifControl::InnerSize(int32_t& w, int32_t& h) const
+{
+    w = width();
+    h = height();
+}
+
+bool AniGifControl::SetTimer(int32_t ms)
+{
+    frameTimer_.setEnabled(false);
+    frameTimer_.setInterval(ms);
+    frameTimer_.setEnabled(true);
+    return true;
+}
+
+void AniGifControl::KillTimer()
+{
+    frameTimer_.setEnabled(false);
+}
+
+void AniGifControl::RaiseLoopsEnded()
+{
+    if (LoopsEnded)
+        LoopsEnded();
+}
+
+void AniGifControl::RaiseReportOver(int32_t frame)
+{
+    if (reportOver)
+        reportOver(frame);
+}
+
+void AniGifControl::paintEvent(QPaintEvent*)
+{
+    Surface s(width(), height());
+    engine_.PaintStep(s.dc());
+    if (!userMode_)
+        s.dc().each([&](Bitmap& b) { DottedRectangle(b, Box{0, 0, width(), height()}, 0x646464); });
+    if (s.width() <= 0 || s.height() <= 0)
+        return;
+    std::vector<uint32_t> px = s.argb();
+    QImage img(reinterpret_cast<const uchar*>(px.data()), s.width(), s.height(), s.width() * 4,
+               QImage::Format_ARGB32_Premultiplied);
+    QPainter p(this);
+    p.drawImage(0, 0, img);
+}
+
+void AniGifControl::resizeEvent(QResizeEvent*)
+{
+    engine_.OnResize();
+}
+
+void AniGifControl::showEvent(QShowEvent* e)
+{
+    if (!e->spontaneous())
+        engine_.StartStopAnimation(1);
+}
+
+void AniGifControl::hideEvent(QHideEvent* e)
+{
+    if (!e->spontaneous())
+        engine_.SetAction(2);
+}
+
+void AniGifControl::mousePressEvent(QMouseEvent* e)
+{
+    if (MouseDown)
+        MouseDown(buttonCode(e->button()), shiftCode(e->modifiers()), toContainer(int32_t(e->position().x())),
+                  toContainer(int32_t(e->position().y())));
+}
+
+void AniGifControl::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (MouseUp)
+        MouseUp(buttonCode(e->button()), shiftCode(e->modifiers()), toContainer(int32_t(e->position().x())),
+                toContainer(int32_t(e->position().y())));
+    if (rect().contains(e->position().toPoint()) && Click)
+        Click();
+}
+
+void AniGifControl::mouseMoveEvent(QMouseEvent* e)
+{
+    if (MouseMove)
+        MouseMove(buttonCode(e->buttons()), shiftCode(e->modifiers()), toContainer(int32_t(e->position().x())),
+                  toContainer(int32_t(e->position().y())));
+}
+
+} // namespace anigif

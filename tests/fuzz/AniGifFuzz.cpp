@@ -1,0 +1,52 @@
+// GIF reader, decoder, strip builder, painter, mirroring and encoder over
+// arbitrary bytes.
+#include "anigif/core/Composite.h"
+#include "anigif/core/GifDecoder.h"
+#include "anigif/core/GifReader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 20))
+        return 0;
+    std::vector<uint8_t> gif(data, data + size);
+    anigif::DecodeGif(data, size);
+
+    // Keep each run quick: skip inputs whose frames would need huge bitmaps
+    // (the caps themselves are tested, not the allocator's speed).
+    anigif::GifIndex idx;
+    int n = anigif::ParseGIFBlocks(gif, idx);
+    int64_t area = 0;
+    for (const auto& f : idx.Frames)
+        area += int64_t(f.Width) * f.Height;
+    if (n > 0 && (area > 1'000'000 || int64_t(idx.GifWidth) * idx.GifHeight > 1'000'000))
+        return 0;
+
+    anigif::HeadlessHost host;
+    host.width = 37;
+    host.height = 23;
+    anigif::AniGifEngine e(host);
+    e.Stretch = int32_t(size % 5);
+    e.Mirrored = int32_t((size / 5) % 4);
+    e.DelayAnimation = int32_t((size / 20) % 2);
+    e.GifBuffer = gif;
+    int32_t frames = e.LoadGIFBuffer();
+    if (frames <= 0)
+        return 0;
+    anigif::Surface s(host.width, host.height);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int32_t i = 1; i <= e.FrameCount() && i <= 16; ++i) {
+            e.CurrentFrame = i;
+            e.PaintStep(s.dc());
+        }
+        e.EncodeFrameAsGIF(e.FrameCount());
+        e.SetMirrored(int32_t((size / 3) % 4));
+        e.OnTimer();
+        e.SetAction(3);
+    }
+    e.SetStretch(int32_t((size / 7) % 5));
+    return 0;
+}
