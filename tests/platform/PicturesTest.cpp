@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace platform;
 
 namespace {
@@ -18,17 +20,26 @@ const QByteArray kRedPixel("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x
                            ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
                            35);
 
-// A picture that is in the source tree's assets at test time, if any.
-std::optional<std::pair<int, QString>> someBuiltInPicture()
+// The pictures in the source tree's assets at test time, by id.
+std::vector<std::pair<int, QString>> builtInPictures()
 {
+    std::vector<std::pair<int, QString>> found;
     const QDir gifs(QStringLiteral(TC_SOURCE_DIR "/assets/gif"));
     for (const QFileInfo& f : gifs.entryInfoList({QStringLiteral("*.gif")}, QDir::Files, QDir::Name)) {
         bool ok = false;
         int id = f.completeBaseName().toInt(&ok);
         if (ok)
-            return std::make_pair(id, f.filePath());
+            found.emplace_back(id, f.filePath());
     }
-    return std::nullopt;
+    return found;
+}
+
+std::optional<std::pair<int, QString>> someBuiltInPicture()
+{
+    auto all = builtInPictures();
+    if (all.empty())
+        return std::nullopt;
+    return all.front();
 }
 
 // An id with no picture: 0 is never used.
@@ -68,16 +79,20 @@ TEST(Pictures, BuiltInPictureByIdMatchesItsFile)
     const auto [id, file] = *known;
     const QByteArray fileBytes = ReadWholeFile(file).value();
 
-    auto data = ResourceData(id);
-    ASSERT_TRUE(data.has_value()) << id;
-    EXPECT_EQ(*data, fileBytes);
+    // Every file of the folder is built in under its number.
+    for (const auto& [eachId, eachFile] : builtInPictures()) {
+        auto data = ResourceData(eachId);
+        ASSERT_TRUE(data.has_value()) << eachId;
+        EXPECT_EQ(*data, ReadWholeFile(eachFile).value()) << eachId;
+    }
+    EXPECT_EQ(ResourceData(id).value(), fileBytes);
 
     auto pic = LoadStillPicture(id);
     ASSERT_TRUE(pic.has_value());
     const QImage expected(file);
     EXPECT_EQ(pic->size(), expected.size());
-    EXPECT_EQ(pic->toImage().convertToFormat(QImage::Format_ARGB32),
-              expected.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(pic->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 TEST(Pictures, ExtractResourceWritesTheWholeFileAfresh)
