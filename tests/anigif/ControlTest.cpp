@@ -1,0 +1,479 @@
+// The two controls as widgets on the virtual clock: timer, loops, the Action
+// state machine, properties, persistence and loading.
+#include "GifTestUtil.h"
+
+#include "TestSupport.h"
+#include "anigif/ucAniGIF.h"
+#include "anigif/ucAniGIF1.h"
+
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace giftest;
+using namespace anigif;
+
+namespace {
+
+// Three 4x4 frames of colours 1, 2, 3 with the given delays (ms).
+Bytes threeFrames(std::vector<int> delaysMs, int loopCount = -1)
+{
+    Bytes b = header(4, 4, 2);
+    if (loopCount >= 0)
+        netscape(b, loopCount);
+    for (int i = 0; i < 3; ++i) {
+        gce(b, 1, delaysMs[size_t(i)] / 10);
+        image(b, 0, 0, 4, 4, solid(4, 4, uint8_t(i + 1)));
+    }
+    trailer(b);
+    return b;
+}
+
+Bytes oneFrame()
+{
+    Bytes b = header(4, 4, 2);
+    image(b, 0, 0, 4, 4, solid(4, 4, 1));
+    trailer(b);
+    return b;
+}
+
+template <class C>
+struct Fixture {
+    platform::TestClock clock;
+    C c{clock};
+    int loopsEnded = 0;
+    std::vector<int> over;
+    std::vector<QString> changes;
+    Fixture()
+    {
+        c.resize(4, 4);
+        c.setStretch(4);
+        c.LoopsEnded = [this] { ++loopsEnded; };
+        c.reportOver = [this](int32_t f) { over.push_back(f); };
+        c.PropertyChanged = [this](const QString& n) { changes.push_back(n); };
+        c.show();
+    }
+    // Frame shown after each step of `ms`.
+    std::vector<int> run(int steps, int ms)
+    {
+        std::vector<int> seen;
+        for (int i = 0; i < steps; ++i) {
+            clock.advance(ms);
+            seen.push_back(c.CurrentFrame());
+        }
+        return seen;
+    }
+};
+
+} // namespace
+
+TEST(AniGifControl, FramesStayTheirDelayButAtLeastMinFrameDelay)
+{
+    Fixture<ucAniGIF> f;
+    f.c.setDelayAnimation(0);
+    ASSERT_TRUE(f.c.LoadAnimatedGIF_Array(threeFrames({100, 30, 0})));
+    EXPECT_EQ(f.c.Action(), 1);
+    // 10 ms steps: frame 1 for 100, frame 2 for 50, frame 3 for 50.
+    auto seen = f.run(21, 10);
+    std::vector<int> want = {1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 1, 1};
+    EXPECT_EQ(seen, want);
+}
+
+TEST(AniGifControl, LoopCountsEndBlankAndRaiseLoopsEndedOnce)
+{
+    for (int loopsWanted : {1, 2}) {
+        SCOPED_TRACE(loopsWanted);
+        Fixture<ucAniGIF> f;
+        f.c.setDelayAnimation(0);
+        ASSERT_TRUE(f.c.LoadAnimatedGIF_Array(threeFrames({100, 100, 100})));
+        f.c.setLoops(loopsWanted);
+        auto seen = f.run(3 * loopsWanted + 2, 100);
+        std::vector<int> want;
+        for (int p = 0; p < loopsWanted; ++p)
+            want.insert(want.end(), {2, 3, 1});
+        want.back() = 0;   // the control goes blank at the last return to frame 1
+        want.insert(want.end(), {0, 0});
+        EXPECT_EQ(seen, want);
+        EXPECT_EQ(f.loopsEnded, 1);
+        EXPECT_EQ(f.c.LoopsDone(), 0);
+        EXPECT_EQ(f.c.Action(), 0);
+        EXPECT_EQ(f.clock.armedCount(), 0);
+        EXPECT_EQ(f.c.FrameCount(), 0);
+    }
+}
+
+TEST(AniGifControl, EndlessLoopAndTheGifsOwnLoopCount)
+{
+    Fixture<ucAniGIF> f;
+    f.c.setDelayAnimation(0);
+    ASSERT_TRUE(f.c.LoadAnimatedGIF_Array(threeFrames({100, 100, 100}, 0)));
+    EXPECT_EQ(f.c.loops(), 0);
+    f.run(30, 100);
+    EXPECT_EQ(f.c.Action(), 1);
+    EXPECT_EQ(f.c.LoopsDone(), 0);
+    EXPECT_EQ(f.loopsEnded, 0);
+    EXPECT_EQ(f.c.LoopsRemaining(), 0);
+    ASSERT_TRUE(f.c.LoadAnimatedGIF_Array(threeFrames({100, 100, 100}, 7)));
+    EXPECT_EQ(f.c.loops(), 7);
+    EXPECT_EQ(f.c.LoopsRemaining(), 7);
+}
+
+TEST(AniGifControl, LastFrameRaisesReportOverOncePerPass)
+{
+    Fixture<ucAniGIF> f;
+    f.c.setDelayAnimation(0);
+    ASSERT_TRUE(f.c.LoadAnimatedGIF_Array(threeFrames({100, 100, 100})));
+    f.over.clear();
+    f.run(6, 100);
+    EXPECT_EQ(f.over, (std::vector<int>{3, 3}));
+    // A control that never loaded a GIF raises reportOver(0) at every repaint.
+    Fixture<ucAniGIF> empty;
+    QCoreApplication::processEvents();   // the window is exposed
+    empty.over.clear();
+    empty.c.Refresh();
+    empty.c.Refresh();
+    EXPECT_EQ(empty.over, (std::vector<int>{0, 0}));
+}
+
+TEST(AniGifControl, VariantPlaysOnceAndClearsItself)
+{
+    Fixture<ucAniGIF1> f;
+    f.c.setDelayAnimation(0);
+    ASSERT_TRUE(f.c.LoadAnimatedGIF_Array(threeFrames({100, 100, 100})));
+    f.c.setLoops(5);
+    f.over.clear();
+    auto seen = f.run(4, 100);
+    EXPECT_EQ(seen, (std::vector<int>{2, 0, 0, 0}));
+    EXPECT_EQ(f.over, (std::vector<int>{0}));
+    EXPECT_EQ(f.loopsEnded, 0);
+    EXPECT_EQ(f.clock.armedCount(), 0);
+    EXPECT_EQ(f.c.Action(), 0);
+}
+
+TEST(AniGifControl, PauseKeepsThePassCount)
+{
+    Fixture<ucAniGIF> f;
+    f.c.setDelayAnimation(0);
+    ASSERT_TRUE(f.c.LoadAnimatedGIF_Array(threeFrames({100, 100, 100})));
+    f.c.setLoops(2);
+    f.run(4, 100);   // 2, 3, 1 (pass 1 done), 2
+    ASSERT_EQ(f.c.CurrentFrame(), 2);
+    f.c.setAction(2);
+    EXPECT_EQ(f.c.Action(), 2);
+    f.run(10, 100);
+    EXPECT_EQ(f.c.CurrentFrame(), 2);
+    f.c.setAction(1);
+    auto seen = f.run(3, 100);
+    EXPECT_EQ(seen, (std::vector<int>{3, 0, 0}));   // ends with that pass
+    EXPECT_EQ(f.loopsEnded, 1);
+}
+
+TEST(AniGifControl, LeftoverPassCountStillEndsThePlay)
+{
+    // A load keeps LoopsDone; with a smaller loops afterwards the stop test
+    // ("at least") ends the play at the next pass instead of never.
+    Fixture<ucAniGIF> f;
+    f.c.setDelayAnimation(0);
+    ASSERT_TRUE(f.c.LoadAnimatedGIF_Array(threeFrames({100, 100, 100})));
+    f.c.setLoops(5);
+    f.run(9, 100);
+    ASSERT_EQ(f.c.LoopsDone(), 3);
+    ASSERT_TRUE(f.c.LoadAnimatedGIF_Array(threeFrames({100, 100, 100})));
+    f.c.setLoops(1);
+    f.run(3, 100);
+    EXPECT_EQ(f.c.CurrentFrame(), 0);
+    EXPECT_EQ(f.loopsEnded, 1);
+}
+
+TEST(AniGifControl, ActionStateMachine)
+{
+    Fixture<ucAniGIF> f;
+    f.c.setDelayAnimation(2);   // built in two passes, not started
+    ASSERT_TRUE(f.c.LoadAnimatedGIF_Array(threeFrames({100, 100, 100})));
+    f.clock.advance(20);
+    EXPECT_EQ(f.c.Action(), 0);
+    EXPECT_EQ(f.c.CurrentFrame(), 1);
+    f.c.setAction(2);   // pause on a stopped control: stays 0
+    EXPECT_EQ(f.c.Action(), 0);
+    f.c.setAction(3);
+    f.c.setAction(3);
+    EXPECT_EQ(f.c.CurrentFrame(), 3);
+    EXPECT_EQ(f.c.Action(), 2);
+    f.c.setAction(3);   // past the last frame: frame 1, paused
+    EXPECT_EQ(f.c.CurrentFrame(), 1);
+    EXPECT_EQ(f.c.Action(), 2);
+    f.c.setAction(4);
+    EXPECT_EQ(f.c.Action(), 1);
+    f.c.setAction(7);   // ignored
+    EXPECT_EQ(f.c.Action(), 1);
+    f.c.setAction(0);
+    EXPECT_EQ(f.c.CurrentFrame(), 0);
+    EXPECT_EQ(f.c.FrameCount(), 0);
+    for (int a : {1, 3, 4}) {
+        f.c.setAction(a);
+        EXPECT_EQ(f.c.Action(), 0);
+        EXPECT_EQ(f.c.CurrentFrame(), 0);
+    }
+    // One frame: play starts nothing.
+    ASSERT_TRUE(f.c.LoadAnimatedGIF_Array(oneFrame()));
+    f.c.setAction(1);
+    EXPECT_EQ(f.c.Action(), 0);
+    EXPECT_EQ(f.clock.armedCount(), 0);
+
+    // The variant clears itself when stepped onto its last frame.
+    Fixture<ucAniGIF1> v;
+    v.c.setDelayAnimation(2);
+    ASSERT_TRUE(v.c.LoadAnimatedGIF_Array(threeFrames({100, 100, 100})));
+    v.clock.advance(20);
+    v.c.setAction(3);
+    EXPECT_EQ(v.c.CurrentFrame(), 2);
+    v.c.setAction(3);
+    EXPECT_EQ(v.c.CurrentFrame(), 0);
+}
+
+TEST(AniGifControl, HideAndShowPauseAndStart)
+{
+    Fixture<ucAniGIF> f;
+    f.c.setDelayAnimation(0);
+    ASSERT_TRUE(f.c.LoadAnimatedGIF_Array(threeFrames({100, 100, 100})));
+    f.c.hide();
+    EXPECT_EQ(f.c.Action(), 2);
+    f.run(5, 100);
+    EXPECT_EQ(f.c.CurrentFrame(), 1);
+    f.c.show();
+    EXPECT_EQ(f.c.Action(), 1);
+    f.clock.advance(100);
+    EXPECT_EQ(f.c.CurrentFrame(), 2);
+}
+
+TEST(AniGifControl, DelayedBuildCompletesEvenWhenStoppedEarly)
+{
+    Fixture<ucAniGIF> f;   // DelayAnimation 1: frame 1 now, the rest 20 ms later
+    ASSERT_TRUE(f.c.LoadAnimatedGIF_Array(threeFrames({100, 100, 100})));
+    EXPECT_TRUE(f.c.engine().BuildPending());
+    f.clock.advance(20);
+    EXPECT_FALSE(f.c.engine().BuildPending());
+    EXPECT_EQ(f.c.Action(), 1);
+
+    // Hidden before the 20 ms pass ran: the frames are built at once, so
+    // the animation shows them when it is shown again, not blank bands.
+    ASSERT_TRUE(f.c.LoadAnimatedGIF_Array(threeFrames({100, 100, 100})));
+    f.c.hide();
+    EXPECT_FALSE(f.c.engine().BuildPending());
+    EXPECT_EQ(f.c.Action(), 2);
+    f.c.setAction(3);
+    auto pic = f.c.AnimatedGIF();
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->indices[0], 2);   // frame 2's colour index
+}
+
+TEST(AniGifControl, TwoControlsAnimateIndependently)
+{
+    platform::TestClock clock;
+    ucAniGIF a(clock), b(clock);
+    for (ucAniGIF* c : {&a, &b}) {
+        c->setStretch(4);
+        c->setDelayAnimation(0);
+        c->show();
+    }
+    ASSERT_TRUE(a.LoadAnimatedGIF_Array(threeFrames({100, 100, 100})));
+    ASSERT_TRUE(b.LoadAnimatedGIF_Array(threeFrames({300, 300, 300})));
+    clock.advance(300);
+    EXPECT_EQ(a.CurrentFrame(), 1);
+    EXPECT_EQ(b.CurrentFrame(), 2);
+}
+
+TEST(AniGifControl, PropertyRangesAndChanges)
+{
+    Fixture<ucAniGIF> f;
+    f.changes.clear();
+    f.c.setMinFrameDelay(5);
+    EXPECT_EQ(f.c.MinFrameDelay(), 10);
+    f.c.setMinFrameDelay(40000);
+    EXPECT_EQ(f.c.MinFrameDelay(), 32700);
+    f.c.setMinFrameDelay(32700);
+    EXPECT_EQ(f.changes, (std::vector<QString>{"Delay", "Delay"}));
+    f.c.setLoops(-3);
+    EXPECT_EQ(f.c.loops(), 3);
+    EXPECT_EQ(f.c.LoopsRemaining(), -1);   // empty control
+    f.c.setStretch(5);
+    EXPECT_EQ(f.c.Stretch(), 4);
+    f.c.setDelayAnimation(4);
+    EXPECT_EQ(f.c.DelayAnimation(), 1);
+    // Mirrored on an empty control is stored and applied at the next load.
+    f.c.setMirrored(1);
+    EXPECT_EQ(f.c.Mirrored(), 1);
+    f.c.setDelayAnimation(0);
+    Bytes b = header(4, 1, 2);
+    image(b, 0, 0, 4, 1, Bytes{1, 2, 3, 0});
+    image(b, 0, 0, 4, 1, Bytes{1, 1, 1, 1});
+    trailer(b);
+    ASSERT_TRUE(f.c.LoadAnimatedGIF_Array(b));
+    auto pic = f.c.AnimatedGIF();
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->indices, (Bytes{0, 3, 2, 1}));
+    f.c.setMirrored(4);
+    EXPECT_EQ(f.c.Mirrored(), 1);
+}
+
+TEST(AniGifControl, StretchChangesPauseAndRestore)
+{
+    Fixture<ucAniGIF> f;
+    f.c.setDelayAnimation(0);
+    ASSERT_TRUE(f.c.LoadAnimatedGIF_Array(threeFrames({100, 100, 100})));
+    f.c.setStretch(2);
+    EXPECT_EQ(f.c.Action(), 1);   // playing goes on
+    f.c.setAction(2);
+    f.c.setAction(0);
+    ASSERT_TRUE(f.c.LoadAnimatedGIF_Array(threeFrames({100, 100, 100})));
+    f.c.setAction(2);
+    f.c.setAction(0);   // stop: blank
+    f.c.setStretch(4);
+    EXPECT_EQ(f.c.CurrentFrame(), 0);
+}
+
+TEST(AniGifControl, ActualSizeTakesTheGifsOwnSize)
+{
+    platform::TestClock clock;
+    ucAniGIF bomb(clock);
+    bomb.resize(225, 225);
+    bomb.setStretch(4);
+    Bytes b = header(40, 30, 2);
+    image(b, 0, 0, 40, 30, solid(40, 30, 1));
+    trailer(b);
+    ASSERT_TRUE(bomb.LoadAnimatedGIF_Array(b));
+    EXPECT_EQ(bomb.width(), 40);
+    EXPECT_EQ(bomb.height(), 30);
+    bomb.setContainerUnitsPerPixel(15);
+    EXPECT_EQ(bomb.ActualWidth(), 600);
+    // Fit (1) in 200 x 100: the largest size that keeps the proportions.
+    ucAniGIF fit(clock);
+    fit.resize(200, 100);
+    ASSERT_TRUE(fit.LoadAnimatedGIF_Array(b));
+    EXPECT_EQ(fit.width(), 133);
+    EXPECT_EQ(fit.height(), 100);
+}
+
+TEST(AniGifControl, LoadFailuresLeaveTheControlEmpty)
+{
+    Fixture<ucAniGIF> f;
+    EXPECT_FALSE(f.c.LoadAnimatedGIF_Array(Bytes{}));
+    EXPECT_FALSE(f.c.LoadAnimatedGIF_Array(Bytes{'G', 'I', 'F', '8', '8', 'a', 0, 0}));
+    EXPECT_EQ(f.c.CurrentFrame(), 0);
+    EXPECT_FALSE(f.c.LoadAnimatedGIF_File("/nonexistent/x.gif"));
+    QTemporaryDir dir;
+    QString path = dir.filePath("t.gif");
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    Bytes g = threeFrames({100, 100, 100});
+    out.write(reinterpret_cast<const char*>(g.data()), qint64(g.size()));
+    out.close();
+    EXPECT_TRUE(f.c.LoadAnimatedGIF_File(path));
+    EXPECT_EQ(f.c.FrameCount(), 3);
+}
+
+TEST(AniGifControl, PersistedProperties)
+{
+    platform::TestClock clock;
+    ucAniGIF c(clock);
+    PropertyBag defaults;
+    c.WriteProperties(defaults);
+    EXPECT_EQ(defaults.values().keys(), (QStringList{"GIF"}));
+    PropertyBag bag;
+    Bytes g = threeFrames({100, 100, 100}, 4);
+    bag.WriteProperty("GIF", QByteArray(reinterpret_cast<const char*>(g.data()), qsizetype(g.size())));
+    bag.WriteProperty("Delay", 3);        // out of range: clamped on read
+    bag.WriteProperty("DelayLoad", -1);   // read as 1
+    bag.WriteProperty("Loops", 9);
+    bag.WriteProperty("Stretch", 4);
+    c.ReadProperties(bag);
+    EXPECT_EQ(c.MinFrameDelay(), 10);
+    EXPECT_EQ(c.DelayAnimation(), 1);
+    EXPECT_EQ(c.loops(), 9);
+    EXPECT_EQ(c.Stretch(), 4);
+    EXPECT_EQ(c.engine().FrameTotal, 3);
+    PropertyBag noLoops = bag;
+    noLoops.WriteProperty("Loops", 0, 0);
+    c.ReadProperties(noLoops);
+    EXPECT_EQ(c.loops(), 4);   // the GIF's own count
+}
+
+TEST(AniGifControl, PictureReadFromOneControlLoadsIntoAnother)
+{
+    Fixture<ucAniGIF> a;
+    a.c.setDelayAnimation(0);
+    ASSERT_TRUE(a.c.LoadAnimatedGIF_Array(threeFrames({100, 100, 100})));
+    a.c.setAction(3);   // frame 2
+    auto pic = a.c.AnimatedGIF();
+    ASSERT_TRUE(pic);
+    Fixture<ucAniGIF> b;
+    b.changes.clear();
+    b.c.setAnimatedGIF(pic);
+    EXPECT_EQ(b.c.CurrentFrame(), 1);
+    EXPECT_EQ(b.c.engine().FrameTotal, 1);
+    EXPECT_EQ(b.changes, (std::vector<QString>{"AnimatedGIF"}));
+    b.c.setAnimatedGIF(nullptr);
+    EXPECT_EQ(b.c.CurrentFrame(), 0);
+    EXPECT_FALSE(b.c.AnimatedGIF());
+}
+
+TEST(AniGifControl, MouseCoordinatesInContainerUnits)
+{
+    Fixture<ucAniGIF> f;
+    f.c.setContainerUnitsPerPixel(15);
+    int16_t button = 0;
+    float x = -1, y = -1;
+    int clicks = 0;
+    f.c.MouseDown = [&](int16_t b, int16_t, float px, float py) { button = b; x = px; y = py; };
+    f.c.Click = [&] { ++clicks; };
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(2, 3), QPointF(2, 3), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&f.c, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 3), QPointF(2, 3), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QCoreApplication::sendEvent(&f.c, &up);
+    EXPECT_EQ(button, 1);
+    EXPECT_EQ(x, 30.0f);
+    EXPECT_EQ(y, 45.0f);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(AniGifControl, RemoteLoadChecksSizeAndSignature)
+{
+    QTemporaryDir dir;
+    auto write = [&](const QString& name, const Bytes& data) {
+        QFile out(dir.filePath(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(reinterpret_cast<const char*>(data.data()), qint64(data.size()));
+        return QUrl::fromLocalFile(dir.filePath(name)).toString();
+    };
+    Fixture<ucAniGIF> f;
+    f.c.setDelayAnimation(0);
+    int failures = 0, completes = 0;
+    bool cancel = false;
+    float gw = 0, gh = 0;
+    f.c.RemoteLoadFailure = [&] { ++failures; };
+    f.c.RemoteLoadComplete = [&](float w, float h, bool& c) { ++completes; gw = w; gh = h; c = cancel; };
+
+    f.c.LoadAnimatedGIF_Remote(write("short.gif", Bytes(14, 'G')));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return failures == 1; }));
+    Bytes notGif = threeFrames({100, 100, 100});
+    notGif[0] = 'X';
+    f.c.LoadAnimatedGIF_Remote(write("bad.gif", notGif));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return failures == 2; }));
+    f.c.LoadAnimatedGIF_Remote(dir.filePath("missing.gif"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return failures == 3; }));
+
+    f.c.LoadAnimatedGIF_Remote(write("good.gif", threeFrames({100, 100, 100})));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return f.c.FrameCount() == 3; }));
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(gw, 4.0f);
+    EXPECT_EQ(gh, 4.0f);
+    // A handler that cancels keeps the animation that runs.
+    cancel = true;
+    f.c.LoadAnimatedGIF_Remote(write("other.gif", oneFrame()));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return completes == 2; }));
+    EXPECT_EQ(f.c.FrameCount(), 3);
+    EXPECT_EQ(f.c.Action(), 1);
+}
