@@ -5,6 +5,8 @@
 #include "shell/Shell.h"
 #include "sound/Sound.h"
 
+#include <QTimer>
+
 namespace shell {
 
 MainForm::MainForm(app::Client& client) : client_(client)
@@ -73,9 +75,14 @@ void MainForm::RestoreWindowProc()
 
 void MainForm::onHallMessage(uint32_t msg)
 {
-    client_.entry([this, msg] {
-        if (windowProc_)
-            client_.shell().MainWindowProc(msg);
+    // Handled from the event loop, not inside the delivery: a leave or a
+    // connect waits with events running, and the delivering socket must not
+    // be on the stack then.
+    QTimer::singleShot(0, &context_, [this, msg] {
+        client_.entry([this, msg] {
+            if (windowProc_)
+                client_.shell().MainWindowProc(msg);
+        });
     });
 }
 

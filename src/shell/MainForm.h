@@ -5,6 +5,7 @@
 
 #include "platform/WindowMessages.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -82,6 +83,7 @@ private:
     bool minimized_ = true;   // designed to open minimised
     bool windowProc_ = false;
     std::unique_ptr<platform::MessageWindow> window_;
+    QObject context_;   // owns the queued handling of hall messages
 };
 
 } // namespace shell

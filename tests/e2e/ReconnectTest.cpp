@@ -91,7 +91,7 @@ TEST_F(Reconnect, GivesUpAfter21Attempts)
     server.stop();
     ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().frmReconnectLoaded; }));
     const int64_t lost = rig.clock.nowMs();
-    ASSERT_TRUE(rig.tickUntil([&] { return rig.client->ended(); }, 2000));
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.client->ended(); }, 2000, 1));
     EXPECT_EQ(rig.client->endReason(), "reconnect failed 21 times");
     EXPECT_EQ(rig.sh().ReconnectAttempts, 21);
     const int64_t took = rig.clock.nowMs() - lost;

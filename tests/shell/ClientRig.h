@@ -73,12 +73,12 @@ struct ClientRig {
     }
 
     // Ticks until cond holds; real I/O gets a little real time per tick.
-    bool tickUntil(const std::function<bool()>& cond, int maxTicks = 400)
+    bool tickUntil(const std::function<bool()>& cond, int maxTicks = 400, int realMsPerTick = 10)
     {
         for (int i = 0; i < maxTicks; ++i) {
             if (cond())
                 return true;
-            pumpUntil(cond, 10);
+            pumpUntil(cond, realMsPerTick);
             if (cond())
                 return true;
             clock.advance(50);
