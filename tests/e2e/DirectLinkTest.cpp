@@ -207,3 +207,15 @@ TEST_F(Direct, ExitDialogSendsTheLeaveFrameAndReturnsToTheHall)
     EXPECT_EQ(rig.client->table().resets, 1);
     EXPECT_TRUE(rig.fl().Seats[0].AccountId.isEmpty());
 }
+
+TEST_F(Direct, ReceiveRingOverflowEndsAfterRestoringTheHall)
+{
+    startServer();
+    login();
+    rig.sh().TimerBong.setEnabled(false);   // nothing is taken out meanwhile
+    const QByteArray burst(34816, '\x07');   // 128 frames: one byte too many
+    server.command("send * " + QString::fromLatin1(burst.toHex()));
+    ASSERT_TRUE(pumpUntil([&] { return rig.client->ended(); }));
+    EXPECT_EQ(rig.client->endReason(), "receive ring overflow");
+    EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
+}

@@ -1,0 +1,192 @@
+// SendCommand's packing and the dispatcher's session bytes and connection
+// answers, fed frames directly.
+#include "ClientRig.h"
+
+#include "platform/Gbk.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+struct Dispatch : ::testing::Test {
+    ClientRig rig;
+    void SetUp() override
+    {
+        ASSERT_TRUE(rig.start("user01$key01$127.0.0.1$6000$loc$3$$0$$$1$大厅$牌桌$"));
+    }
+    shell::Frame lastQueued()
+    {
+        shell::FrameRing copy = rig.sh().SendRing;
+        shell::Frame f;
+        while (copy.hasFrame())
+            f = copy.takeFrame();
+        return f;
+    }
+    void dispatch(shell::Frame f)
+    {
+        rig.client->entry([&] { rig.fl().DispatchServerCommand(f); });
+    }
+    static shell::Frame answer(uint8_t cmd, uint8_t sub, const std::string& text = "")
+    {
+        shell::Frame f = shell::MakeFrame(cmd, 1, sub);
+        for (size_t i = 0; i < text.size() && 16 + i < 272; ++i)
+            f[16 + static_cast<int>(i)] = static_cast<uint8_t>(text[i]);
+        f[260] = 0x21;
+        f[261] = 0x43;
+        return f;
+    }
+};
+
+} // namespace
+
+TEST_F(Dispatch, ChatTextIsPackedCutAndFollowedByZeros)
+{
+    rig.sh().SessionBytes[0] = 7;
+    rig.sh().SessionBytes[1] = 8;
+    shell::Frame f = shell::MakeFrame(shell::CmdChat, 1);
+    f[250] = 0xEE;   // cleared: it is not a voice-code notice
+    rig.sh().ChatOutText = QString(120, 'x');
+    ASSERT_TRUE(rig.sh().SendCommand(f));
+    shell::Frame q = lastQueued();
+    EXPECT_EQ(q.text(16, 300), std::string(100, 'x'));
+    EXPECT_EQ(q[250], 0);
+    EXPECT_EQ(q[260], 7);
+    EXPECT_EQ(q[261], 8);
+    EXPECT_TRUE(rig.sh().ChatOutText.isEmpty());
+    EXPECT_TRUE(rig.sh().SendPending());
+
+    QString wide;
+    for (int i = 0; i < 100; ++i)
+        wide += u("牌");
+    rig.sh().ChatOutText = wide;
+    shell::Frame g = shell::MakeFrame(shell::CmdChat, 1);
+    ASSERT_TRUE(rig.sh().SendCommand(g));
+    q = lastQueued();
+    const QByteArray gbk = platform::ToGbk(wide);
+    ASSERT_EQ(gbk.size(), 200);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(q[16 + i], static_cast<uint8_t>(gbk[i]));
+    EXPECT_EQ(q[216], 0);
+}
+
+TEST_F(Dispatch, EmptyChatQueuesNothingButAVoiceNoticeGoesUnchanged)
+{
+    shell::Frame f = shell::MakeFrame(shell::CmdChat, 1);
+    rig.sh().SendPending() = false;
+    EXPECT_FALSE(rig.sh().SendCommand(f));
+    EXPECT_FALSE(rig.sh().SendPending());
+    EXPECT_EQ(rig.sh().SendRing.framesWaiting(), 0);
+
+    rig.client->sound().DialectChanged = -1;
+    f[16] = 0x30;
+    f[20] = 0x31;
+    f[236] = 0x41;
+    f[239] = 0x42;
+    ASSERT_TRUE(rig.sh().SendCommand(f));
+    shell::Frame q = lastQueued();
+    EXPECT_EQ(q[16], 0x30);
+    EXPECT_EQ(q[20], 0x31);
+    EXPECT_EQ(q[236], 0x41);
+    EXPECT_EQ(q[239], 0x42);
+    EXPECT_EQ(rig.client->sound().DialectChanged, 0);
+}
+
+TEST_F(Dispatch, SessionBytesFromEveryFrameButTheReconnectAnswer)
+{
+    shell::Frame unknown = shell::MakeFrame(7, 1);
+    unknown[260] = 0x01;
+    unknown[261] = 0x02;
+    dispatch(unknown);
+    EXPECT_EQ(rig.sh().SessionBytes[0], 0x01);
+    EXPECT_EQ(rig.sh().SessionBytes[1], 0x02);
+    dispatch(answer(shell::CmdReconnectResult, 1));
+    EXPECT_EQ(rig.sh().SessionBytes[0], 0x01);
+    EXPECT_EQ(rig.sh().LoggedIn, -1);
+    EXPECT_EQ(rig.sh().ReconnectAccepted, -1);
+    EXPECT_FALSE(rig.sh().TimerKeepAlive.Enabled());   // the reconnect answer leaves it
+    dispatch(answer(shell::CmdLogin, 1));
+    EXPECT_EQ(rig.sh().SessionBytes[0], 0x21);
+    EXPECT_EQ(rig.sh().SessionBytes[1], 0x43);
+}
+
+TEST_F(Dispatch, LoginAcceptedWebPanesAndTurnTime)
+{
+    rig.form().Sysmsg[0] = QStringList{u("旧的")};
+    rig.fl().BossKeyActive = -1;
+    rig.fl().PlayerInfo[1].VoiceSet = "2";
+    rig.fl().VoiceSetUsed[1] = -1;
+    const std::string url = "https://ads.example/" + std::string(80, 'a');   // exactly 100 bytes
+    ASSERT_EQ(url.size(), 100u);
+    shell::Frame f = answer(shell::CmdLogin, 1, url + "ZZ");
+    dispatch(f);
+    EXPECT_EQ(rig.form().Sysmsg[0], QStringList{u("旧的")});
+    EXPECT_EQ(rig.fl().TurnSeconds, 1);
+    EXPECT_EQ(rig.fl().AdUrl.toStdString(), url);   // byte 116 on is not read
+    EXPECT_EQ(rig.client->table().WebBrowser1.LocationURL.toStdString(), url);
+    EXPECT_EQ(rig.client->table().WebBrowser1.Top, 1024 * 15.0);
+    EXPECT_TRUE(rig.fl().PlayerInfo[1].VoiceSet.isEmpty());
+    EXPECT_EQ(rig.fl().VoiceSetUsed[1], 0);
+    EXPECT_TRUE(rig.sh().TimerKeepAlive.Enabled());
+}
+
+TEST_F(Dispatch, OnlyWebAddressesOpenInTheFirstPane)
+{
+    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", ""}) {
+        rig.client->table().WebBrowser1.LocationURL.clear();
+        dispatch(answer(shell::CmdLogin, 1, bad));
+        EXPECT_TRUE(rig.client->table().WebBrowser1.LocationURL.isEmpty()) << bad;
+        EXPECT_FALSE(rig.client->table().WebBrowser2.LocationURL.isEmpty());
+    }
+}
+
+TEST(DispatchSmall, SecondPaneOpensTheSmallTablePage)
+{
+    ClientRig rig(800, 600);
+    ASSERT_TRUE(rig.start("user01$key01$127.0.0.1$6000$loc$3$$0$$$1$大厅$牌桌$"));
+    shell::Frame f = shell::MakeFrame(shell::CmdLogin, 1, 1);
+    rig.client->entry([&] { rig.fl().DispatchServerCommand(f); });
+    EXPECT_TRUE(rig.client->table().WebBrowser2.LocationURL.endsWith("/ad/adpelk_86.php"));
+    EXPECT_EQ(rig.fl().TurnSeconds, 15);
+}
+
+TEST_F(Dispatch, WebPaneEvents)
+{
+    auto& pane = rig.client->table().WebBrowser2;
+    rig.client->table().imgAd2 = {300, 400};
+    pane.DocumentComplete();
+    EXPECT_EQ(pane.Left, 300);
+    EXPECT_EQ(pane.Top, 400);
+    EXPECT_TRUE(pane.Visible);
+    EXPECT_FALSE(table::WebPaneState::oncontextmenu());
+    pane.NavigateError();
+    EXPECT_FALSE(pane.Visible);
+    rig.client->table().imgAd2 = {1, 2};
+    pane.DocumentComplete();   // after a failure the pane stays hidden
+    EXPECT_FALSE(pane.Visible);
+    EXPECT_EQ(pane.Left, 300);
+}
+
+TEST_F(Dispatch, ReconnectRefusedWhileMinimisedShowsNoDialog)
+{
+    dispatch(answer(shell::CmdReconnectResult, 0));
+    EXPECT_TRUE(rig.client->ended());
+    EXPECT_FALSE(rig.form().frmOtherExit.visible);
+    EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
+}
+
+TEST_F(Dispatch, IdleLimitDuringAHandReturnsToTheHall)
+{
+    rig.fl().GameInProgress = -1;
+    rig.sh().TimerBong.setEnabled(true);
+    rig.sh().start(1);
+    rig.clock.advance(2 * 4999 * 50);
+    EXPECT_EQ(rig.client->table().resets, 0);
+    rig.clock.advance(2 * 50);
+    EXPECT_EQ(rig.client->table().resets, 1);
+    EXPECT_EQ(rig.fl().GameInProgress, 0);
+    EXPECT_EQ(rig.sh().IdlePasses, 0);
+}

@@ -1,0 +1,174 @@
+// The start-up: screen sizes, captions, the launch line's failures, with no
+// connection made (proxy type 3) unless a case needs one.
+#include "ClientRig.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+std::string noLink(const std::string& captions = "1", const std::string& location = "北京")
+{
+    return "user01$key01$127.0.0.1$6000$" + location + "$3$$0$$$" + captions + "$大厅$牌桌$";
+}
+
+} // namespace
+
+TEST(Startup, GeometryAndScaleAtFourScreens)
+{
+    struct Case {
+        int w, h;
+        double formW, formH, picL, picT, picW, picH;
+        int frames;
+        float scale;
+    };
+    const Case cases[] = {
+        {1024, 768, 15360, 11520, 0, 0, 15360, 11520, 0, 1.0f},
+        {1280, 1024, 15600, 11940, 120, 300, 15360, 11520, 2, 1.0f},
+        {800, 600, 12000, 9000, 0, 0, 12000, 9000, 0, 0.78125f},
+        {1280, 720, 15600, 10800, 120, 0, 15360, 10800, 1, 0.78125f},
+    };
+    for (const auto& c : cases) {
+        ClientRig rig(c.w, c.h);
+        ASSERT_TRUE(rig.start(noLink()));
+        const auto& f = rig.form();
+        EXPECT_EQ(f.Width, c.formW) << c.w;
+        EXPECT_EQ(f.Height, c.formH) << c.w;
+        EXPECT_EQ(f.Pic1.Left, c.picL) << c.w;
+        EXPECT_EQ(f.Pic1.Top, c.picT) << c.w;
+        EXPECT_EQ(f.Pic1.Width, c.picW) << c.w;
+        EXPECT_EQ(f.Pic1.Height, c.picH) << c.w;
+        EXPECT_EQ(f.framesDrawn, c.frames) << c.w;
+        EXPECT_EQ(f.ScaleX, c.scale) << c.w;
+        EXPECT_EQ(f.ScaleY, c.scale) << c.w;
+        EXPECT_EQ(f.Pic1SmallBackground, c.scale < 1) << c.w;
+        EXPECT_EQ(f.SysmsgFontSize, c.scale < 1 ? 8 : 9) << c.w;
+    }
+}
+
+TEST(Startup, LocationFont)
+{
+    {
+        ClientRig rig(800, 600);
+        ASSERT_TRUE(rig.start(noLink()));
+        EXPECT_EQ(rig.form().LocationCaption, u("北京"));
+        EXPECT_EQ(rig.form().LocationFontSize, 10);
+    }
+    ClientRig rig(800, 600);
+    ASSERT_TRUE(rig.start(noLink("1", "一二三四五六七八九十十")));
+    EXPECT_EQ(rig.form().LocationFontSize, 8);
+}
+
+TEST(Startup, CaptionsFromTheHallOrBuiltIn)
+{
+    {
+        ClientRig rig;
+        ASSERT_TRUE(rig.start(noLink("1")));
+        EXPECT_EQ(rig.form().Caption, u("牌桌"));
+        EXPECT_EQ(rig.sh().HallWindowTitle, u("大厅"));
+        EXPECT_EQ(rig.fl().TurnSeconds, 15);
+        EXPECT_FALSE(rig.sh().ConnectPending());   // type 3 opens nothing
+        EXPECT_FALSE(rig.sh().TimerBong.Enabled());
+        EXPECT_EQ(rig.form().Sysmsg[1], QStringList{u("正在连接服务器...")});
+        EXPECT_TRUE(rig.form().answeringHall());
+        EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
+        EXPECT_TRUE(rig.sh().launch.LoginKey.empty());   // emptied once the frame is built
+        EXPECT_EQ(rig.sh().LoginPacket.text(32, 228), "key01");
+    }
+    ClientRig rig(1280, 1024, u("Quillon山庄"));
+    ASSERT_TRUE(rig.start(noLink("0")));
+    EXPECT_EQ(rig.form().Caption, u("torvn"));
+    EXPECT_EQ(rig.sh().HallWindowTitle, u("Quillon山庄"));
+    EXPECT_EQ(rig.fl().TurnSeconds, 1);
+}
+
+TEST(Startup, FailuresEndAfterRestoringTheHall)
+{
+    const std::string lines[] = {
+        "user01$key01$h$70000$loc$0$$0$$$1$大厅$牌桌$",     // port out of range
+        "user01$key01$h$port$loc$0$$0$$$1$大厅$牌桌$",      // not a number
+        "a$b$h$6000$loc$x",                                 // spectator tail
+        std::string(17, 'a') + "$k$h$6000$l$3$$0$$$1$大厅$牌桌$",   // id over 16 bytes
+        "a$" + std::string(229, 'k') + "$h$6000$l$3$$0$$$1$大厅$牌桌$",   // key into 260
+    };
+    for (const auto& line : lines) {
+        ClientRig rig(1280, 1024, u("Quillon山庄"));
+        EXPECT_FALSE(rig.sh().FormLoad(line)) << line;
+        EXPECT_TRUE(rig.client->ended());
+        EXPECT_TRUE(rig.client->messageBoxes().isEmpty());
+        EXPECT_EQ(rig.clock.armedCount(), 0);
+    }
+    // A failure with the hall named by the line restores that hall first.
+    ClientRig rig;
+    EXPECT_FALSE(rig.sh().FormLoad(std::string(17, 'a') + "$k$h$6000$l$3$$0$$$1$大厅$牌桌$"));
+    ASSERT_FALSE(rig.hall->shows.empty());
+    EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
+}
+
+TEST(Startup, EmptyLineAndSecondCopyShowTheirBoxes)
+{
+    {
+        ClientRig rig;
+        EXPECT_FALSE(rig.sh().FormLoad("   "));
+        EXPECT_EQ(rig.client->messageBoxes(), QStringList{u("警告|本游戏需从游戏大厅中启动！")});
+    }
+    QTemporaryDir dir;
+    platform::TestClock clock;
+    app::ClientOptions opt;
+    opt.programFolder = dir.path();
+    opt.anotherInstanceRunning = [] { return true; };
+    app::Client c(clock, opt);
+    EXPECT_FALSE(c.shell().FormLoad(noLink()));
+    EXPECT_EQ(c.messageBoxes(), QStringList{u("警告|Torvane已经运行！")});
+}
+
+TEST(Startup, SpectatorConnectsDirectlyWithTheBuiltInHall)
+{
+    ClientRig rig(1280, 1024, u("Quillon山庄"));
+    ASSERT_TRUE(rig.start("a$b$127.0.0.1$1$loc$123"));
+    EXPECT_EQ(rig.sh().SpectatorMode, -1);
+    EXPECT_TRUE(rig.sh().ConnectPending());
+    EXPECT_TRUE(rig.sh().TimerBong.Enabled());
+    EXPECT_EQ(rig.sh().HallWindowTitle, u("Quillon山庄"));
+}
+
+TEST(WindowState, RestoreAndMinimise)
+{
+    ClientRig rig;
+    ASSERT_TRUE(rig.start(noLink()));
+    auto& fl = rig.fl();
+    fl.BossKeyActive = fl.BossRestorePending = fl.AutoPlayMode = -1;
+    fl.TurnSeconds = 1;
+    fl.ConsecutiveTimeouts = 2;
+    const size_t shows = rig.hall->shows.size();
+    rig.form().setMinimized(false);
+    EXPECT_EQ(fl.TurnSeconds, 15);
+    EXPECT_EQ(fl.AutoPlayMode, 0);
+    EXPECT_EQ(fl.BossKeyActive, 0);
+    EXPECT_EQ(fl.ConsecutiveTimeouts, 0);
+    // Restoring again minimises the hall again; without the boss key the
+    // turn time stays as it is.
+    fl.TurnSeconds = 7;
+    rig.form().setMinimized(false);
+    EXPECT_EQ(fl.TurnSeconds, 7);
+    ASSERT_EQ(rig.hall->shows.size(), shows + 2);
+    EXPECT_EQ(rig.hall->shows.back(), platform::SW_MINIMIZE);
+    // The hall gone at a restore ends the program.
+    rig.form().setMinimized(true);
+    rig.hall.reset();
+    rig.client->entry([&] { rig.form().setMinimized(false); });
+    EXPECT_TRUE(rig.client->ended());
+}
+
+TEST(WindowState, ClosingTheWindowEndsWithoutALeaveFrame)
+{
+    ClientRig rig;
+    ASSERT_TRUE(rig.start(noLink()));
+    rig.client->entry([&] { rig.form().Form_Unload(); });
+    EXPECT_TRUE(rig.client->ended());
+    EXPECT_FALSE(rig.form().answeringHall());
+    EXPECT_EQ(rig.client->endReason(), "table window closed");
+}
