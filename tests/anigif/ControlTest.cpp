@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -476,4 +477,30 @@ TEST(AniGifControl, RemoteLoadChecksSizeAndSignature)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return completes == 2; }));
     EXPECT_EQ(f.c.FrameCount(), 3);
     EXPECT_EQ(f.c.Action(), 1);
+}
+
+TEST(AniGifControl, TransparentPixelsShowTheParent)
+{
+    platform::TestClock clock;
+    QWidget table;
+    table.resize(20, 10);
+    table.setAutoFillBackground(true);
+    QPalette pal = table.palette();
+    pal.setColor(QPalette::Window, QColor(200, 0, 0));
+    table.setPalette(pal);
+    ucAniGIF c(clock, &table);
+    c.setStretch(4);
+    c.move(2, 1);
+    Bytes b = header(4, 2, 2);
+    gce(b, 1, 10, true, 0);
+    image(b, 0, 0, 4, 2, Bytes{0, 1, 2, 3, 3, 2, 1, 0});
+    trailer(b);
+    ASSERT_TRUE(c.LoadAnimatedGIF_Array(b));
+    table.show();
+    QCoreApplication::processEvents();
+    QImage shot = table.grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(2, 1)), QColor(200, 0, 0));   // index 0: see-through
+    EXPECT_EQ(QColor(shot.pixel(3, 1)), QColor(1, 2, 3));     // colour 1 of the table
+    EXPECT_EQ(QColor(shot.pixel(2, 2)), QColor(3, 6, 9));
+    EXPECT_EQ(QColor(shot.pixel(10, 5)), QColor(200, 0, 0));  // outside the control
 }
