@@ -7,12 +7,6 @@
 
 namespace flow {
 
-bool ValidSeatBit(uint8_t b)
-{
-    const uint8_t low = b & 0x0F;
-    return low == 1 || low == 2 || low == 4;
-}
-
 void Flow::DispatchServerCommand(const shell::Frame& f)
 {
     shell::Shell& sh = client_.shell();

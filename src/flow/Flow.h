@@ -47,7 +47,4 @@ private:
     app::Client& client_;
 };
 
-// A frame's seat byte is a single seat bit (1, 2 or 4) in its low four bits.
-bool ValidSeatBit(uint8_t b);
-
 } // namespace flow

@@ -11,6 +11,15 @@ namespace shell {
 
 MainForm::MainForm(app::Client& client) : client_(client)
 {
+    view.onClose = [this] { client_.entry([this] { ToggleExit(); }); };
+    view.onMinimise = [this] { client_.entry([this] { ImgMin_Click(); }); };
+    view.form.Resize = [this] {
+        // A change made by the window system (the taskbar) runs the same handling.
+        const bool min = view.form.WindowState() == 1;
+        if (shown && min != minimized_)
+            client_.entry([this, min] { setMinimized(min); });
+    };
+    view.form.Unload = [this](int&) { client_.entry([this] { Form_Unload(); }); };
     window_ = std::make_unique<platform::MessageWindow>(client_.messages(), Caption);
     window_->OnMessage = [this](uint32_t msg, uint32_t, uint32_t) { onHallMessage(msg); };
     window_->OnShow = [this](platform::ShowCommand cmd) {
@@ -27,12 +36,36 @@ MainForm::~MainForm()
 void MainForm::setCaption(const QString& caption)
 {
     Caption = caption;
+    view.form.setCaption(caption);
     window_->setCaption(caption);
+}
+
+void MainForm::DrawWindowFrame()
+{
+    ++framesDrawn;
+    view.form.Move(Left, Top, Width, Height);
+    view.DrawWindowFrame();
+}
+
+void MainForm::applyDesign()
+{
+    view.form.Move(Left, Top, Width, Height);
+    view.Pic1.Move(Pic1.Left, Pic1.Top, Pic1.Width, Pic1.Height);
+    if (Pic1SmallBackground) {
+        view.Pic1.setPicture(view.Pic2.Picture());
+        view.Pic1.ZOrder(1);
+    }
+    for (auto& box : view.Sysmsg)
+        box->setFontSize(SysmsgFontSize);
+    view.Location.setFontSize(LocationFontSize);
+    view.Location.setCaption(LocationCaption);
 }
 
 void MainForm::Show()
 {
     shown = true;
+    view.form.setWindowState(1);
+    view.form.Show();
     Form_Resize();
 }
 
@@ -40,6 +73,8 @@ void MainForm::setMinimized(bool on)
 {
     const bool changed = minimized_ != on;
     minimized_ = on;
+    if (shown && view.form.WindowState() != (on ? 1 : 0))
+        view.form.setWindowState(on ? 1 : 0);
     // Every restore runs the handling again (the hall is minimised each time).
     if (shown && (changed || !on))
         Form_Resize();

@@ -4,6 +4,7 @@
 // messages, and the two exit dialogs.
 
 #include "platform/WindowMessages.h"
+#include "shell/MainWindow.h"
 
 #include <QObject>
 #include <QString>
@@ -15,6 +16,35 @@
 namespace app { class Client; }
 
 namespace shell {
+
+// One line of the system-message ticker, over its list box.
+class SysmsgLine {
+public:
+    explicit SysmsgLine(platform::ListBox& box) : box_(box) {}
+    void clear() { box_.Clear(); }
+    void append(const QString& line) { box_.AddItem(line); }
+    bool isEmpty() const { return box_.ListCount() == 0; }
+    QString first() const { return box_.List(0); }
+    QString value(int i) const { return box_.List(i); }
+    QStringList lines() const
+    {
+        QStringList out;
+        for (int i = 0; i < box_.ListCount(); ++i)
+            out << box_.List(i);
+        return out;
+    }
+    SysmsgLine& operator=(const QStringList& l)
+    {
+        clear();
+        for (const QString& s : l)
+            append(s);
+        return *this;
+    }
+    bool operator==(const QStringList& l) const { return lines() == l; }
+
+private:
+    platform::ListBox& box_;
+};
 
 struct DialogState {
     bool loaded = false;
@@ -37,13 +67,16 @@ public:
     int framesDrawn = 0;
     float ScaleX = 1.0f, ScaleY = 1.0f;
 
+    MainWindow view;
     QString Caption = "torvn";
-    std::array<QStringList, 2> Sysmsg;
+    std::array<SysmsgLine, 2> Sysmsg{SysmsgLine(*view.Sysmsg[0]), SysmsgLine(*view.Sysmsg[1])};
     double SysmsgFontSize = 9;
     QString LocationCaption;
     double LocationFontSize = 12;
-    int16_t ChromeNormal = -1;
     bool shown = false;
+
+    // Hands the start-up's geometry, scale and fonts to the window.
+    void applyDesign();
 
     DialogState frmExit{false, false, false, {}, {}, 0, 0, 4410, 2445};
     DialogState frmOtherExit{false, false, false, {}, {}, 0, 0, 4410, 2430};
@@ -53,8 +86,8 @@ public:
     void setMinimized(bool on);
     void Show();
 
-    // Paints the frame skin around the table (counted for the start-up).
-    void DrawWindowFrame() { ++framesDrawn; }
+    // Paints the frame skin around the table for the current size.
+    void DrawWindowFrame();
 
     // The window procedure is replaced: hall messages are answered from now.
     void InstallWindowProc();

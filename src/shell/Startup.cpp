@@ -53,7 +53,7 @@ bool Shell::startupSteps(const std::string& commandLine)
     fl.BossKeyActive = 0;
     fl.TurnSeconds = 1;
     fl.BossRestorePending = 0;
-    form.ChromeNormal = -1;
+    form.view.ChromeNormal = -1;
     // 3, 4. Geometry, each dimension by itself, in whole pixels.
     const double screenH = opt.screenHeightPx * 15.0, screenW = opt.screenWidthPx * 15.0;
     if (static_cast<long>(std::llround(screenH)) / 15 > 768) {
@@ -137,6 +137,7 @@ bool Shell::startupSteps(const std::string& commandLine)
             form.LocationFontSize -= 2;
         form.LocationCaption = loc;
     }
+    form.applyDesign();
     // 11. Status.
     form.Sysmsg[1].clear();
     form.Sysmsg[1].append(QString::fromUtf8("正在连接服务器..."));
