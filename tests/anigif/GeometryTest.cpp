@@ -116,3 +116,28 @@ TEST(Geometry, SecondStartKeepsTheRunningInterval)
     clock.advance(40);
     EXPECT_EQ(c.CurrentFrame(), 2);
 }
+
+TEST(Geometry, LoadDuringAPendingBuildStillMirrorsFrameOne)
+{
+    // The marker "frame 1 already mirrored" of a dropped pending build must
+    // not leave the next GIF's frame 1 unmirrored.
+    Bytes b = header(4, 1, 2);
+    image(b, 0, 0, 4, 1, Bytes{1, 2, 3, 0});
+    image(b, 0, 0, 4, 1, Bytes{0, 0, 0, 0});
+    trailer(b);
+    HeadlessHost host;
+    AniGifEngine e(host);
+    e.Mirrored = 1;
+    e.GifBuffer = b;
+    ASSERT_EQ(e.LoadGIFBuffer(), 2);
+    ASSERT_TRUE(e.BuildPending());
+    e.GifBuffer = b;
+    ASSERT_EQ(e.LoadGIFBuffer(), 2);
+    e.OnTimer();   // the 20 ms pass
+    EXPECT_FALSE(e.BuildPending());
+    EXPECT_EQ(e.Mirrored, 1);
+    const uint8_t* row = e.FrameStrip()->row(0);
+    EXPECT_EQ(row[0], 0);
+    EXPECT_EQ(row[1], 3);
+    EXPECT_EQ(row[3], 1);
+}
