@@ -60,7 +60,7 @@ TEST_F(Direct, StartUpConnectsLogsInAndHandsTheScreenBack)
     ASSERT_EQ(login.size(), 272);
     EXPECT_EQ(login.mid(8, 4), QByteArray("\0\0\0\x0a", 4));
     EXPECT_EQ(login.mid(16, 6), QByteArray("user01"));
-    EXPECT_EQ(login.mid(32, 5), QByteArray("key01"));
+    EXPECT_EQ(login.mid(32, 6), QByteArray("*****\0", 6));   // the server logs no key
 
     ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LoggedIn == -1; }));
     EXPECT_EQ(rig.sh().LoginInProgress, 0);

@@ -28,7 +28,7 @@ public:
     bool start(const QStringList& args)
     {
         proc_.setProgram(TC_TABLESERVER);
-        proc_.setArguments(QStringList{"--port", QString::number(FreeLowPort())} + args);
+        proc_.setArguments(QStringList{"--port", QString::number(FreeLowPort()), "--quit-on-eof"} + args);
         proc_.start();
         if (!proc_.waitForStarted(5000))
             return false;

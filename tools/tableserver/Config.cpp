@@ -63,6 +63,8 @@ bool Config::parseArgs(const QStringList& args, QString* error)
             refuseStart = true;
         } else if (a == "--refuse-reconnect") {
             refuseReconnect = true;
+        } else if (a == "--quit-on-eof") {
+            quitOnEof = true;
         } else {
             *error = "unknown option " + a;
             return false;

@@ -53,13 +53,18 @@ void Session::onReadyRead()
 
 void Session::handle(const Frame& f)
 {
+    QByteArray shown(reinterpret_cast<const char*>(f.bytes.data()), shell::FrameSize);
+    if (f.command() == shell::CmdLogin || f.command() == shell::CmdReconnect) {
+        // The verification string is not written to the log: its bytes show as '*'.
+        for (int i = 32; i < 260; ++i)
+            if (shown[i] != 0)
+                shown[i] = '*';
+    }
     TableServer::report(QString("recv %1 %2 %3 %4")
                             .arg(id_)
                             .arg(f.command())
                             .arg(f.subCode())
-                            .arg(QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(f.bytes.data()),
-                                                                shell::FrameSize)
-                                                         .toHex())));
+                            .arg(QString::fromLatin1(shown.toHex())));
     switch (f.command()) {
     case shell::CmdLogin:
         onLogin(f);

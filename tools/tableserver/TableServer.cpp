@@ -64,6 +64,8 @@ void TableServer::onStdin()
     const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
     if (n <= 0) {
         stdin_->setEnabled(false);   // no controller (or it went away)
+        if (config_.quitOnEof)
+            QCoreApplication::quit();
         return;
     }
     stdinBuf_.append(buf, static_cast<int>(n));
