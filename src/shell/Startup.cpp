@@ -54,32 +54,26 @@ bool Shell::startupSteps(const std::string& commandLine)
     fl.TurnSeconds = 1;
     fl.BossRestorePending = 0;
     form.view.ChromeNormal = -1;
-    // 3, 4. Geometry, each dimension by itself, in whole pixels.
+    // 3, 4. Geometry, each dimension by itself, in whole pixels: a screen
+    // larger than the table gets the framed size, else the screen's own.
     const double screenH = opt.screenHeightPx * 15.0, screenW = opt.screenWidthPx * 15.0;
-    if (static_cast<long>(std::llround(screenH)) / 15 > 768) {
-        form.Height = 11940;
-        form.Top = 0;
-        form.DrawWindowFrame();
-        form.Pic1.Height = form.Height - 420;
-        form.Pic1.Top = 300;
-    } else {
-        form.Height = screenH;
-        form.Top = 0;
-        form.Pic1.Height = form.Height;
-        form.Pic1.Top = 0;
-    }
-    if (static_cast<long>(std::llround(screenW)) / 15 > 1024) {
-        form.Width = 15600;
-        form.Left = 0;
-        form.DrawWindowFrame();
-        form.Pic1.Width = form.Width - 240;
-        form.Pic1.Left = 120;
-    } else {
-        form.Width = screenW;
-        form.Left = 0;
-        form.Pic1.Width = form.Width;
-        form.Pic1.Left = 0;
-    }
+    auto fit = [&form](double screen, long tablePx, double framed, double border, double inset,
+                       double& size, double& pos, double& picSize, double& picPos) {
+        if (static_cast<long>(std::llround(screen)) / 15 > tablePx) {
+            size = framed;
+            pos = 0;
+            form.DrawWindowFrame();
+            picSize = size - border;
+            picPos = inset;
+        } else {
+            size = screen;
+            pos = 0;
+            picSize = size;
+            picPos = 0;
+        }
+    };
+    fit(screenH, 768, 11940, 420, 300, form.Height, form.Top, form.Pic1.Height, form.Pic1.Top);
+    fit(screenW, 1024, 15600, 240, 120, form.Width, form.Left, form.Pic1.Width, form.Pic1.Left);
     // 5. Scale.
     if (screenH / 15.0 >= 768 && screenW / 15.0 >= 1024) {
         form.ScaleX = form.ScaleY = 1.0f;
