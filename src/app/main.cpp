@@ -28,6 +28,9 @@ int main(int argc, char** argv)
         opt.screenWidthPx = screen->size().width();
         opt.screenHeightPx = screen->size().height();
     }
+    // The platform's web site is a setting.
+    if (const QByteArray site = qgetenv("TC_PLATFORM_WEBSITE"); !site.isEmpty())
+        opt.platformWebSite = QString::fromUtf8(site);
     opt.anotherInstanceRunning = [&lock] { return !lock.tryLock(0); };
     opt.messageBox = [](const QString& text, const QString& title) {
         QMessageBox::warning(nullptr, title, text);

@@ -52,6 +52,7 @@ void Flow::LoginAnswer(const shell::Frame& f)
                                + (form.ScaleX == 1.0f ? "/ad/adpelk.php" : "/ad/adpelk_86.php"));
         t.WebBrowser2.bringToFront();
         t.WebBrowser2.Visible = true;
+        t.WebBrowser2.apply();
         return;
     }
     sh.PostToHall(shell::HallMsgConnect);

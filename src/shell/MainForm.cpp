@@ -4,6 +4,7 @@
 #include "flow/Flow.h"
 #include "shell/Shell.h"
 #include "sound/Sound.h"
+#include "table/Table.h"
 
 #include <QTimer>
 
@@ -20,6 +21,8 @@ MainForm::MainForm(app::Client& client) : client_(client)
             client_.entry([this, min] { setMinimized(min); });
     };
     view.form.Unload = [this](int&) { client_.entry([this] { Form_Unload(); }); };
+    bindPane(client_.table().WebBrowser1, view.WebBrowser1);
+    bindPane(client_.table().WebBrowser2, view.WebBrowser2);
     window_ = std::make_unique<platform::MessageWindow>(client_.messages(), Caption);
     window_->OnMessage = [this](uint32_t msg, uint32_t, uint32_t) { onHallMessage(msg); };
     window_->OnShow = [this](platform::ShowCommand cmd) {
@@ -31,6 +34,24 @@ MainForm::~MainForm()
 {
     window_->OnMessage = nullptr;
     window_->OnShow = nullptr;
+}
+
+void MainForm::bindPane(table::WebPaneState& state, platform::WebPane& pane)
+{
+    state.OnNavigate = [&pane](const QString& url) { pane.Navigate(url); };
+    state.OnChange = [&state, &pane] {
+        pane.Move(state.Left, state.Top);
+        pane.setVisible(state.Visible);
+        pane.ZOrder(0);
+    };
+    pane.DocumentComplete = [&state](const QString&) { state.DocumentComplete(); };
+    pane.NavigateError = [&state](const QString&, int) { state.NavigateError(); };
+    // Bound documents open no context menu.
+    pane.DownloadComplete = [&state, &pane] {
+        if (auto* doc = pane.Document())
+            doc->oncontextmenu = [] { return table::WebPaneState::oncontextmenu(); };
+        state.DownloadComplete(pane.Document() != nullptr);
+    };
 }
 
 void MainForm::setCaption(const QString& caption)

@@ -14,6 +14,7 @@
 #include <memory>
 
 namespace app { class Client; }
+namespace table { class WebPaneState; }
 
 namespace shell {
 
@@ -109,6 +110,7 @@ public:
     void Form_Unload();
 
 private:
+    void bindPane(table::WebPaneState& state, platform::WebPane& pane);
     void Form_Resize();
     void onHallMessage(uint32_t msg);
 

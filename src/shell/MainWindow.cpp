@@ -54,6 +54,8 @@ MainWindow::MainWindow()
         ImgClose[i]->setPicture(DesignPicture(closePics[i]));
         ImgMin[i]->setPicture(DesignPicture(minPics[i]));
     }
+    WebBrowser1.setVisible(false);
+    WebBrowser2.setVisible(false);
     ImgClose[0]->setToolTipText(QString::fromUtf8("关闭"));
     ImgMin[0]->setToolTipText(QString::fromUtf8("最小化"));
     wireChrome();

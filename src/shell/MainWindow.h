@@ -8,6 +8,7 @@
 #include "platform/Label.h"
 #include "platform/ListBox.h"
 #include "platform/PictureBox.h"
+#include "platform/WebPane.h"
 
 #include <QPixmap>
 
@@ -28,6 +29,7 @@ public:
     platform::Image Skin{form}, ImgIcon{form};
     platform::Label lcaption{form}, LbMove{form};
     std::array<std::unique_ptr<platform::Image>, 4> ImgClose, ImgMin;
+    platform::WebPane WebBrowser1{Pic1}, WebBrowser2{Pic1};
 
     // Paints the eight skin pieces for the form's current size, then places
     // the icon, the buttons, the drag strip and the title.

@@ -31,7 +31,17 @@ public:
         if (OnNavigate)
             OnNavigate(url);
     }
-    void bringToFront() { ++zOrderRaises; }
+    void bringToFront()
+    {
+        ++zOrderRaises;
+        apply();
+    }
+    // Hands the placement to the pane's control, when there is one.
+    void apply()
+    {
+        if (OnChange)
+            OnChange();
+    }
 
     void DownloadComplete(bool isHtml) { DocumentBound = isHtml; }
     static bool oncontextmenu() { return false; }
@@ -48,9 +58,11 @@ public:
     {
         Visible = false;
         Failed = true;
+        apply();
     }
 
     std::function<void(const QString&)> OnNavigate;
+    std::function<void()> OnChange;
 
 private:
     const Anchor& anchor_;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 using namespace testsupport;
 
@@ -17,7 +19,7 @@ struct Direct : ::testing::Test {
 
     void startServer(QStringList extra = {})
     {
-        ASSERT_TRUE(server.start(QStringList{"--account", "user01:key01", "--ad-url", "http://ads.example/p"} + extra));
+        ASSERT_TRUE(server.start(QStringList{"--account", "user01:key01", "--ad-url", "http://127.0.0.1:9/p"} + extra));
     }
     void login()
     {
@@ -65,11 +67,9 @@ TEST_F(Direct, StartUpConnectsLogsInAndHandsTheScreenBack)
     ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LoggedIn == -1; }));
     EXPECT_EQ(rig.sh().LoginInProgress, 0);
     EXPECT_EQ(rig.form().Sysmsg[0], QStringList{u("连接服务器成功！")});
-    EXPECT_EQ(rig.form().Sysmsg[1], QStringList{u("欢迎进入http://www.quillon.example")});
+    EXPECT_EQ(rig.form().Sysmsg[1], QStringList{u("欢迎进入http://127.0.0.1:9")});
     EXPECT_TRUE(rig.hallGets(shell::HallMsgSession, 2));
-    EXPECT_EQ(rig.client->table().WebBrowser1.LocationURL, u("http://ads.example/p"));
-    EXPECT_TRUE(rig.client->table().WebBrowser1.Visible);
-    EXPECT_EQ(rig.client->table().WebBrowser2.LocationURL, u("http://www.quillon.example/ad/adpelk.php"));
+    EXPECT_EQ(rig.client->table().WebBrowser2.LocationURL, u("http://127.0.0.1:9/ad/adpelk.php"));
     EXPECT_EQ(rig.fl().TimeoutsBeforeAutoPlay, 2);
     EXPECT_TRUE(rig.sh().TimerKeepAlive.Enabled());
     EXPECT_TRUE(rig.sh().LinkWatchOn());
@@ -102,6 +102,40 @@ TEST(DirectRefused, LoginsEndTheProgramAfterRestoringTheHall)
         EXPECT_EQ(r.hall->shows.back(), platform::SW_RESTORE);
         EXPECT_EQ(r.clock.armedCount(), 0);   // nothing runs on
     }
+}
+
+TEST(DirectPanes, FirstPaneShowsTheLoginsPageOnItsAnchor)
+{
+    // A one-page web server on loopback for the first pane.
+    QTcpServer web;
+    ASSERT_TRUE(web.listen(QHostAddress::LocalHost));
+    QObject::connect(&web, &QTcpServer::newConnection, [&web] {
+        QTcpSocket* s = web.nextPendingConnection();
+        QObject::connect(s, &QTcpSocket::readyRead, [s] {
+            s->readAll();
+            s->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html><body>ad</body></html>");
+            s->disconnectFromHost();
+        });
+    });
+    const QString page = QString("http://127.0.0.1:%1/p").arg(web.serverPort());
+    ServerProcess server;
+    ASSERT_TRUE(server.start({"--account", "user01:key01", "--ad-url", page}));
+    ClientRig rig;
+    auto& t = rig.client->table();
+    t.Bird = {500, 600};
+    ASSERT_TRUE(rig.start(LaunchLine(server.port())));
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LoggedIn == -1; }));
+    EXPECT_EQ(t.WebBrowser1.LocationURL, page);
+    EXPECT_EQ(t.WebBrowser1.Top, 1024 * 15.0);   // out of sight while it loads
+    ASSERT_TRUE(pumpUntil([&] { return t.WebBrowser1.Left == 500; }));
+    EXPECT_EQ(t.WebBrowser1.Top, 600);
+    EXPECT_TRUE(t.WebBrowser1.Visible);
+    EXPECT_TRUE(t.WebBrowser1.DocumentBound);
+    EXPECT_TRUE(rig.form().view.WebBrowser1.Visible());
+    // The second pane's site does not answer: it hides for good.
+    ASSERT_TRUE(pumpUntil([&] { return t.WebBrowser2.Failed; }));
+    EXPECT_FALSE(t.WebBrowser2.Visible);
+    EXPECT_FALSE(rig.form().view.WebBrowser2.Visible());
 }
 
 TEST_F(Direct, ServerNotListeningIsALostLinkNotAnEndlessWait)

@@ -51,6 +51,7 @@ struct ClientRig {
         opt.programFolder = dir.path();
         opt.screenWidthPx = screenW;
         opt.screenHeightPx = screenH;
+        opt.platformWebSite = "http://127.0.0.1:9";   // loopback: the panes fetch nothing real
         client = std::make_unique<app::Client>(clock, opt);
     }
     ~ClientRig()

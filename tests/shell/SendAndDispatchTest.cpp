@@ -119,7 +119,7 @@ TEST_F(Dispatch, LoginAcceptedWebPanesAndTurnTime)
     rig.fl().BossKeyActive = -1;
     rig.fl().PlayerInfo[1].VoiceSet = "2";
     rig.fl().VoiceSetUsed[1] = -1;
-    const std::string url = "https://ads.example/" + std::string(80, 'a');   // exactly 100 bytes
+    const std::string url = "http://127.0.0.1:9/" + std::string(81, 'a');   // exactly 100 bytes
     ASSERT_EQ(url.size(), 100u);
     shell::Frame f = answer(shell::CmdLogin, 1, url + "ZZ");
     dispatch(f);
