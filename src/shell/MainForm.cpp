@@ -21,6 +21,11 @@ MainForm::MainForm(app::Client& client) : client_(client)
             client_.entry([this, min] { setMinimized(min); });
     };
     view.form.Unload = [this](int&) { client_.entry([this] { Form_Unload(); }); };
+    auto& sh = client_.shell();
+    dialogs.onExitOK = [this, &sh] { client_.entry([&sh] { sh.frmExit_OK(); }); };
+    dialogs.onExitCancel = [this, &sh] { client_.entry([&sh] { sh.frmExit_Cancel(); }); };
+    dialogs.onOtherOK = [this, &sh] { client_.entry([&sh] { sh.frmOtherExit_OK(); }); };
+    dialogs.onOtherCancel = [this, &sh] { client_.entry([&sh] { sh.frmOtherExit_Cancel(); }); };
     bindPane(client_.table().WebBrowser1, view.WebBrowser1);
     bindPane(client_.table().WebBrowser2, view.WebBrowser2);
     window_ = std::make_unique<platform::MessageWindow>(client_.messages(), Caption);
@@ -150,12 +155,26 @@ void MainForm::ShowOtherExit(const QString& message)
     frmOtherExit.Top = Top + (Height - frmOtherExit.Height) / 2;
     frmOtherExit.Left = Left + (Width - frmOtherExit.Width) / 2;
     frmOtherExit.visible = true;
+    dialogs.syncOtherExit(frmOtherExit);
+}
+
+void MainForm::UnloadOtherExit()
+{
+    frmOtherExit = DialogState{false, false, false, {}, {}, 0, 0, 4410, 2430};
+    dialogs.syncOtherExit(frmOtherExit);
+}
+
+void MainForm::UnloadExit()
+{
+    frmExit = DialogState{false, false, false, {}, {}, 0, 0, 4410, 2445};
+    dialogs.syncExit(frmExit);
 }
 
 void MainForm::ToggleExit()
 {
     if (frmExit.visible) {
         frmExit.visible = false;
+        dialogs.syncExit(frmExit);
         return;
     }
     const flow::Flow& fl = client_.flow();
@@ -164,6 +183,7 @@ void MainForm::ToggleExit()
     frmExit.Top = Top + (Height - frmExit.Height) / 2;
     frmExit.Left = Left + (Width - frmExit.Width) / 2;
     frmExit.visible = true;
+    dialogs.syncExit(frmExit);
 }
 
 void MainForm::ImgMin_Click()

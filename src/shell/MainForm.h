@@ -4,6 +4,7 @@
 // messages, and the two exit dialogs.
 
 #include "platform/WindowMessages.h"
+#include "shell/ExitDialogs.h"
 #include "shell/MainWindow.h"
 
 #include <QObject>
@@ -97,10 +98,11 @@ public:
 
     // The departure dialog: message, topmost, centred on the table window.
     void ShowOtherExit(const QString& message);
-    void UnloadOtherExit() { frmOtherExit = DialogState{false, false, false, {}, {}, 0, 0, 4410, 2430}; }
+    void UnloadOtherExit();
     // The toolbar's close button: opens or hides frmExit.
     void ToggleExit();
-    void UnloadExit() { frmExit = DialogState{false, false, false, {}, {}, 0, 0, 4410, 2445}; }
+    void UnloadExit();
+    ExitDialogs dialogs;
 
     // The form's own window for peers that look it up by caption.
     void setCaption(const QString& caption);

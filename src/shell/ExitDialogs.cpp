@@ -1,0 +1,115 @@
+#include "shell/ExitDialogs.h"
+
+#include "shell/MainForm.h"
+#include "shell/MainWindow.h"
+
+#include <QTimer>
+
+namespace shell {
+
+namespace {
+
+void dialogFrame(platform::Form& f, double w, double h)
+{
+    f.setBorderless(true);
+    f.setShowInTaskbar(false);
+    f.setCaption(QString::fromUtf8("退出"));
+    f.Move(0, 0, w, h);
+}
+
+void place(platform::Form& f, const DialogState& s)
+{
+    f.Move(s.Left, s.Top);
+    f.setTopMost(s.topmost);
+    f.setVisible(s.visible);
+}
+
+// A click runs after the control's own event has returned: the handler may
+// destroy the dialog it came from.
+std::function<void()> later(const std::function<void()>* fn, QObject* context)
+{
+    return [fn, context] {
+        QTimer::singleShot(0, context, [fn] {
+            if (*fn)
+                (*fn)();
+        });
+    };
+}
+
+} // namespace
+
+ExitWindow::ExitWindow()
+{
+    dialogFrame(form, 4410, 2445);
+    Pic1.setVisible(false);
+    Pic2.setVisible(false);
+    Pic1.setPicture(DesignPicture("exit_idle.png"));
+    Pic2.setPicture(DesignPicture("exit_in_hand.png"));
+    pbCloseMe.Move(720, 1860, 65 * 15, 30 * 15);
+    pbCancel.Move(2640, 1860, 65 * 15, 30 * 15);
+    for (auto* b : {&pbCloseMe, &pbCancel})
+        b->setMousePointer(platform::Pointer::Custom);
+}
+
+void ExitWindow::show(const DialogState& s)
+{
+    form.setPicture(QPixmap());
+    form.setPicture(s.background == "Pic2" ? Pic2.Picture() : Pic1.Picture());
+    place(form, s);
+}
+
+OtherExitWindow::OtherExitWindow()
+{
+    dialogFrame(form, 4410, 2430);
+    form.setPicture(DesignPicture("other_exit.png"));
+    Label1.Move(360, 360, 3855, 900);
+    Label1.setBackStyle(0);
+    Label1.setWordWrap(true);
+    Label1.setForeColor(QColor(0xFF, 0xFF, 0xC0));
+    Label1.setFontName(QString::fromUtf8("宋体"));
+    Label1.setFontSize(14.25);
+    imgOK.Move(720, 1680, 1410, 420);
+    imgCancel.Move(2400, 1680, 1410, 420);
+    imgOK.setStretch(true);
+    imgCancel.setStretch(true);
+    imgOK.setPicture(DesignPicture("other_exit_ok.png"));
+    imgCancel.setPicture(DesignPicture("other_exit_cancel.png"));
+    for (auto* b : {&imgOK, &imgCancel})
+        b->setMousePointer(platform::Pointer::Custom);
+}
+
+void OtherExitWindow::show(const DialogState& s)
+{
+    Label1.setCaption(s.Label1);
+    place(form, s);
+}
+
+void ExitDialogs::syncExit(const DialogState& s)
+{
+    if (!s.loaded) {
+        exit_.reset();
+        return;
+    }
+    if (!exit_) {
+        exit_ = std::make_unique<ExitWindow>();
+        exit_->pbCloseMe.Click = later(&onExitOK, exit_->form.widget());
+        exit_->pbCancel.Click = later(&onExitCancel, exit_->form.widget());
+    }
+    exit_->show(s);
+}
+
+void ExitDialogs::syncOtherExit(const DialogState& s)
+{
+    if (!s.loaded) {
+        other_.reset();
+        return;
+    }
+    if (!other_) {
+        other_ = std::make_unique<OtherExitWindow>();
+        other_->imgOK.Click = later(&onOtherOK, other_->form.widget());
+        other_->imgCancel.Click = later(&onOtherCancel, other_->form.widget());
+    }
+    other_->show(s);
+}
+
+} // namespace shell
