@@ -3,6 +3,8 @@
 #include "ClientRig.h"
 #include "ServerProcess.h"
 
+#include <QTcpSocket>
+
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -111,4 +113,44 @@ TEST_F(Reconnect, LeavingStopsTheDriver)
     EXPECT_EQ(server.count("connected "), 1);
     EXPECT_EQ(rig.sh().ReconnectAttempts, 0);
     EXPECT_EQ(rig.fl().MyTurn, 0);
+}
+
+TEST_F(Reconnect, ASecondLossBeforeTheAnswerStartsNoNewReconnect)
+{
+    server.command("silent-reconnect on");
+    loseLinkInHand();
+    ASSERT_TRUE(rig.tickUntil([&] { return server.count("reconnect ") == 1; }, 120));
+    ASSERT_TRUE(rig.tickUntil([&] { return !rig.sh().frmReconnectLoaded; }, 80));
+    EXPECT_EQ(rig.sh().LoggedIn, 0);
+    server.command("drop *");
+    rig.ticks(200);
+    EXPECT_FALSE(rig.sh().frmReconnectLoaded);
+    EXPECT_EQ(server.count("reconnect "), 1);
+    EXPECT_FALSE(rig.client->ended());
+}
+
+TEST(ReconnectProxy, ThroughSocks5WithTheSessionBytes)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start({"--account", "user01:key01"}));
+    QProcess proxy;
+    const int proxyPort = FreeLowPort();
+    proxy.start("microsocks", {"-i", "127.0.0.1", "-p", QString::number(proxyPort), "-b", "127.0.0.1"});
+    ASSERT_TRUE(proxy.waitForStarted(3000));
+    ASSERT_TRUE(pumpUntil([&] {
+        QTcpSocket probe;
+        probe.connectToHost("127.0.0.1", static_cast<quint16>(proxyPort));
+        return probe.waitForConnected(50);
+    }));
+    ClientRig rig;
+    ASSERT_TRUE(rig.start(LaunchLine(server.port(), 5, proxyPort)));
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LoggedIn == -1; }));
+    rig.fl().GameInProgress = -1;
+    server.command("drop *");
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().frmReconnectLoaded; }));
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LoggedIn == -1; }, 200));
+    EXPECT_TRUE(server.waitLine("reconnect 2 user01 granted"));
+    EXPECT_EQ(server.frame(28)[3], 28);
+    proxy.kill();
+    proxy.waitForFinished(1000);
 }

@@ -12,6 +12,7 @@ struct Config {
     QMap<QString, QString> accounts;   // account id -> verification string
     bool refuseStart = false;          // answer logins with 18/2
     bool refuseReconnect = false;      // answer every reconnect with 29/0
+    bool silentReconnect = false;      // leave reconnects unanswered
     QString adUrl;                     // page of the first web pane, at most 100 bytes
     int port = 0;                      // 0: any free port
     bool quitOnEof = false;            // end when the controller closes stdin

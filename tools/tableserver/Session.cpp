@@ -118,6 +118,10 @@ void Session::onLogin(const Frame& f)
 
 void Session::onReconnect(const Frame& f)
 {
+    if (server_.config().silentReconnect) {
+        TableServer::report(QString("reconnect %1 unanswered").arg(id_));
+        return;
+    }
     const QString account = QString::fromLatin1(f.text(16, 16));
     const QString key = QString::fromLatin1(f.text(32, 228));
     const auto known = server_.config().accounts.find(account);

@@ -101,6 +101,10 @@ bool TableServer::command(const QString& line)
         config_.refuseReconnect = w[1] == "on";
         return true;
     }
+    if (c == "silent-reconnect" && w.size() == 2) {
+        config_.silentReconnect = w[1] == "on";
+        return true;
+    }
     if (c == "refuse-start" && w.size() == 2) {
         config_.refuseStart = w[1] == "on";
         return true;
