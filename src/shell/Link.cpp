@@ -94,7 +94,8 @@ void Shell::TimerBong_Timer()
         inTick_ = false;
         throw;
     }
-    TimerBong.setEnabled(true);
+    if (!client_.ended())   // an end inside a wait of this tick stops it for good
+        TimerBong.setEnabled(true);
     inTick_ = false;
 }
 
@@ -132,7 +133,7 @@ bool Shell::waitConnected()
 {
     auto settled = [this] {
         const int s = Winsock1.State();
-        return s == platform::Socket::StateConnected || s == platform::Socket::StateClosed
+        return client_.ended() || s == platform::Socket::StateConnected || s == platform::Socket::StateClosed
             || s == platform::Socket::StateError || s == platform::Socket::StateClosing;
     };
     client_.clock().waitUntil(settled, ConnectWaitLimitMs);
@@ -146,7 +147,7 @@ void Shell::LoginStep()
     loginWaiting_ = true;
     const bool connected = waitConnected();
     loginWaiting_ = false;
-    if (serial != sessionSerial_)
+    if (serial != sessionSerial_ || client_.ended())
         return;   // the hall reset or restarted the connection meanwhile
     if (!connected) {
         ConnectPending() = false;

@@ -18,13 +18,14 @@ void Shell::ConnectProxy()
     proxyWaiting_ = true;
     const bool connected = waitConnected();
     proxyWaiting_ = false;
-    if (serial != sessionSerial_)
+    if (serial != sessionSerial_ || client_.ended())
         return;
     if (!connected) {
-        client_.MsgBox(QString::fromUtf8(ProxyGreetingFailed));
         Winsock1.Close();
-        if (!frmReconnectLoaded)
-            ReturnToHall();   // a lost link; a reconnect retries by itself
+        if (frmReconnectLoaded)
+            return;   // the silent reconnect's next attempt tries again
+        client_.MsgBox(QString::fromUtf8(ProxyGreetingFailed));
+        ReturnToHall();   // a lost link
         return;
     }
     LoginInProgress = -1;
