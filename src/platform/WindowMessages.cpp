@@ -289,7 +289,9 @@ void MessageWindow::onConnection()
 
 void MessageWindow::onReadable(QLocalSocket* s)
 {
-    std::weak_ptr<bool> alive = alive_;
+    // Read every whole record first, then hand them out from one queue: a
+    // handler may run a wait that pumps events, in which this socket can read
+    // again or be deleted, so nothing below holds on to `s` itself.
     while (s->bytesAvailable() >= WindowRecord::kSize) {
         const QByteArray b = s->read(WindowRecord::kSize);
         auto r = WindowRecord::decode(reinterpret_cast<const uint8_t*>(b.constData()),
@@ -299,23 +301,32 @@ void MessageWindow::onReadable(QLocalSocket* s)
             s->disconnect();
             s->abort();
             s->deleteLater();
-            return;
+            break;
         }
-        if (r->kind == WindowRecord::Post) {
+        inbox_.push_back({*r, QPointer<QLocalSocket>(s)});
+    }
+    if (draining_)
+        return;   // the outer call hands these out, in order
+    std::weak_ptr<bool> alive = alive_;
+    draining_ = true;
+    while (!inbox_.empty()) {
+        Incoming in = inbox_.front();
+        inbox_.pop_front();
+        if (in.record.kind == WindowRecord::Post) {
             if (hub_.sending()) {
-                hub_.heldPosts_.push_back([this, alive, rec = *r] {
+                hub_.heldPosts_.push_back([this, alive, rec = in.record] {
                     if (!alive.expired())
                         deliverPost(rec);
                 });
             } else {
-                deliverPost(*r);
+                deliverPost(in.record);
                 if (alive.expired())
                     return;
             }
             continue;
         }
         // Show: carry it out, then answer so the sender can go on.
-        const uint32_t cmd = r->message;
+        const uint32_t cmd = in.record.message;
         if ((cmd == SW_RESTORE || cmd == SW_MINIMIZE) && OnShow) {
             auto h = OnShow;
             ++handling_;
@@ -324,13 +335,16 @@ void MessageWindow::onReadable(QLocalSocket* s)
                 return;
             --handling_;
         }
-        WindowRecord done;
-        done.kind = WindowRecord::Done;
-        done.message = cmd;
-        const auto bytes = done.encode();
-        s->write(reinterpret_cast<const char*>(bytes.data()), WindowRecord::kSize);
-        s->flush();
+        if (in.from && in.from->state() == QLocalSocket::ConnectedState) {
+            WindowRecord done;
+            done.kind = WindowRecord::Done;
+            done.message = cmd;
+            const auto bytes = done.encode();
+            in.from->write(reinterpret_cast<const char*>(bytes.data()), WindowRecord::kSize);
+            in.from->flush();
+        }
     }
+    draining_ = false;
 }
 
 void MessageWindow::deliverPost(const WindowRecord& r)

@@ -8,10 +8,13 @@
 // PostMessage and ShowWindow each send one fixed 24-byte record over a short
 // connection. The format is in README.md, "Window messages".
 
+#include <QLocalSocket>
+#include <QPointer>
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -135,6 +138,12 @@ private:
     QString caption_;
     std::unique_ptr<QLocalServer> server_;
     int handling_ = 0;   // depth of our own handlers on the stack
+    struct Incoming {
+        WindowRecord record;
+        QPointer<QLocalSocket> from;   // answers go back here, if it still exists
+    };
+    std::deque<Incoming> inbox_;
+    bool draining_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -217,6 +217,36 @@ TEST_F(LinkTest, ForeignBytesDropTheConnectionOnly)
     ASSERT_TRUE(pumpUntil([&] { return got.size() == 1; }));
 }
 
+TEST_F(LinkTest, AHandlerThatWaitsSeesTheRestInOrderAfterThePeerIsGone)
+{
+    MessageWindow hall(hallHub, hallCaption);
+    std::vector<uint32_t> got;
+    QLocalSocket raw;
+    hall.OnMessage = [&](uint32_t m, uint32_t, uint32_t) {
+        got.push_back(m);
+        if (m == 22) {
+            // A pumping wait inside the handler, in which the peer goes away:
+            // the second record must still come, after this one.
+            raw.disconnectFromServer();
+            pumpUntil([] { return false; }, 100);
+        }
+    };
+    raw.connectToServer(hallHub.serverPath(hallCaption));
+    ASSERT_TRUE(raw.waitForConnected(1000));
+    QByteArray both;
+    for (uint32_t m : {22u, 771u}) {
+        WindowRecord r;
+        r.kind = WindowRecord::Post;
+        r.message = m;
+        const auto b = r.encode();
+        both.append(reinterpret_cast<const char*>(b.data()), static_cast<int>(b.size()));
+    }
+    raw.write(both);
+    raw.flush();
+    ASSERT_TRUE(pumpUntil([&] { return got.size() == 2; }));
+    EXPECT_EQ(got, (std::vector<uint32_t>{22, 771}));
+}
+
 // ---- the hall stand-in in its own process ------------------------------
 
 QString hallProgram()
