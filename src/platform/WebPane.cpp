@@ -97,27 +97,30 @@ WebPane::WebPane(Container& parent)
     });
 }
 
+// Forgets the load in flight. A reply that has already failed is not aborted
+// again: Qt reports a second failure of one reply as an internal problem.
+void WebPane::dropReply()
+{
+    if (!reply_)
+        return;
+    reply_->disconnect();
+    if (!reply_->isFinished())
+        reply_->abort();
+    reply_->deleteLater();
+    reply_ = nullptr;
+}
+
 WebPane::~WebPane()
 {
     *alive_ = false;
-    if (reply_) {
-        reply_->disconnect();
-        reply_->abort();
-        reply_->deleteLater();
-        reply_ = nullptr;
-    }
+    dropReply();
 }
 
 void WebPane::Navigate(const QString& url)
 {
     ++generation_;
     location_ = url;
-    if (reply_) {
-        reply_->disconnect();
-        reply_->abort();
-        reply_->deleteLater();
-        reply_ = nullptr;
-    }
+    dropReply();
     if (!IsWebAddress(url)) {
         // Refused like a browser refuses a scheme it cannot load.
         const uint64_t gen = generation_;

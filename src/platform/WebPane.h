@@ -61,6 +61,7 @@ public:
 private:
     friend class WebPaneView;
     void finished(QNetworkReply* reply, const QString& url);
+    void dropReply();
     void fail(const QString& url, int status);
     void contextMenuAsked();
 
