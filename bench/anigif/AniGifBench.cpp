@@ -5,7 +5,7 @@
 #include "anigif/core/GifEncoder.h"
 
 #include <benchmark/benchmark.h>
-#include <gif_lib.h>
+#include "GiflibMemory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -98,25 +98,11 @@ int32_t oursLoad(const Bytes& gif)
     return e.LoadGIFBuffer();
 }
 
-struct Source {
-    const Bytes* data;
-    size_t pos;
-};
-
-int readFn(GifFileType* gif, GifByteType* buf, int n)
-{
-    auto* s = static_cast<Source*>(gif->UserData);
-    size_t take = std::min(size_t(n), s->data->size() - s->pos);
-    std::memcpy(buf, s->data->data() + s->pos, take);
-    s->pos += take;
-    return int(take);
-}
-
 int giflibDecode(const Bytes& gif)
 {
-    Source src{&gif, 0};
+    giftest::GiflibSource src{&gif, 0};
     int err = 0;
-    GifFileType* g = DGifOpen(&src, readFn, &err);
+    GifFileType* g = giftest::GiflibOpen(src, &err);
     if (!g)
         return 0;
     DGifSlurp(g);

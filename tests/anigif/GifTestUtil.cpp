@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 
-#include <gif_lib.h>
+#include "GiflibMemory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,20 +13,6 @@
 namespace giftest {
 
 namespace {
-
-struct Source {
-    const Bytes* data;
-    size_t pos;
-};
-
-int readFn(GifFileType* gif, GifByteType* buf, int n)
-{
-    auto* s = static_cast<Source*>(gif->UserData);
-    size_t take = std::min(size_t(n), s->data->size() - s->pos);
-    std::memcpy(buf, s->data->data() + s->pos, take);
-    s->pos += take;
-    return int(take);
-}
 
 std::vector<uint32_t> toPalette(const ColorMapObject* m)
 {
@@ -43,9 +29,9 @@ std::vector<uint32_t> toPalette(const ColorMapObject* m)
 RefGif giflibDecode(const Bytes& data)
 {
     RefGif out;
-    Source src{&data, 0};
+    giftest::GiflibSource src{&data, 0};
     int err = 0;
-    GifFileType* gif = DGifOpen(&src, readFn, &err);
+    GifFileType* gif = giftest::GiflibOpen(src, &err);
     if (!gif)
         return out;
     out.opened = true;
