@@ -1,6 +1,5 @@
 // The hall's messages in each state of the client, against a live server.
-#include "ClientRig.h"
-#include "ServerProcess.h"
+#include "LiveTable.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +9,10 @@ namespace {
 
 const QString Table = QString::fromUtf8("牌桌");
 
-struct Hall : ::testing::Test {
-    ClientRig rig;
-    ServerProcess server;
-
+struct Hall : LiveTable {
     void SetUp() override
     {
-        ASSERT_TRUE(server.start({"--account", "user01:key01"}));
-        ASSERT_TRUE(rig.start(LaunchLine(server.port())));
-        ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LoggedIn == -1; }));
+        LiveTable::SetUp();
         rig.hall->posts.clear();
     }
     // Posts from the hall and waits for the client's reply.

@@ -1,7 +1,6 @@
 // Link loss: outside a hand back to the hall, during a hand the silent
 // reconnect with the session bytes, granted, refused or failing 21 times.
-#include "ClientRig.h"
-#include "ServerProcess.h"
+#include "LiveTable.h"
 
 #include <QTcpSocket>
 
@@ -13,16 +12,7 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-struct Reconnect : ::testing::Test {
-    ClientRig rig;
-    ServerProcess server;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(server.start({"--account", "user01:key01"}));
-        ASSERT_TRUE(rig.start(LaunchLine(server.port())));
-        ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LoggedIn == -1; }));
-    }
+struct Reconnect : LiveTable {
     void loseLinkInHand()
     {
         rig.fl().GameInProgress = -1;
