@@ -83,21 +83,29 @@ inline uint32_t applyRop(uint32_t d, uint32_t s, Rop rop)
     }
 }
 
+inline uint32_t read24(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+}
+
+// Combines colour into the 24-bit pixel at p.
+inline void rop24(uint8_t* p, uint32_t colour, Rop rop)
+{
+    const uint32_t v = applyRop(read24(p), colour, rop);
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+}
+
 // Writes one source value (a colour, or an index for 8-bit to 8-bit) at
 // display pixel (x, y) of dst.
 inline void putPixel(Bitmap& dst, int32_t x, int32_t y, uint32_t colour, uint8_t index, bool indexed, Rop rop)
 {
     uint8_t* r = dst.row(y);
     switch (dst.bpp()) {
-    case 24: {
-        uint8_t* p = r + 3 * size_t(x);
-        uint32_t d = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-        uint32_t v = applyRop(d, colour, rop);
-        p[0] = uint8_t(v);
-        p[1] = uint8_t(v >> 8);
-        p[2] = uint8_t(v >> 16);
+    case 24:
+        rop24(r + 3 * size_t(x), colour, rop);
         break;
-    }
     case 8: {
         uint32_t s = indexed ? index : 0;
         if (!indexed) {
@@ -231,15 +239,9 @@ void BitBlt(Bitmap& dst, Box d, const Bitmap& src, int32_t sx, int32_t sy, Rop r
                 if (src.bpp() == 8) {
                     c = src.colorTable()[in[sxx]];
                 } else {
-                    const uint8_t* q = in + 3 * size_t(sxx);
-                    c = uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16;
+                    c = read24(in + 3 * size_t(sxx));
                 }
-                uint8_t* p = out + 3 * size_t(dx);
-                uint32_t dv = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-                uint32_t v = applyRop(dv, c, rop);
-                p[0] = uint8_t(v);
-                p[1] = uint8_t(v >> 8);
-                p[2] = uint8_t(v >> 16);
+                rop24(out + 3 * size_t(dx), c, rop);
             }
         }
         return;
