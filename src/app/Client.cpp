@@ -1,7 +1,7 @@
 #include "app/Client.h"
 
 #include "flow/Flow.h"
-#include "platform/Files.h"
+#include "platform/core/Files.h"
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
 #include "sound/Sound.h"

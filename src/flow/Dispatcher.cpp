@@ -7,28 +7,28 @@
 
 namespace flow {
 
-void Flow::DispatchServerCommand(const shell::Frame& f)
+void Flow::DispatchServerCommand(const protocol::Frame& f)
 {
     shell::Shell& sh = client_.shell();
     try {
         const uint8_t code = f.command();
-        if (code != shell::CmdReconnectResult) {
+        if (code != protocol::CmdReconnectResult) {
             sh.SessionBytes[0] = f[260];
             sh.SessionBytes[1] = f[261];
         }
         ++dispatched[code];
         switch (code) {
-        case shell::CmdDeal: CmdDeal(f); break;
-        case shell::CmdPlayReport: CmdPlayReport(f); break;
-        case shell::CmdSettlement: CmdSettlement(f); break;
-        case shell::CmdSeatState: CmdSeatState(f); break;
-        case shell::CmdLogin: LoginAnswer(f); break;
-        case shell::CmdChat: ReceiveChatMessage(f); break;
-        case shell::CmdPlayerInfo: CmdPlayerInfo(f); break;
-        case shell::CmdPlayerLeft: CmdPlayerLeft(f); break;
-        case shell::CmdServerNotice: CmdServerNotice(f); break;
-        case shell::CmdPlayerReady: CmdPlayerReady(f); break;
-        case shell::CmdReconnectResult: ReconnectAnswer(f); break;
+        case protocol::CmdDeal: CmdDeal(f); break;
+        case protocol::CmdPlayReport: CmdPlayReport(f); break;
+        case protocol::CmdSettlement: CmdSettlement(f); break;
+        case protocol::CmdSeatState: CmdSeatState(f); break;
+        case protocol::CmdLogin: LoginAnswer(f); break;
+        case protocol::CmdChat: ReceiveChatMessage(f); break;
+        case protocol::CmdPlayerInfo: CmdPlayerInfo(f); break;
+        case protocol::CmdPlayerLeft: CmdPlayerLeft(f); break;
+        case protocol::CmdServerNotice: CmdServerNotice(f); break;
+        case protocol::CmdPlayerReady: CmdPlayerReady(f); break;
+        case protocol::CmdReconnectResult: ReconnectAnswer(f); break;
         default: break;
         }
     } catch (const app::ProgramEnded&) {

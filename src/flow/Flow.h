@@ -3,7 +3,7 @@
 // reconnect answers, and the resets of the seat records.
 
 #include "flow/GameState.h"
-#include "shell/Frame.h"
+#include "protocol/Frame.h"
 
 namespace app { class Client; }
 
@@ -15,7 +15,7 @@ public:
 
     // One received frame, by its command code. A run-time failure inside
     // restores the hall window and ends the program.
-    void DispatchServerCommand(const shell::Frame& frame);
+    void DispatchServerCommand(const protocol::Frame& frame);
 
     void ResetPlayersForStart();
     void ResetPlayers();
@@ -26,19 +26,19 @@ public:
     void ReadyCountdownStep() {}
 
     // Answers to the login (18) and the reconnect (29).
-    void LoginAnswer(const shell::Frame& f);
-    void ReconnectAnswer(const shell::Frame& f);
+    void LoginAnswer(const protocol::Frame& f);
+    void ReconnectAnswer(const protocol::Frame& f);
 
     // Handlers of the game commands; empty until the game flow lands.
-    void CmdDeal(const shell::Frame&) {}
-    void CmdPlayReport(const shell::Frame&) {}
-    void CmdSettlement(const shell::Frame&) {}
-    void CmdSeatState(const shell::Frame&) {}
-    void CmdPlayerInfo(const shell::Frame&) {}
-    void CmdPlayerLeft(const shell::Frame&) {}
-    void CmdServerNotice(const shell::Frame&) {}
-    void CmdPlayerReady(const shell::Frame&) {}
-    void ReceiveChatMessage(const shell::Frame&) {}
+    void CmdDeal(const protocol::Frame&) {}
+    void CmdPlayReport(const protocol::Frame&) {}
+    void CmdSettlement(const protocol::Frame&) {}
+    void CmdSeatState(const protocol::Frame&) {}
+    void CmdPlayerInfo(const protocol::Frame&) {}
+    void CmdPlayerLeft(const protocol::Frame&) {}
+    void CmdServerNotice(const protocol::Frame&) {}
+    void CmdPlayerReady(const protocol::Frame&) {}
+    void ReceiveChatMessage(const protocol::Frame&) {}
 
     // Counts of dispatched frames by command, for the tests of the road.
     std::array<int, 256> dispatched{};

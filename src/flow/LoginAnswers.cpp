@@ -17,7 +17,7 @@ bool IsWebAddress(const QString& url)
 
 } // namespace
 
-void Flow::LoginAnswer(const shell::Frame& f)
+void Flow::LoginAnswer(const protocol::Frame& f)
 {
     shell::Shell& sh = client_.shell();
     shell::MainForm& form = client_.mainForm();
@@ -63,7 +63,7 @@ void Flow::LoginAnswer(const shell::Frame& f)
     client_.End(sub == 2 ? "login start refused" : "login rejected");
 }
 
-void Flow::ReconnectAnswer(const shell::Frame& f)
+void Flow::ReconnectAnswer(const protocol::Frame& f)
 {
     shell::Shell& sh = client_.shell();
     shell::MainForm& form = client_.mainForm();

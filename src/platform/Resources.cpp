@@ -1,6 +1,6 @@
 #include "platform/Resources.h"
 
-#include "platform/Files.h"
+#include "platform/core/Files.h"
 
 #include <QFile>
 

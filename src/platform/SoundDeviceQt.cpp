@@ -1,6 +1,6 @@
 #include "platform/SoundDeviceQt.h"
 
-#include "platform/Files.h"
+#include "platform/core/Files.h"
 
 #include <QAudioDevice>
 #include <QFile>

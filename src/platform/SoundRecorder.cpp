@@ -1,6 +1,6 @@
 #include "platform/SoundRecorder.h"
 
-#include "platform/Files.h"
+#include "platform/core/Files.h"
 
 #include <QFileInfo>
 

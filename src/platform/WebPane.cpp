@@ -1,7 +1,7 @@
 #include "WebPane.h"
 
 #include "Browser.h"
-#include "Gbk.h"
+#include "platform/core/Gbk.h"
 
 #include <QContextMenuEvent>
 #include <QNetworkAccessManager>

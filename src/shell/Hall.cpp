@@ -9,6 +9,8 @@
 
 namespace shell {
 
+using namespace protocol;
+
 platform::WindowHandle Shell::FindHall() const
 {
     if (HallWindowTitle.isEmpty())

@@ -10,6 +10,8 @@
 
 namespace shell {
 
+using namespace protocol;
+
 void Shell::SendLeaveTable()
 {
     const Frame f = MakeFrame(CmdSeatState, client_.flow().Seats[0].SeatBit, 0);

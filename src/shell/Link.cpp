@@ -3,7 +3,7 @@
 
 #include "app/Client.h"
 #include "flow/Flow.h"
-#include "platform/Gbk.h"
+#include "platform/core/Gbk.h"
 #include "shell/MainForm.h"
 #include "sound/Sound.h"
 #include "table/Table.h"
@@ -11,6 +11,8 @@
 #include <exception>
 
 namespace shell {
+
+using namespace protocol;
 
 bool Shell::SendCommand(Frame& f)
 {

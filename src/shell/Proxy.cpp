@@ -3,10 +3,12 @@
 #include "shell/Shell.h"
 
 #include "app/Client.h"
-#include "platform/Gbk.h"
+#include "platform/core/Gbk.h"
 #include "shell/MainForm.h"
 
 namespace shell {
+
+using namespace protocol;
 
 void Shell::ConnectProxy()
 {

@@ -3,10 +3,12 @@
 #include "shell/Shell.h"
 
 #include "app/Client.h"
-#include "shell/LoginFrame.h"
+#include "protocol/LoginFrame.h"
 #include "shell/MainForm.h"
 
 namespace shell {
+
+using namespace protocol;
 
 void Shell::frmReconnect_Load()
 {

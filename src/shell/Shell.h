@@ -5,11 +5,11 @@
 #include "platform/Clock.h"
 #include "platform/Socket.h"
 #include "platform/WindowMessages.h"
-#include "shell/CommandLine.h"
-#include "shell/Frame.h"
-#include "shell/Rings.h"
-#include "shell/Socks5.h"
-#include "shell/TimedSlots.h"
+#include "protocol/CommandLine.h"
+#include "protocol/Frame.h"
+#include "protocol/Rings.h"
+#include "protocol/Socks5.h"
+#include "protocol/TimedSlots.h"
 
 #include <QString>
 
@@ -35,7 +35,7 @@ constexpr int ConnectWaitLimitMs = 15000;
 constexpr int IdlePassLimit = 5000;
 constexpr int ReconnectAttemptLimit = 21;
 
-class Shell : public TimedSlots {
+class Shell : public protocol::TimedSlots {
 public:
     explicit Shell(app::Client& client);
     ~Shell();
@@ -44,7 +44,7 @@ public:
     // MainForm.Form.Load: false when the start-up ended the program.
     bool FormLoad(const std::string& commandLine);
 
-    LaunchSettings launch;
+    protocol::LaunchSettings launch;
     QString HallWindowTitle;
     int16_t SpectatorMode = 0;
 
@@ -52,16 +52,16 @@ public:
     platform::Socket Winsock1;
     platform::Timer TimerBong;
     platform::Timer TimerKeepAlive;
-    Frame LoginPacket;
+    protocol::Frame LoginPacket;
     uint8_t SessionBytes[2] = {0, 0};
-    FrameRing RecvRing, SendRing;
-    Frame RecvFrame;
+    protocol::FrameRing RecvRing, SendRing;
+    protocol::Frame RecvFrame;
     int16_t GameDataMode = -1;
     int32_t IdlePasses = 0;
     int16_t LoggedIn = 0;
     int16_t LoginInProgress = 0;
     int16_t ReconnectAccepted = 0;
-    Socks5Handshake proxy;
+    protocol::Socks5Handshake proxy;
 
     // Chat state that SendCommand packs (the chat issue owns the rest).
     QString ChatOutText;
@@ -70,7 +70,7 @@ public:
     void ChatBlinkStep() {}
 
     // Queues a frame in the send ring; false when 127 frames already wait.
-    bool SendCommand(Frame& frame);
+    bool SendCommand(protocol::Frame& frame);
     void Winsock1_DataArrival();
     void Winsock1_Close();
 
@@ -108,7 +108,7 @@ public:
     void frmReconnect_Unload();
     void TimerReconnect_Timer();
     void TimerCount_Timer();
-    void StartReconnect(Frame& packet);
+    void StartReconnect(protocol::Frame& packet);
 
     // ---- leaving ----
     void SendLeaveTable();

@@ -3,7 +3,7 @@
 
 #include "app/Client.h"
 #include "flow/Flow.h"
-#include "shell/LoginFrame.h"
+#include "protocol/LoginFrame.h"
 #include "shell/MainForm.h"
 #include "sound/Sound.h"
 #include "table/Table.h"
@@ -11,6 +11,8 @@
 #include <stdexcept>
 
 namespace shell {
+
+using namespace protocol;
 
 namespace {
 

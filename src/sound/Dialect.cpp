@@ -2,9 +2,9 @@
 
 #include "app/Client.h"
 #include "flow/Flow.h"
-#include "platform/Files.h"
-#include "shell/CommandLine.h"
-#include "shell/IniFile.h"
+#include "platform/core/Files.h"
+#include "protocol/CommandLine.h"
+#include "platform/core/IniFile.h"
 #include "shell/MainForm.h"
 
 #include <cmath>
@@ -15,9 +15,9 @@ namespace {
 
 constexpr uint32_t DefaultDialect = 10;
 
-double readNum(const shell::classIniFile& ini, const char* section, const QString& key)
+double readNum(const platform::classIniFile& ini, const char* section, const QString& key)
 {
-    return std::nearbyint(shell::LeadingNumber(ini.GetIniKey(section, key).toStdString()));
+    return std::nearbyint(protocol::LeadingNumber(ini.GetIniKey(section, key).toStdString()));
 }
 
 } // namespace
@@ -31,12 +31,12 @@ void Sound::show(const char* message)
 
 uint32_t Sound::readDialectFile(const QString& path)
 {
-    shell::classIniFile ini;
+    platform::classIniFile ini;
     ini.setINIFileName(path);
     const double n = readNum(ini, "default", "num");
     const double m = readNum(ini, "dialect2", "num");
     double code = 0;
-    const bool numeric = shell::ToDouble(ini.GetIniKey("dialect2", QString::number(n, 'f', 0)).toStdString(), code);
+    const bool numeric = protocol::ToDouble(ini.GetIniKey("dialect2", QString::number(n, 'f', 0)).toStdString(), code);
     code = std::nearbyint(code);
     // An index below 1 or a code that is no 31-bit number counts as a faulty file.
     if (m < n || n < 1 || !numeric || code < 0 || code > 2147483647.0) {

@@ -201,7 +201,7 @@ TEST_F(Direct, QueuedFramesGoOneATickInOrder)
     login();
     rig.ticks(2);
     for (int i = 0; i < 2; ++i) {
-        shell::Frame f = shell::MakeFrame(60, 0);
+        protocol::Frame f = protocol::MakeFrame(60, 0);
         f[16] = static_cast<uint8_t>(i + 1);
         ASSERT_TRUE(rig.sh().SendCommand(f));
     }

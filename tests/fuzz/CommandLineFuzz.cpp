@@ -1,7 +1,7 @@
 // The hall's launch line over arbitrary bytes. Beyond not crashing: what a
 // parse accepts obeys the limits, and the settings written back out as a
 // line parse to the same settings.
-#include "shell/CommandLine.h"
+#include "protocol/CommandLine.h"
 
 #include <cmath>
 #include <cstddef>
@@ -18,7 +18,7 @@ void check(bool ok)
         std::abort();
 }
 
-bool sameSettings(const shell::LaunchSettings& a, const shell::LaunchSettings& b)
+bool sameSettings(const protocol::LaunchSettings& a, const protocol::LaunchSettings& b)
 {
     return a.AccountId == b.AccountId && a.LoginKey == b.LoginKey && a.ServerHost == b.ServerHost
            && a.ServerPort == b.ServerPort && a.LocationText == b.LocationText
@@ -31,7 +31,7 @@ bool sameSettings(const shell::LaunchSettings& a, const shell::LaunchSettings& b
 }
 
 // The line a hall would send for these settings.
-std::string lineFor(const shell::LaunchSettings& s)
+std::string lineFor(const protocol::LaunchSettings& s)
 {
     const std::string fields[13] = {
         s.AccountId, s.LoginKey, s.ServerHost, std::to_string(s.ServerPort), s.LocationText,
@@ -57,14 +57,14 @@ void checkConversions(const std::string& text)
 {
     int16_t v = 0;
     double d = 0;
-    if (shell::ToInt16Rounded(text, v)) {
-        check(shell::ToDouble(text, d));
+    if (protocol::ToInt16Rounded(text, v)) {
+        check(protocol::ToDouble(text, d));
         check(std::fabs(d - v) <= 0.5);
     }
-    if (shell::ToDouble(text, d))
-        check(std::isfinite(d) && shell::LeadingNumber(text) == d);
-    check(shell::GbkByteLength(text) >= -1);
-    check(shell::Utf8Length(text) <= static_cast<int>(text.size()));
+    if (protocol::ToDouble(text, d))
+        check(std::isfinite(d) && protocol::LeadingNumber(text) == d);
+    check(protocol::GbkByteLength(text) >= -1);
+    check(protocol::Utf8Length(text) <= static_cast<int>(text.size()));
 }
 
 } // namespace
@@ -76,29 +76,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string line(reinterpret_cast<const char*>(data), size);
     checkConversions(line);
 
-    const shell::CommandLineResult r = shell::ParseCommandLine(line);
-    const shell::LaunchSettings& s = r.settings;
+    const protocol::CommandLineResult r = protocol::ParseCommandLine(line);
+    const protocol::LaunchSettings& s = r.settings;
     switch (r.status) {
-    case shell::CommandLineResult::Empty:
+    case protocol::CommandLineResult::Empty:
         check(line.find_first_not_of(' ') == std::string::npos);
         return 0;
-    case shell::CommandLineResult::Failure:
+    case protocol::CommandLineResult::Failure:
         check(r.failedField >= 4 && r.failedField <= 10 && !r.error.empty());
         return 0;
-    case shell::CommandLineResult::Ok:
+    case protocol::CommandLineResult::Ok:
         break;
     }
     check(s.fieldsRead >= 0 && s.fieldsRead <= 13);
     check(!s.SpectatorMode || s.fieldsRead <= 5);
     check(s.LocationGiven == (s.fieldsRead >= 5));
-    const int user = shell::GbkByteLength(s.ProxyUser);
-    const int password = shell::GbkByteLength(s.ProxyPassword);
+    const int user = protocol::GbkByteLength(s.ProxyUser);
+    const int password = protocol::GbkByteLength(s.ProxyPassword);
     check(user >= 0 && user <= 255 && password >= 0 && password <= 255);
     for (const std::string* f : {&s.AccountId, &s.LoginKey, &s.ServerHost, &s.LocationText, &s.ProxyHost,
                                  &s.ProxyUser, &s.ProxyPassword, &s.HallWindowTitle, &s.TableWindowTitle})
         check(f->find('$') == std::string::npos);
 
-    const shell::CommandLineResult again = shell::ParseCommandLine(lineFor(s));
-    check(again.status == shell::CommandLineResult::Ok && sameSettings(again.settings, s));
+    const protocol::CommandLineResult again = protocol::ParseCommandLine(lineFor(s));
+    check(again.status == protocol::CommandLineResult::Ok && sameSettings(again.settings, s));
     return 0;
 }

@@ -5,7 +5,7 @@
 #include "flow/Flow.h"
 #include "platform/Clock.h"
 #include "platform/WindowMessages.h"
-#include "shell/Frame.h"
+#include "protocol/Frame.h"
 #include "shell/Shell.h"
 
 #include <QApplication>
@@ -71,8 +71,8 @@ void runFrames(const uint8_t* data, size_t frames)
             std::abort();   // the rig itself is broken, not the input
         }
         for (size_t i = 0; i < frames && !client.ended(); ++i) {
-            shell::Frame f;
-            std::memcpy(f.bytes.data(), data + i * shell::FrameSize, shell::FrameSize);
+            protocol::Frame f;
+            std::memcpy(f.bytes.data(), data + i * protocol::FrameSize, protocol::FrameSize);
             client.entry([&] { client.flow().DispatchServerCommand(f); });
             if (!client.ended())
                 clock.advance(50);
@@ -115,14 +115,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // One accepted login first, so that Qt's caches (fonts, pictures) are
     // filled before the runs: a run that leaves memory behind is checked
     // for leaks, which is slow.
-    shell::Frame login = shell::MakeFrame(shell::CmdLogin, 1, 1);
+    protocol::Frame login = protocol::MakeFrame(protocol::CmdLogin, 1, 1);
     runFrames(login.bytes.data(), 1);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const size_t frames = std::min(size / shell::FrameSize, MaxFrames);
+    const size_t frames = std::min(size / protocol::FrameSize, MaxFrames);
     if (frames > 0)
         runFrames(data, frames);
     return 0;

@@ -2,9 +2,9 @@
 // and a section deleted, on a copy in a temporary folder. Checks what must
 // hold whatever the file says: reads fit their buffer, a written value
 // reads back as written, a write leaves other keys alone.
-#include "platform/Files.h"
-#include "platform/Gbk.h"
-#include "platform/Profile.h"
+#include "platform/core/Files.h"
+#include "platform/core/Gbk.h"
+#include "platform/core/Profile.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -2,7 +2,7 @@
 // points, with restarts in between. A small model of the exchange says what
 // each call must answer, so a reply judged differently for a different
 // split, a wrong request or lost game bytes show up as well as crashes.
-#include "shell/Socks5.h"
+#include "protocol/Socks5.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -13,8 +13,8 @@
 
 namespace {
 
-using shell::Bytes;
-using shell::ProxyOutcome;
+using protocol::Bytes;
+using protocol::ProxyOutcome;
 
 void check(bool ok)
 {
@@ -22,7 +22,7 @@ void check(bool ok)
         std::abort();
 }
 
-Bytes expectedAuth(const shell::ProxyTarget& t)
+Bytes expectedAuth(const protocol::ProxyTarget& t)
 {
     const std::string u = t.user.substr(0, 255), p = t.password.substr(0, 255);
     Bytes b = {0x01, static_cast<uint8_t>(u.size())};
@@ -32,13 +32,13 @@ Bytes expectedAuth(const shell::ProxyTarget& t)
     return b;
 }
 
-void checkConnectRequest(const Bytes& b, const shell::ProxyTarget& t)
+void checkConnectRequest(const Bytes& b, const protocol::ProxyTarget& t)
 {
     const uint16_t port = static_cast<uint16_t>(t.port);
     check(b.size() >= 7 && b[0] == 5 && b[1] == 1 && b[2] == 0);
     check(b[b.size() - 2] == port >> 8 && b[b.size() - 1] == (port & 0xFF));
     uint8_t ip[4];
-    if (shell::ParseDottedIPv4(t.host, ip)) {
+    if (protocol::ParseDottedIPv4(t.host, ip)) {
         check(t.host.size() >= 7 && t.host.size() <= 15);
         check(t.host.find_first_not_of("0123456789.") == std::string::npos);
         check(b.size() == 10 && b[3] == 1 && Bytes(b.begin() + 4, b.begin() + 8) == Bytes(ip, ip + 4));
@@ -62,14 +62,14 @@ size_t replyLength(const Bytes& r)
 
 // What the proxy has said since the last request, and what that must mean.
 struct Model {
-    shell::ProxyTarget target;
+    protocol::ProxyTarget target;
     uint8_t step = 0;
     bool done = false;
     Bytes pending;
 
-    void restart(shell::Socks5Handshake& hs)
+    void restart(protocol::Socks5Handshake& hs)
     {
-        check(hs.start() == shell::Socks5Greeting());
+        check(hs.start() == protocol::Socks5Greeting());
         check(hs.ProxyStep == 2 && !hs.done());
         step = 2;
         done = false;
@@ -77,10 +77,10 @@ struct Model {
     }
 
     // Returns false once the handshake must be started over.
-    bool feed(shell::Socks5Handshake& hs, const Bytes& chunk)
+    bool feed(protocol::Socks5Handshake& hs, const Bytes& chunk)
     {
         const ProxyOutcome o = hs.HandleProxyReply(chunk.data(), chunk.size());
-        if (pending.size() + chunk.size() >= shell::ProxyRingSize) {
+        if (pending.size() + chunk.size() >= protocol::ProxyRingSize) {
             check(o.kind == ProxyOutcome::Overflow);
             return false;
         }
@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     m.target.password = in.ConsumeRandomLengthString(300);
     m.target.host = in.ConsumeRandomLengthString(300);
     m.target.port = in.ConsumeIntegral<int16_t>();
-    shell::Socks5Handshake hs(m.target);
+    protocol::Socks5Handshake hs(m.target);
     if (in.ConsumeBool())
         m.restart(hs);
 

@@ -1,7 +1,7 @@
 #include "platform/Pictures.h"
 #include "platform/Resources.h"
 
-#include "platform/Files.h"
+#include "platform/core/Files.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "platform/Browser.h"
 #include "platform/Form.h"
-#include "platform/Gbk.h"
+#include "platform/core/Gbk.h"
 #include "platform/WebPane.h"
 
 #include "TestSupport.h"

@@ -1,7 +1,7 @@
 // The login's dialect code from the per-user file, created from dialect.ini.
 #include "ClientRig.h"
 
-#include "platform/Files.h"
+#include "platform/core/Files.h"
 
 #include <QFile>
 

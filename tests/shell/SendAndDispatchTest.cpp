@@ -2,7 +2,7 @@
 // answers, fed frames directly.
 #include "ClientRig.h"
 
-#include "platform/Gbk.h"
+#include "platform/core/Gbk.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +18,21 @@ struct Dispatch : ::testing::Test {
     {
         ASSERT_TRUE(rig.start("user01$key01$127.0.0.1$6000$loc$3$$0$$$1$大厅$牌桌$"));
     }
-    shell::Frame lastQueued()
+    protocol::Frame lastQueued()
     {
-        shell::FrameRing copy = rig.sh().SendRing;
-        shell::Frame f;
+        protocol::FrameRing copy = rig.sh().SendRing;
+        protocol::Frame f;
         while (copy.hasFrame())
             f = copy.takeFrame();
         return f;
     }
-    void dispatch(shell::Frame f)
+    void dispatch(protocol::Frame f)
     {
         rig.client->entry([&] { rig.fl().DispatchServerCommand(f); });
     }
-    static shell::Frame answer(uint8_t cmd, uint8_t sub, const std::string& text = "")
+    static protocol::Frame answer(uint8_t cmd, uint8_t sub, const std::string& text = "")
     {
-        shell::Frame f = shell::MakeFrame(cmd, 1, sub);
+        protocol::Frame f = protocol::MakeFrame(cmd, 1, sub);
         for (size_t i = 0; i < text.size() && 16 + i < 272; ++i)
             f[16 + static_cast<int>(i)] = static_cast<uint8_t>(text[i]);
         f[260] = 0x21;
@@ -47,11 +47,11 @@ TEST_F(Dispatch, ChatTextIsPackedCutAndFollowedByZeros)
 {
     rig.sh().SessionBytes[0] = 7;
     rig.sh().SessionBytes[1] = 8;
-    shell::Frame f = shell::MakeFrame(shell::CmdChat, 1);
+    protocol::Frame f = protocol::MakeFrame(protocol::CmdChat, 1);
     f[250] = 0xEE;   // cleared: it is not a voice-code notice
     rig.sh().ChatOutText = QString(120, 'x');
     ASSERT_TRUE(rig.sh().SendCommand(f));
-    shell::Frame q = lastQueued();
+    protocol::Frame q = lastQueued();
     EXPECT_EQ(q.text(16, 300), std::string(100, 'x'));
     EXPECT_EQ(q[250], 0);
     EXPECT_EQ(q[260], 7);
@@ -63,7 +63,7 @@ TEST_F(Dispatch, ChatTextIsPackedCutAndFollowedByZeros)
     for (int i = 0; i < 100; ++i)
         wide += u("牌");
     rig.sh().ChatOutText = wide;
-    shell::Frame g = shell::MakeFrame(shell::CmdChat, 1);
+    protocol::Frame g = protocol::MakeFrame(protocol::CmdChat, 1);
     ASSERT_TRUE(rig.sh().SendCommand(g));
     q = lastQueued();
     const QByteArray gbk = platform::ToGbk(wide);
@@ -75,7 +75,7 @@ TEST_F(Dispatch, ChatTextIsPackedCutAndFollowedByZeros)
 
 TEST_F(Dispatch, EmptyChatQueuesNothingButAVoiceNoticeGoesUnchanged)
 {
-    shell::Frame f = shell::MakeFrame(shell::CmdChat, 1);
+    protocol::Frame f = protocol::MakeFrame(protocol::CmdChat, 1);
     rig.sh().SendPending() = false;
     EXPECT_FALSE(rig.sh().SendCommand(f));
     EXPECT_FALSE(rig.sh().SendPending());
@@ -87,7 +87,7 @@ TEST_F(Dispatch, EmptyChatQueuesNothingButAVoiceNoticeGoesUnchanged)
     f[236] = 0x41;
     f[239] = 0x42;
     ASSERT_TRUE(rig.sh().SendCommand(f));
-    shell::Frame q = lastQueued();
+    protocol::Frame q = lastQueued();
     EXPECT_EQ(q[16], 0x30);
     EXPECT_EQ(q[20], 0x31);
     EXPECT_EQ(q[236], 0x41);
@@ -97,18 +97,18 @@ TEST_F(Dispatch, EmptyChatQueuesNothingButAVoiceNoticeGoesUnchanged)
 
 TEST_F(Dispatch, SessionBytesFromEveryFrameButTheReconnectAnswer)
 {
-    shell::Frame unknown = shell::MakeFrame(7, 1);
+    protocol::Frame unknown = protocol::MakeFrame(7, 1);
     unknown[260] = 0x01;
     unknown[261] = 0x02;
     dispatch(unknown);
     EXPECT_EQ(rig.sh().SessionBytes[0], 0x01);
     EXPECT_EQ(rig.sh().SessionBytes[1], 0x02);
-    dispatch(answer(shell::CmdReconnectResult, 1));
+    dispatch(answer(protocol::CmdReconnectResult, 1));
     EXPECT_EQ(rig.sh().SessionBytes[0], 0x01);
     EXPECT_EQ(rig.sh().LoggedIn, -1);
     EXPECT_EQ(rig.sh().ReconnectAccepted, -1);
     EXPECT_FALSE(rig.sh().TimerKeepAlive.Enabled());   // the reconnect answer leaves it
-    dispatch(answer(shell::CmdLogin, 1));
+    dispatch(answer(protocol::CmdLogin, 1));
     EXPECT_EQ(rig.sh().SessionBytes[0], 0x21);
     EXPECT_EQ(rig.sh().SessionBytes[1], 0x43);
 }
@@ -121,7 +121,7 @@ TEST_F(Dispatch, LoginAcceptedWebPanesAndTurnTime)
     rig.fl().VoiceSetUsed[1] = -1;
     const std::string url = "http://127.0.0.1:9/" + std::string(81, 'a');   // exactly 100 bytes
     ASSERT_EQ(url.size(), 100u);
-    shell::Frame f = answer(shell::CmdLogin, 1, url + "ZZ");
+    protocol::Frame f = answer(protocol::CmdLogin, 1, url + "ZZ");
     dispatch(f);
     EXPECT_EQ(rig.form().Sysmsg[0], QStringList{u("旧的")});
     EXPECT_EQ(rig.fl().TurnSeconds, 1);
@@ -137,7 +137,7 @@ TEST_F(Dispatch, OnlyWebAddressesOpenInTheFirstPane)
 {
     for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", ""}) {
         rig.client->table().WebBrowser1.LocationURL.clear();
-        dispatch(answer(shell::CmdLogin, 1, bad));
+        dispatch(answer(protocol::CmdLogin, 1, bad));
         EXPECT_TRUE(rig.client->table().WebBrowser1.LocationURL.isEmpty()) << bad;
         EXPECT_FALSE(rig.client->table().WebBrowser2.LocationURL.isEmpty());
     }
@@ -147,7 +147,7 @@ TEST(DispatchSmall, SecondPaneOpensTheSmallTablePage)
 {
     ClientRig rig(800, 600);
     ASSERT_TRUE(rig.start("user01$key01$127.0.0.1$6000$loc$3$$0$$$1$大厅$牌桌$"));
-    shell::Frame f = shell::MakeFrame(shell::CmdLogin, 1, 1);
+    protocol::Frame f = protocol::MakeFrame(protocol::CmdLogin, 1, 1);
     rig.client->entry([&] { rig.fl().DispatchServerCommand(f); });
     EXPECT_TRUE(rig.client->table().WebBrowser2.LocationURL.endsWith("/ad/adpelk_86.php"));
     EXPECT_EQ(rig.fl().TurnSeconds, 15);
@@ -172,7 +172,7 @@ TEST_F(Dispatch, WebPaneEvents)
 
 TEST_F(Dispatch, ReconnectRefusedWhileMinimisedShowsNoDialog)
 {
-    dispatch(answer(shell::CmdReconnectResult, 0));
+    dispatch(answer(protocol::CmdReconnectResult, 0));
     EXPECT_TRUE(rig.client->ended());
     EXPECT_FALSE(rig.form().frmOtherExit.visible);
     EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);

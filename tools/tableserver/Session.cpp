@@ -6,7 +6,7 @@
 
 namespace tableserver {
 
-using shell::Frame;
+using protocol::Frame;
 
 Session::Session(int id, QTcpSocket* sock, TableServer& server)
     : id_(id), sock_(sock), server_(server)
@@ -22,10 +22,10 @@ void Session::send(Frame f, bool keepSession)
 {
     if (!keepSession && seat_ >= 0) {
         const Seat& s = server_.table().seat(seat_);
-        f[shell::FrameSessionAt] = s.session[0];
-        f[shell::FrameSessionAt + 1] = s.session[1];
+        f[protocol::FrameSessionAt] = s.session[0];
+        f[protocol::FrameSessionAt + 1] = s.session[1];
     }
-    sendRaw(QByteArray(reinterpret_cast<const char*>(f.bytes.data()), shell::FrameSize));
+    sendRaw(QByteArray(reinterpret_cast<const char*>(f.bytes.data()), protocol::FrameSize));
 }
 
 void Session::sendRaw(const QByteArray& bytes)
@@ -43,18 +43,18 @@ void Session::drop()
 void Session::onReadyRead()
 {
     pending_.append(sock_->readAll());
-    while (pending_.size() >= shell::FrameSize) {
+    while (pending_.size() >= protocol::FrameSize) {
         Frame f;
-        std::copy_n(reinterpret_cast<const uint8_t*>(pending_.constData()), shell::FrameSize, f.bytes.begin());
-        pending_.remove(0, shell::FrameSize);
+        std::copy_n(reinterpret_cast<const uint8_t*>(pending_.constData()), protocol::FrameSize, f.bytes.begin());
+        pending_.remove(0, protocol::FrameSize);
         handle(f);
     }
 }
 
 void Session::handle(const Frame& f)
 {
-    QByteArray shown(reinterpret_cast<const char*>(f.bytes.data()), shell::FrameSize);
-    if (f.command() == shell::CmdLogin || f.command() == shell::CmdReconnect) {
+    QByteArray shown(reinterpret_cast<const char*>(f.bytes.data()), protocol::FrameSize);
+    if (f.command() == protocol::CmdLogin || f.command() == protocol::CmdReconnect) {
         // The verification string is not written to the log: its bytes show as '*'.
         for (int i = 32; i < 260; ++i)
             if (shown[i] != 0)
@@ -66,17 +66,17 @@ void Session::handle(const Frame& f)
                             .arg(f.subCode())
                             .arg(QString::fromLatin1(shown.toHex())));
     switch (f.command()) {
-    case shell::CmdLogin:
+    case protocol::CmdLogin:
         onLogin(f);
         break;
-    case shell::CmdReconnect:
+    case protocol::CmdReconnect:
         onReconnect(f);
         break;
-    case shell::CmdKeepAlive:
+    case protocol::CmdKeepAlive:
         if (seat_ >= 0)
-            send(shell::MakeFrame(shell::CmdKeepAlive, server_.table().seat(seat_).seatBit));
+            send(protocol::MakeFrame(protocol::CmdKeepAlive, server_.table().seat(seat_).seatBit));
         break;
-    case shell::CmdSeatState:
+    case protocol::CmdSeatState:
         if (f.subCode() == 0 && seat_ >= 0) {
             TableServer::report(QString("leave %1 %2").arg(id_).arg(server_.table().seat(seat_).account));
             server_.table().leave(seat_);
@@ -92,21 +92,21 @@ void Session::onLogin(const Frame& f)
 {
     const QString account = QString::fromLatin1(f.text(16, 16));
     const QString key = QString::fromLatin1(f.text(32, 228));
-    Frame reply = shell::MakeFrame(shell::CmdLogin, 0);
+    Frame reply = protocol::MakeFrame(protocol::CmdLogin, 0);
     const auto known = server_.config().accounts.find(account);
     if (server_.config().refuseStart) {
-        reply[shell::FrameSubCodeAt] = 2;
+        reply[protocol::FrameSubCodeAt] = 2;
     } else if (known == server_.config().accounts.end() || known.value() != key) {
-        reply[shell::FrameSubCodeAt] = 3;
+        reply[protocol::FrameSubCodeAt] = 3;
     } else if (auto seat = server_.table().sit(account, this)) {
         seat_ = *seat;
-        reply[shell::FrameSeatAt] = server_.table().seat(seat_).seatBit;
-        reply[shell::FrameSubCodeAt] = 1;
+        reply[protocol::FrameSeatAt] = server_.table().seat(seat_).seatBit;
+        reply[protocol::FrameSubCodeAt] = 1;
         const QByteArray url = server_.config().adUrl.toLatin1().left(100);
         for (int i = 0; i < url.size(); ++i)
             reply[16 + i] = static_cast<uint8_t>(url[i]);
     } else {
-        reply[shell::FrameSubCodeAt] = 2;   // the table is full
+        reply[protocol::FrameSubCodeAt] = 2;   // the table is full
     }
     TableServer::report(QString("login %1 %2 %3 dialect=%4")
                             .arg(id_)
@@ -128,11 +128,11 @@ void Session::onReconnect(const Frame& f)
     std::optional<int> seat;
     if (!server_.config().refuseReconnect && known != server_.config().accounts.end() && known.value() == key)
         seat = server_.table().findBySession(account, f[260], f[261]);
-    Frame reply = shell::MakeFrame(shell::CmdReconnectResult, 0, seat ? 1 : 0);
+    Frame reply = protocol::MakeFrame(protocol::CmdReconnectResult, 0, seat ? 1 : 0);
     if (seat) {
         seat_ = *seat;
         server_.table().seat(seat_).link = this;
-        reply[shell::FrameSeatAt] = server_.table().seat(seat_).seatBit;
+        reply[protocol::FrameSeatAt] = server_.table().seat(seat_).seatBit;
     }
     TableServer::report(QString("reconnect %1 %2 %3").arg(id_).arg(account).arg(seat ? "granted" : "refused"));
     send(reply);

@@ -2,7 +2,7 @@
 // One client connection: cuts the byte stream into frames and answers the
 // connection commands. Game commands are left to the table's later growth.
 
-#include "shell/Frame.h"
+#include "protocol/Frame.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -28,15 +28,15 @@ public:
 
     // Sends a frame with this seat's session bytes at 260..261 (unless the
     // caller set them already: `keepSession`).
-    void send(shell::Frame f, bool keepSession = false);
+    void send(protocol::Frame f, bool keepSession = false);
     void sendRaw(const QByteArray& bytes);
     void drop();   // closes the link as a network failure would
 
 private:
     void onReadyRead();
-    void handle(const shell::Frame& f);
-    void onLogin(const shell::Frame& f);
-    void onReconnect(const shell::Frame& f);
+    void handle(const protocol::Frame& f);
+    void onLogin(const protocol::Frame& f);
+    void onReconnect(const protocol::Frame& f);
 
     int id_;
     QTcpSocket* sock_;

@@ -123,22 +123,22 @@ bool TableServer::command(const QString& line)
     }
     if (c == "frame" && w.size() >= 4) {
         // frame <session|*> <cmd> <sub> [offset=byte ...]: the seat's session bytes added
-        shell::Frame f = shell::MakeFrame(static_cast<uint8_t>(w[2].toInt()), 0, static_cast<uint8_t>(w[3].toInt()));
+        protocol::Frame f = protocol::MakeFrame(static_cast<uint8_t>(w[2].toInt()), 0, static_cast<uint8_t>(w[3].toInt()));
         bool keep = false;
         for (int i = 4; i < w.size(); ++i) {
             const QStringList kv = w[i].split('=');
             bool ok1 = false, ok2 = false;
             const int off = kv.value(0).toInt(&ok1);
             const int val = kv.value(1).toInt(&ok2, 0);
-            if (kv.size() != 2 || !ok1 || !ok2 || off < 0 || off >= shell::FrameSize || val < 0 || val > 255)
+            if (kv.size() != 2 || !ok1 || !ok2 || off < 0 || off >= protocol::FrameSize || val < 0 || val > 255)
                 return false;
             f[off] = static_cast<uint8_t>(val);
-            keep = keep || off == shell::FrameSessionAt || off == shell::FrameSessionAt + 1;
+            keep = keep || off == protocol::FrameSessionAt || off == protocol::FrameSessionAt + 1;
         }
         for (Session* s : targets(w[1])) {
-            shell::Frame g = f;
+            protocol::Frame g = f;
             if (g.seat() == 0 && s->seat() >= 0)
-                g[shell::FrameSeatAt] = table_.seat(s->seat()).seatBit;
+                g[protocol::FrameSeatAt] = table_.seat(s->seat()).seatBit;
             s->send(g, keep);
         }
         return true;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace shell {
+namespace protocol {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -79,4 +79,4 @@ private:
     bool done_ = false;
 };
 
-} // namespace shell
+} // namespace protocol

@@ -1,8 +1,8 @@
-#include "shell/IniFile.h"
+#include "platform/core/IniFile.h"
 
-#include "platform/Profile.h"
+#include "platform/core/Profile.h"
 
-namespace shell {
+namespace platform {
 
 namespace {
 constexpr std::size_t kBufferSize = 1024;
@@ -37,4 +37,4 @@ void classIniFile::DelIniSec(const QString& section) const
     platform::WritePrivateProfileString(section, std::nullopt, QString(), iniFileName_);
 }
 
-} // namespace shell
+} // namespace platform

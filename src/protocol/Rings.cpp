@@ -1,6 +1,6 @@
-#include "shell/Rings.h"
+#include "protocol/Rings.h"
 
-namespace shell {
+namespace protocol {
 
 bool FrameRing::pushByte(uint8_t b)
 {
@@ -30,4 +30,4 @@ bool FrameRing::queueFrame(const Frame& f)
     return true;
 }
 
-} // namespace shell
+} // namespace protocol

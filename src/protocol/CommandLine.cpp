@@ -1,10 +1,10 @@
-#include "shell/CommandLine.h"
+#include "protocol/CommandLine.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 
-namespace shell {
+namespace protocol {
 
 namespace {
 
@@ -199,4 +199,4 @@ CommandLineResult ParseCommandLine(const std::string& raw)
     return r;
 }
 
-} // namespace shell
+} // namespace protocol

@@ -1,6 +1,6 @@
-#include "shell/TimedSlots.h"
+#include "protocol/TimedSlots.h"
 
-namespace shell {
+namespace protocol {
 
 void TimedSlots::runTick(const std::function<bool(int)>& mayRun, const std::function<void(int)>& step)
 {
@@ -19,4 +19,4 @@ void TimedSlots::runTick(const std::function<bool(int)>& mayRun, const std::func
     }
 }
 
-} // namespace shell
+} // namespace protocol

@@ -2,12 +2,12 @@
 // The two byte rings between the socket and the tick. 34816 = 128 frames,
 // so a frame never straddles the end of a ring.
 
-#include "shell/Frame.h"
+#include "protocol/Frame.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace shell {
+namespace protocol {
 
 constexpr uint32_t RingSize = 34816;
 constexpr int MaxWaitingFrames = 127;
@@ -42,4 +42,4 @@ private:
     std::vector<uint8_t> buf_;
 };
 
-} // namespace shell
+} // namespace protocol

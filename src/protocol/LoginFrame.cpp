@@ -1,6 +1,6 @@
-#include "shell/LoginFrame.h"
+#include "protocol/LoginFrame.h"
 
-namespace shell {
+namespace protocol {
 
 namespace {
 
@@ -53,4 +53,4 @@ void MakeReconnect(Frame& packet, uint8_t session0, uint8_t session1)
     packet[FrameSessionAt + 1] = session1;
 }
 
-} // namespace shell
+} // namespace protocol

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace shell {
+namespace protocol {
 
 struct LaunchSettings {
     std::string AccountId;        // field 1
@@ -46,4 +46,4 @@ double LeadingNumber(const std::string& text);                // leading number 
 int GbkByteLength(const std::string& utf8);                   // -1 when not valid UTF-8
 int Utf8Length(const std::string& utf8);
 
-} // namespace shell
+} // namespace protocol

@@ -1,7 +1,7 @@
-#include "platform/Profile.h"
+#include "platform/core/Profile.h"
 
-#include "platform/Files.h"
-#include "platform/Gbk.h"
+#include "platform/core/Files.h"
+#include "platform/core/Gbk.h"
 
 #include <QByteArray>
 #include <QList>

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace shell {
+namespace platform {
 
 class classIniFile {
 public:
@@ -23,4 +23,4 @@ private:
     QString iniFileName_;
 };
 
-} // namespace shell
+} // namespace platform

@@ -1,12 +1,12 @@
-#include "shell/IniFile.h"
+#include "platform/core/IniFile.h"
 
-#include "platform/Files.h"
-#include "platform/Gbk.h"
+#include "platform/core/Files.h"
+#include "platform/core/Gbk.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using shell::classIniFile;
+using platform::classIniFile;
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "shell/Frame.h"
+#include "protocol/Frame.h"
 
-namespace shell {
+namespace protocol {
 
 std::string Frame::text(int offset, int maxLen) const
 {
@@ -52,4 +52,4 @@ Frame MakeFrame(uint8_t command, uint8_t seatBit, uint8_t subCode)
     return f;
 }
 
-} // namespace shell
+} // namespace protocol

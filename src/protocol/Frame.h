@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace shell {
+namespace protocol {
 
 constexpr int FrameSize = 272;
 
@@ -61,4 +61,4 @@ struct Frame {
 // A fresh zero-filled frame with the command and the seat bit set.
 Frame MakeFrame(uint8_t command, uint8_t seatBit, uint8_t subCode = 0);
 
-} // namespace shell
+} // namespace protocol

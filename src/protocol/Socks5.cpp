@@ -1,8 +1,8 @@
-#include "shell/Socks5.h"
+#include "protocol/Socks5.h"
 
 #include <cctype>
 
-namespace shell {
+namespace protocol {
 
 const char* const ProxyGreetingFailed = "请求代理失败！";
 const char* const ProxyAuthFailed = "代理服务器用户验证失败！";
@@ -179,4 +179,4 @@ ProxyOutcome Socks5Handshake::HandleProxyReply(const uint8_t* data, size_t n)
     return o;
 }
 
-} // namespace shell
+} // namespace protocol

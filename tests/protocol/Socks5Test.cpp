@@ -1,8 +1,8 @@
-#include "shell/Socks5.h"
+#include "protocol/Socks5.h"
 
 #include <gtest/gtest.h>
 
-using namespace shell;
+using namespace protocol;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <functional>
 
-namespace shell {
+namespace protocol {
 
 class TimedSlots {
 public:
@@ -47,4 +47,4 @@ public:
     void runTick(const std::function<bool(int)>& mayRun, const std::function<void(int)>& step);
 };
 
-} // namespace shell
+} // namespace protocol

@@ -1,13 +1,13 @@
-#include "shell/Frame.h"
-#include "shell/LoginFrame.h"
-#include "shell/Rings.h"
-#include "shell/TimedSlots.h"
+#include "protocol/Frame.h"
+#include "protocol/LoginFrame.h"
+#include "protocol/Rings.h"
+#include "protocol/TimedSlots.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-using namespace shell;
+using namespace protocol;
 
 TEST(Frame, AccessorsAndText)
 {

@@ -2,13 +2,13 @@
 // The login frame (command 18) and what changes in it later: the dialect
 // code at 8..11 and the reconnect form (command 28 with the session bytes).
 
-#include "shell/Frame.h"
+#include "protocol/Frame.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-namespace shell {
+namespace protocol {
 
 constexpr int AccountIdAt = 16;
 constexpr int AccountIdRoom = 16;     // 16..31
@@ -28,4 +28,4 @@ void WriteDialectCode(Frame& packet, uint32_t code);
 // The reconnect frame: command 28 and the session bytes, nothing else changed.
 void MakeReconnect(Frame& packet, uint8_t session0, uint8_t session1);
 
-} // namespace shell
+} // namespace protocol

@@ -1,9 +1,9 @@
-#include "shell/CommandLine.h"
+#include "protocol/CommandLine.h"
 
 #include <gtest/gtest.h>
 
-using shell::CommandLineResult;
-using shell::ParseCommandLine;
+using protocol::CommandLineResult;
+using protocol::ParseCommandLine;
 
 namespace {
 
