@@ -100,7 +100,7 @@ struct Model {
                 step = b1 == 2 ? 4 : 6;
                 pending.clear();
             } else {
-                check(o.kind == ProxyOutcome::Failed && o.message == shell::ProxyGreetingFailed);
+                check(o.kind == ProxyOutcome::Failed && o.message == protocol::ProxyGreetingFailed);
             }
         } else if (step == 4) {
             if (b0 == 1 && b1 == 0) {
@@ -109,10 +109,10 @@ struct Model {
                 step = 6;
                 pending.clear();
             } else {
-                check(o.kind == ProxyOutcome::Failed && o.message == shell::ProxyAuthFailed);
+                check(o.kind == ProxyOutcome::Failed && o.message == protocol::ProxyAuthFailed);
             }
         } else if (!(b0 == 5 && b1 == 0)) {
-            check(o.kind == ProxyOutcome::Failed && o.message == shell::ProxyConnectFailed);
+            check(o.kind == ProxyOutcome::Failed && o.message == protocol::ProxyConnectFailed);
         } else {
             const size_t whole = pending.size() < 4 ? 0 : replyLength(pending);
             if (whole == 0 || pending.size() < whole) {
