@@ -13,6 +13,7 @@ Client::Client(platform::Clock& clock, ClientOptions options)
     : clock_(clock), options_(std::move(options)),
       messages_(std::make_unique<platform::WindowMessages>(clock))
 {
+    const platform::OwnerScope owned(gate_);
     sound_ = std::make_unique<sound::Sound>(*this);
     table_ = std::make_unique<table::Table>(*this);
     flow_ = std::make_unique<flow::Flow>(*this);
@@ -37,6 +38,7 @@ void Client::End(const std::string& why)
     if (!ended_) {
         ended_ = true;
         endReason_ = why;
+        gate_.close(why);
         shell_->stopEverything();
         if (options_.onEnd)
             options_.onEnd(why);

@@ -3,6 +3,7 @@
 // one instance of each subsystem's state. Tests build a fresh one each.
 
 #include "platform/Clock.h"
+#include "platform/EventGuard.h"
 #include "platform/WindowMessages.h"
 
 #include <QString>
@@ -19,11 +20,9 @@ namespace table { class Table; }
 
 namespace app {
 
-// Thrown by Client::End and caught at every entry from the event loop: the
+// Thrown by Client::End and caught where the platform runs an event: the
 // program ends where it stands, nothing after the call runs.
-struct ProgramEnded {
-    std::string why;
-};
+using ProgramEnded = platform::ProgramEnded;
 
 struct ClientOptions {
     QString programFolder;                 // empty: the executable's folder
@@ -71,6 +70,8 @@ public:
     const QStringList& messageBoxes() const { return messageBoxes_; }
 
 private:
+    // Every event source made for this client belongs to it; End closes it.
+    platform::EventGate gate_ = platform::EventGate::make();
     platform::Clock& clock_;
     ClientOptions options_;
     std::unique_ptr<platform::WindowMessages> messages_;

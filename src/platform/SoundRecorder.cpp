@@ -15,10 +15,8 @@ RecordingSoundDevice::Entry* RecordingSoundDevice::find(SoundChannel channel)
 std::optional<SoundChannel> RecordingSoundDevice::CreateChannel(const QString& wavPath)
 {
     const QFileInfo info(NativePath(wavPath));
-    if (!hasDevice_ || !info.isFile() || !info.isReadable()) {
-        ++failedCreations_;
+    if (!hasDevice_ || !info.isFile() || !info.isReadable())
         return std::nullopt;
-    }
     const SoundChannel id = next_++;
     channels_[id].state.file = wavPath;
     return id;

@@ -99,8 +99,10 @@ TEST(AniGifControl, LoopCountsEndBlankAndRaiseLoopsEndedOnce)
         EXPECT_EQ(f.loopsEnded, 1);
         EXPECT_EQ(f.c.LoopsDone(), 0);
         EXPECT_EQ(f.c.Action(), 0);
-        EXPECT_EQ(f.clock.armedCount(), 0);
         EXPECT_EQ(f.c.FrameCount(), 0);
+        // Stopped for good: later time brings no frame and no second end.
+        EXPECT_EQ(f.run(5, 100), std::vector<int>(5, 0));
+        EXPECT_EQ(f.loopsEnded, 1);
     }
 }
 
@@ -148,8 +150,9 @@ TEST(AniGifControl, VariantPlaysOnceAndClearsItself)
     EXPECT_EQ(seen, (std::vector<int>{2, 0, 0, 0}));
     EXPECT_EQ(f.over, (std::vector<int>{0}));
     EXPECT_EQ(f.loopsEnded, 0);
-    EXPECT_EQ(f.clock.armedCount(), 0);
     EXPECT_EQ(f.c.Action(), 0);
+    EXPECT_EQ(f.run(5, 100), std::vector<int>(5, 0));
+    EXPECT_EQ(f.over, (std::vector<int>{0}));
 }
 
 TEST(AniGifControl, PauseKeepsThePassCount)
@@ -220,7 +223,10 @@ TEST(AniGifControl, ActionStateMachine)
     ASSERT_TRUE(f.c.LoadAnimatedGIF_Array(oneFrame()));
     f.c.setAction(1);
     EXPECT_EQ(f.c.Action(), 0);
-    EXPECT_EQ(f.clock.armedCount(), 0);
+    const int still = f.c.CurrentFrame();
+    f.clock.advance(1000);
+    EXPECT_EQ(f.c.CurrentFrame(), still);
+    EXPECT_EQ(f.c.Action(), 0);
 
     // The variant clears itself when stepped onto its last frame.
     Fixture<ucAniGIF1> v;

@@ -41,7 +41,6 @@ TEST(TestClock, DisabledTimerStopsAndReenableRestartsCount)
     clock.advance(350);
     EXPECT_EQ(n, 3);
     t.setEnabled(false);
-    EXPECT_EQ(clock.armedCount(), 0);
     clock.advance(1000);
     EXPECT_EQ(n, 3);
 }
