@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace giftest;
 using namespace anigif;
 
@@ -444,6 +446,39 @@ TEST(AniGifControl, MouseCoordinatesInContainerUnits)
     EXPECT_EQ(x, 30.0f);
     EXPECT_EQ(y, 45.0f);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST(AniGifControl, ItsEventsEndWithTheirOwner)
+{
+    // An end in LoopsEnded, raised from the frame timer, stops the control's
+    // owner: its mouse events are not delivered any more.
+    const platform::EventGate owner = platform::EventGate::make();
+    std::unique_ptr<Fixture<ucAniGIF>> f;
+    {
+        platform::OwnerScope scope(owner);
+        f = std::make_unique<Fixture<ucAniGIF>>();
+    }
+    int clicks = 0, downs = 0;
+    f->c.Click = [&] { ++clicks; };
+    f->c.MouseDown = [&](int16_t, int16_t, float, float) { ++downs; };
+    f->c.LoopsEnded = [] { throw platform::ProgramEnded{"played out"}; };
+    f->c.setDelayAnimation(0);
+    ASSERT_TRUE(f->c.LoadAnimatedGIF_Array(threeFrames({100, 100, 100})));
+    f->c.setLoops(1);
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(2, 3), QPointF(2, 3), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 3), QPointF(2, 3), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QCoreApplication::sendEvent(&f->c, &down);
+    QCoreApplication::sendEvent(&f->c, &up);
+    EXPECT_EQ(clicks, 1);
+    f->run(4, 100);
+    EXPECT_FALSE(owner.isOpen());
+    EXPECT_EQ(owner.why(), "played out");
+    QCoreApplication::sendEvent(&f->c, &down);
+    QCoreApplication::sendEvent(&f->c, &up);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(downs, 1);
 }
 
 TEST(AniGifControl, RemoteLoadChecksSizeAndSignature)
