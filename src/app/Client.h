@@ -37,7 +37,7 @@ public:
     sound::Sound& sound() { return *sound_; }
     table::Table& table() { return *table_; }
 
-    [[noreturn]] void End(const std::string& why) { host_.End(why); }
+    [[noreturn]] void End(shell::EndCode code, const std::string& why) { host_.End(code, why); }
     bool ended() const { return host_.ended(); }
     const std::string& endReason() const { return host_.endReason(); }
     void entry(const std::function<void()>& handler) { host_.entry(handler); }

@@ -152,7 +152,7 @@ void MainForm::Form_Unload()
 {
     RestoreWindowProc();
     peers_.tableClosing();
-    host_.End("table window closed");
+    host_.End(shell::EndCode::Normal, "table window closed");
 }
 
 } // namespace shell

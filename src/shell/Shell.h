@@ -158,6 +158,7 @@ public:
 private:
     bool startupSteps(const std::string& commandLine);
     void connectDirect();
+    void fillRecvRing();
     // Waits for the socket to connect; false on error, close or time limit.
     bool waitConnected();
     void proxyFailed(const std::string& message);
