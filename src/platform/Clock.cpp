@@ -191,22 +191,30 @@ void RealClock::disarm(Timer* t)
 // ---- RealIoWatch ----------------------------------------------------------
 
 namespace {
-thread_local std::vector<RealIoWatch*> tWatches;
+// Sockets and panes live on the UI thread only. Made on first use, so it
+// outlives every watch that registers in it.
+std::vector<RealIoWatch*>& watches()
+{
+    static std::vector<RealIoWatch*> all;
+    return all;
 }
+} // namespace
 
 RealIoWatch::RealIoWatch(std::function<bool()> inFlight) : inFlight_(std::move(inFlight))
 {
-    tWatches.push_back(this);
+    watches().push_back(this);
 }
 
 RealIoWatch::~RealIoWatch()
 {
-    tWatches.erase(std::remove(tWatches.begin(), tWatches.end(), this), tWatches.end());
+    auto& all = watches();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
 bool RealIoWatch::anyInFlight()
 {
-    return std::any_of(tWatches.begin(), tWatches.end(), [](const RealIoWatch* w) { return w->inFlight_(); });
+    const auto& all = watches();
+    return std::any_of(all.begin(), all.end(), [](const RealIoWatch* w) { return w->inFlight_(); });
 }
 
 // ---- TestClock ------------------------------------------------------------
@@ -244,7 +252,10 @@ TestClock::~TestClock() = default;
 
 void TestClock::pumpQt()
 {
-    drainQt();
+    // One pass, not a drain: a step of advance() lets a loopback exchange
+    // move one step, as a tick of real time would.
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void TestClock::defaultRealSlice(int ms)
