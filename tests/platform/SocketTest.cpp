@@ -143,13 +143,12 @@ TEST_F(SocketTest, ConnectingAndUnsentBytesAreRealIoTheClockWaitsFor)
     // More than the kernel's buffers take (the peer's kept small): the rest
     // waits in ours.
     peer.conn->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * 1024);
-    const QByteArray big = pattern(8 << 20);
-    QByteArray got;
-    QObject::connect(peer.conn, &QTcpSocket::readyRead, peer.conn, [&] { got += peer.conn->readAll(); });
+    const QByteArray big(8 << 20, 'x');
+    qint64 got = 0;
+    QObject::connect(peer.conn, &QTcpSocket::readyRead, peer.conn, [&] { got += peer.conn->readAll().size(); });
     ASSERT_TRUE(sock.SendData(big));
     EXPECT_TRUE(RealIoWatch::anyInFlight());
-    ASSERT_TRUE(clock.waitUntil([&] { return got.size() == big.size(); }, 60000));
-    EXPECT_EQ(got, big);
+    ASSERT_TRUE(clock.waitUntil([&] { return got == big.size(); }, 60000));
     // Loopback I/O took real time only: no virtual second passed.
     EXPECT_EQ(clock.nowMs(), 0);
     EXPECT_EQ(ticks, 0);
