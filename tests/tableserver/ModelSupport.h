@@ -66,7 +66,7 @@ struct Recorder : tablegame::Participant {
     explicit Recorder(Journal& journal) : j(journal) {}
     Journal& j;
 
-    void welcomed() override { j.events.push_back("welcomed"); }
+    void welcomed(int) override { j.events.push_back("welcomed"); }
     void playerSeated(int s) override { j.events.push_back("seated " + std::to_string(s)); }
     void playerReady(int s) override { j.events.push_back("ready " + std::to_string(s)); }
     void playerLeft(int s, const tablegame::PlayerProfile& p) override

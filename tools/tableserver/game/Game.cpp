@@ -122,7 +122,7 @@ int Game::sit(PlayerProfile who, std::unique_ptr<Participant> link)
     if (s >= 0) {
         installHuman(s, std::move(who), std::move(link));
         log("seat " + std::to_string(s) + " taken again by " + profile(s).account);
-        participant(s)->welcomed();
+        participant(s)->welcomed(s);
         maybeDeal();
         return s;
     }
@@ -137,7 +137,7 @@ int Game::sit(PlayerProfile who, std::unique_ptr<Participant> link)
     installHuman(s, std::move(who), std::move(link));
     log("seat " + std::to_string(s) + " taken by " + profile(s).account);
     forOthers(s, [&](Participant& p) { p.playerSeated(s); });
-    participant(s)->welcomed();
+    participant(s)->welcomed(s);
     return s;
 }
 
@@ -147,7 +147,7 @@ Participant* Game::watch(std::unique_ptr<Participant> link)
         return nullptr;
     watchers_.push_back(std::move(link));
     Participant* p = watchers_.back().get();
-    p->welcomed();
+    p->welcomed(ViewSeat);
     return p;
 }
 

@@ -30,7 +30,8 @@ public:
     virtual ~Participant() = default;
 
     // Table events; every `seat` is a table seat (0 .. seat count - 1).
-    virtual void welcomed() {}                     // just joined: learns every seated player
+    // Just joined at `ownSeat` (a spectator: the seat it views): learns every seated player.
+    virtual void welcomed(int /*ownSeat*/) {}
     virtual void playerSeated(int /*seat*/) {}     // a new player took the seat
     virtual void playerReady(int /*seat*/) {}
     virtual void playerLeft(int /*seat*/, const PlayerProfile& /*who*/) {}   // between hands
