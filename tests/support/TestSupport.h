@@ -12,10 +12,10 @@
 
 namespace testsupport {
 
-// Folder of the third-party test data (read only).
-inline std::string sharedTestData(const std::string& rel = {})
+// Folder of the third-party test data in tests/data (read only).
+inline std::string testData(const std::string& rel = {})
 {
-    std::string base = TC_SHARED_TESTDATA;
+    std::string base = TC_TEST_DATA;
     return rel.empty() ? base : base + "/" + rel;
 }
 
