@@ -140,17 +140,13 @@ TEST_F(Installed, TheHallLaunchesTheClientOfItsLayoutWhichLogsInFromItsOwnFolder
         ASSERT_TRUE(server.waitLine(QStringLiteral("listening ")));
         const QString port = server.lineStarting(QStringLiteral("listening ")).mid(10);
 
-        // A temporary folder of its own keeps the client's single-instance
-        // lock apart from any other client on this machine.
-        QTemporaryDir tmp;
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TMPDIR"), tmp.path());
+        // The test's own runtime folder keeps the window names and the
+        // client's single-instance lock apart from any other client here.
         const QString hallCaption = QStringLiteral("安装大厅");
         const QString line = account + "$" + key + "$127.0.0.1$" + port + "$本地$0$$0$$$1$" + hallCaption
                              + "$安装牌桌$";
         LineProcess hall;
-        ASSERT_TRUE(hall.start(c.hall, {QStringLiteral("--caption"), hallCaption, QStringLiteral("--line"), line},
-                               env));
+        ASSERT_TRUE(hall.start(c.hall, {QStringLiteral("--caption"), hallCaption, QStringLiteral("--line"), line}));
         ASSERT_TRUE(hall.waitLine(QStringLiteral("launched ")));
         EXPECT_EQ(hall.lineStarting(QStringLiteral("launched ")), QStringLiteral("launched ") + c.client);
 
