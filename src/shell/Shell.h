@@ -76,7 +76,7 @@ public:
     int16_t ReconnectAccepted = 0;
     protocol::Socks5Handshake proxy;
 
-    // Chat state that SendCommand packs (the chat issue owns the rest).
+    // The chat state that SendCommand packs.
     QString ChatOutText;
     int16_t ChatAllowed = -1;
     int16_t TalkBlinkCount = 0;

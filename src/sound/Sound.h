@@ -1,7 +1,6 @@
 #pragma once
-// Sound, voices and settings as far as the shell needs them: the switches,
-// the main channel's routines (with the sound issue) and the login's
-// dialect code.
+// Sound, voices and settings: the switches, the main channel and the
+// login's dialect code.
 
 #include "shell/Host.h"
 
@@ -35,6 +34,7 @@ public:
     void onTableMinimized() { StopMainSound(); }
     void onTableClosing();
 
+    // Not built yet.
     void InitSoundPaths() {}
     void InitDirectSound() {}
     void PlayMainSound(const QString& /*path*/, int16_t /*loop*/) {}

@@ -173,7 +173,7 @@ TEST_F(Dispatch, ReconnectRefusedWhileMinimisedShowsNoDialog)
 {
     dispatch(answer(protocol::CmdReconnectResult, 0));
     EXPECT_TRUE(rig.client->ended());
-    EXPECT_FALSE(rig.form().frmOtherExit.visible);
+    EXPECT_FALSE(rig.form().dialogs.otherExitShown());
     EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
 }
 

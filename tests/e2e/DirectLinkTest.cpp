@@ -231,8 +231,8 @@ TEST_F(Direct, ExitDialogSendsTheLeaveFrameAndReturnsToTheHall)
     login();
     rig.form().setMinimized(false);
     rig.form().ToggleExit();
-    EXPECT_TRUE(rig.form().frmExit.visible);
-    EXPECT_EQ(rig.form().frmExit.background, "Pic1");
+    EXPECT_TRUE(rig.form().dialogs.exitShown());
+    EXPECT_FALSE(rig.form().dialogs.exitWindow()->inHand());
     rig.sh().frmExit_OK();
     ASSERT_TRUE(server.waitLine("leave 1 user01"));
     const QByteArray leave = server.frame(16);
@@ -240,7 +240,7 @@ TEST_F(Direct, ExitDialogSendsTheLeaveFrameAndReturnsToTheHall)
     EXPECT_EQ(leave.mid(260, 2), QByteArray(2, '\0'));
     EXPECT_TRUE(rig.form().minimized());
     EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
-    EXPECT_FALSE(rig.form().frmExit.loaded);
+    EXPECT_FALSE(rig.form().dialogs.exitLoaded());
     EXPECT_FALSE(rig.sh().TimerBong.Enabled());
     EXPECT_EQ(rig.sh().Winsock1.State(), 0);
     EXPECT_EQ(rig.sh().LoggedIn, -1);   // leaving keeps it

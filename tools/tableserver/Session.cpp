@@ -2,6 +2,8 @@
 
 #include "TableServer.h"
 
+#include "protocol/ConnectionFrames.h"
+
 #include <QTcpSocket>
 
 namespace tableserver {
@@ -73,11 +75,11 @@ void Session::handle(const Frame& f)
         onReconnect(f);
         break;
     case protocol::CmdKeepAlive:
-        if (seat_ >= 0)
-            send(protocol::MakeFrame(protocol::CmdKeepAlive, server_.table().seat(seat_).seatBit));
+        if (seat_ >= 0 && protocol::DecodeKeepAlive(f))
+            send(protocol::EncodeKeepAlive({server_.table().seat(seat_).seatBit}));
         break;
     case protocol::CmdSeatState:
-        if (f.subCode() == 0 && seat_ >= 0) {
+        if (protocol::DecodeSeatLeave(f) && seat_ >= 0) {
             TableServer::report(QString("leave %1 %2").arg(id_).arg(server_.table().seat(seat_).account));
             server_.table().leave(seat_);
             seat_ = -1;
@@ -90,30 +92,28 @@ void Session::handle(const Frame& f)
 
 void Session::onLogin(const Frame& f)
 {
-    const QString account = QString::fromLatin1(f.text(16, 16));
-    const QString key = QString::fromLatin1(f.text(32, 228));
-    Frame reply = protocol::MakeFrame(protocol::CmdLogin, 0);
+    const protocol::LoginRequest request = protocol::DecodeLoginRequest(f).value_or(protocol::LoginRequest{});
+    const QString account = QString::fromLatin1(request.AccountId);
+    const QString key = QString::fromLatin1(request.LoginKey);
+    protocol::LoginAnswer reply{3, {}};
     const auto known = server_.config().accounts.find(account);
     if (server_.config().refuseStart) {
-        reply[protocol::FrameSubCodeAt] = 2;
+        reply.SubCode = protocol::LoginStartRefused;
     } else if (known == server_.config().accounts.end() || known.value() != key) {
-        reply[protocol::FrameSubCodeAt] = 3;
+        reply.SubCode = 3;
     } else if (auto seat = server_.table().sit(account, this)) {
         seat_ = *seat;
-        reply[protocol::FrameSeatAt] = server_.table().seat(seat_).seatBit;
-        reply[protocol::FrameSubCodeAt] = 1;
-        const QByteArray url = server_.config().adUrl.toLatin1().left(100);
-        for (int i = 0; i < url.size(); ++i)
-            reply[16 + i] = static_cast<uint8_t>(url[i]);
+        reply.SubCode = protocol::LoginAccepted;
+        reply.AdUrl = server_.config().adUrl.toLatin1().left(100).toStdString();
     } else {
-        reply[protocol::FrameSubCodeAt] = 2;   // the table is full
+        reply.SubCode = protocol::LoginStartRefused;   // the table is full
     }
     TableServer::report(QString("login %1 %2 %3 dialect=%4")
                             .arg(id_)
                             .arg(account)
-                            .arg(reply.subCode() == 1 ? "accepted" : "refused")
-                            .arg(f.be32(8)));
-    send(reply);
+                            .arg(reply.accepted() ? "accepted" : "refused")
+                            .arg(request.DialectCode));
+    send(protocol::EncodeLoginAnswer(reply));
 }
 
 void Session::onReconnect(const Frame& f)
@@ -122,20 +122,19 @@ void Session::onReconnect(const Frame& f)
         TableServer::report(QString("reconnect %1 unanswered").arg(id_));
         return;
     }
-    const QString account = QString::fromLatin1(f.text(16, 16));
-    const QString key = QString::fromLatin1(f.text(32, 228));
+    const auto request = protocol::DecodeReconnectRequest(f);
+    const QString account = request ? QString::fromLatin1(request->Login.AccountId) : QString();
+    const QString key = request ? QString::fromLatin1(request->Login.LoginKey) : QString();
     const auto known = server_.config().accounts.find(account);
     std::optional<int> seat;
-    if (!server_.config().refuseReconnect && known != server_.config().accounts.end() && known.value() == key)
-        seat = server_.table().findBySession(account, f[260], f[261]);
-    Frame reply = protocol::MakeFrame(protocol::CmdReconnectResult, 0, seat ? 1 : 0);
+    if (request && !server_.config().refuseReconnect && known != server_.config().accounts.end() && known.value() == key)
+        seat = server_.table().findBySession(account, request->Session[0], request->Session[1]);
     if (seat) {
         seat_ = *seat;
         server_.table().seat(seat_).link = this;
-        reply[protocol::FrameSeatAt] = server_.table().seat(seat_).seatBit;
     }
     TableServer::report(QString("reconnect %1 %2 %3").arg(id_).arg(account).arg(seat ? "granted" : "refused"));
-    send(reply);
+    send(protocol::EncodeReconnectAnswer({seat.has_value()}));
 }
 
 } // namespace tableserver
