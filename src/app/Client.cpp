@@ -1,5 +1,7 @@
 #include "app/Client.h"
 
+#include "app/SoundWiring.h"
+
 #include "flow/Flow.h"
 #include "platform/core/Files.h"
 #include "shell/MainForm.h"
@@ -18,6 +20,7 @@ Client::Client(platform::Clock& clock, ClientOptions options)
     flow_ = std::make_unique<flow::Flow>(*this);
     shell_ = std::make_unique<shell::Shell>(*this);
     mainForm_ = std::make_unique<shell::MainForm>(*this);
+    WireSound(*this);
 }
 
 Client::~Client()

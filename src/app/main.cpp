@@ -1,6 +1,8 @@
 #include "app/Client.h"
 #include "platform/Clock.h"
+#include "platform/SoundDeviceQt.h"
 #include "shell/Shell.h"
+#include "sound/Sound.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,6 +43,7 @@ int main(int argc, char** argv)
         QCoreApplication::exit(exitCode);
     };
     app::Client client(clock, opt);
+    client.sound().MakeDevice = [] { return std::make_unique<platform::QtSoundDevice>(); };
     if (!client.shell().FormLoad(line.toStdString()))
         return exitCode;
     return qapp.exec();

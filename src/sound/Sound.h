@@ -1,44 +1,107 @@
 #pragma once
-// Sound, voices and settings as far as the shell needs them: the switches,
-// the main channel's routines (with the sound issue) and the login's
-// dialect code.
+// Sound, voices and settings: the switches, the sound folders and channels,
+// the login's dialect code, the dialect chooser, the settings dialog and the
+// table colour. The pop-up windows are made on first use.
+
+#include "sound/SoundChannels.h"
+#include "sound/TableSkin.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 namespace app { class Client; }
 
 namespace sound {
 
+class FrmDialect;
+class VosSet;
+
+enum class ColourSwitch { Button, Cancel };
+
+// The table window and its table picture, in twips, with the display scale.
+struct TableWindowGeometry {
+    double Left = 0, Top = 0, Width = 0, Height = 0;
+    double PicLeft = 0, PicTop = 0, PicWidth = 0, PicHeight = 0;
+    float ScaleX = 1, ScaleY = 1;
+};
+
 class Sound {
 public:
-    explicit Sound(app::Client& client) : client_(client) {}
+    explicit Sound(app::Client& client);
+    ~Sound();
+    Sound(const Sound&) = delete;
+    Sound& operator=(const Sound&) = delete;
 
     int16_t MusicOn = -1, EffectsOn = -1, VoiceOn = -1;
-    int16_t TableTheme = 0;
-    int16_t DialectChanged = 0;
-    QString DialectIniPath;
-    int redLabel = -1;   // the chooser label turned red, -1 none
+    int16_t TableTheme = 0;        // 0 green, -1 blue
+    int16_t DialectChanged = 0;    // -1 while a voice-code notice is being queued
+    QString DialectIniPath;        // the per-user dialect file in use
+    // Paths callers build before a play; SoundPath names the last sound the
+    // sound table played, empty when its last row had none.
+    QString SoundPath, BombSoundPath;
 
-    // Built with the sound issue.
-    void InitSoundPaths() {}
-    void InitDirectSound() {}
-    void PlayMainSound(const QString& /*path*/, int16_t /*loop*/) {}
-    void StopMainSound() {}
-    void SetMainVolume(int16_t /*level*/) {}
-    void StopMidi() {}
-    QString BackgroundMusic() const { return {}; }
+    // Wired by the app: makes the sound device (none: a silent machine),
+    // queues a voice-code notice, and reaches the table's controls.
+    SoundChannels::DeviceFactory MakeDevice;
+    std::function<void(uint32_t dialectCode)> SendVoiceCodeNotice;
+    TableSkin Table;
 
-    // The dialect code to log in with (10 when nothing better is found).
+    // The device and its channels.
+    void InitSoundPaths();
+    void InitDirectSound();
+    void PlayMainSound(const QString& path, int16_t loop);
+    void StopMainSound();
+    void SetMainVolume(int32_t level);
+    void PlayVoice(const QString& path, long long channel);
+    void StopMidi();
+    QString BackgroundMusic() const { return folders_.SoundFiles[1]; }
+    const SoundFolders& folders() const { return folders_; }
+    SoundChannels& channels() { return channels_; }
+
+    // The sound table's rows for a combination: a single or a pair (the
+    // click on the main channel for another seat, on channel 3 for the own
+    // seat) and the announcements on channel 3. The two jokers and the
+    // types without a row play nothing and leave SoundPath empty.
+    void PlayCombinationSound(int type, int cardCount, bool ownSeat);
+
+    // The login's dialect code (10 when nothing better is found).
     uint32_t GetDialectCode();
 
+    // The dialect chooser, made hidden (and loaded) on first use.
+    FrmDialect& frmDialect();
+    FrmDialect* frmDialectIfMade() const { return frmDialect_.get(); }
+    // The settings dialog, made hidden on first use.
+    VosSet& vosSet();
+    VosSet* vosSetIfMade() const { return vosSet_.get(); }
+
+    // The toolbar's settings button: hides the dialog when on view, else
+    // shows it at the lower right of the table; the chooser goes either way.
+    void ToolbarSettingsClick();
+    // The other pop-up closers (boss key, minimise, a press on the table).
+    void HideSettings();
+    void HideDialectChooser();
+    void HideDialectTip();
+
+    void SwitchTableColour(ColourSwitch how);
+
+    // The table reset between hands: no notice pending, no tip on view.
+    void ResetTable();
+
+    TableWindowGeometry tableWindow() const;
+
 private:
-    // Reads the per-user file: the code, or 10 with the faulty-file notice.
     uint32_t readDialectFile(const QString& path);
     void show(const char* message);
+    void announceDialect(uint32_t code);
 
     app::Client& client_;
+    SoundFolders folders_;
+    SoundChannels channels_;
+    std::unique_ptr<FrmDialect> frmDialect_;
+    std::unique_ptr<VosSet> vosSet_;
 };
 
 } // namespace sound
