@@ -141,3 +141,13 @@ TEST_F(Dialect, TheShippedListIsCopiedAtTheFirstLogin)
     EXPECT_EQ(chooser().LabelCount(), 12);
     EXPECT_EQ(chooser().DialectCodes.size(), 12);
 }
+
+TEST_F(Dialect, ACopyThatCannotBeWrittenNamesNoPath)
+{
+    write("dialect.ini", ini(1, 5));
+    QDir(rig.dir.path()).mkdir("user01_dialect.ini");   // a folder where the copy should go
+    EXPECT_EQ(code(), 10u);
+    EXPECT_TRUE(rig.client->sound().DialectIniPath.isEmpty());
+    EXPECT_TRUE(QFileInfo(path("user01_dialect.ini")).isDir());
+    EXPECT_EQ(QDir(rig.dir.path()).entryList(QDir::Files), QStringList{"dialect.ini"});   // no half copy left
+}
