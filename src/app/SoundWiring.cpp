@@ -2,31 +2,28 @@
 
 #include "app/Client.h"
 #include "flow/Flow.h"
-#include "shell/MainForm.h"
-#include "shell/Shell.h"
 #include "sound/Sound.h"
-#include "sound/VoiceNotice.h"
+#include "table/Table.h"
 
 namespace app {
 
 void WireSound(Client& client)
 {
     sound::Sound& snd = client.sound();
-    snd.SendVoiceCodeNotice = [&client](uint32_t code) {
-        protocol::Frame f = sound::PackVoiceCodeNotice(client.flow().Seats[0].SeatBit, code);
-        client.shell().SendCommand(f);
-    };
-    // The window's hidden boxes hold the four backgrounds: large green in
+    snd.ownAccountId = [&client] { return client.flow().Seats[0].AccountId; };
+    snd.ownSeatBit = [&client] { return client.flow().Seats[0].SeatBit; };
+    snd.gameInProgress = [&client] { return client.flow().GameInProgress != 0; };
+    // The table's hidden boxes hold the four backgrounds: large green in
     // Pic3, large blue in Pic5, small green in Pic2, small blue in Pic4.
     snd.Table.ShowBackground = [&client](sound::TableBackground b) {
-        shell::MainWindow& w = client.mainForm().view;
-        const platform::PictureBox& from = b == sound::TableBackground::LargeGreen  ? w.Pic3
-                                           : b == sound::TableBackground::LargeBlue ? w.Pic5
-                                           : b == sound::TableBackground::SmallGreen ? w.Pic2
-                                                                                     : w.Pic4;
-        w.Pic1.setPicture(QPixmap());
-        w.Pic1.setPicture(from.Picture());
-        w.Pic1.ZOrder(1);
+        table::Table& t = client.table();
+        const platform::PictureBox& from = b == sound::TableBackground::LargeGreen  ? t.Pic3
+                                           : b == sound::TableBackground::LargeBlue ? t.Pic5
+                                           : b == sound::TableBackground::SmallGreen ? t.Pic2
+                                                                                     : t.Pic4;
+        t.Pic1.setPicture(QPixmap());
+        t.Pic1.setPicture(from.Picture());
+        t.Pic1.ZOrder(1);
     };
 }
 

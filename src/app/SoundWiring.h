@@ -1,6 +1,6 @@
 #pragma once
-// Hands the sound subsystem what it reaches of the others: the queue for
-// its voice-code notice and the table's background.
+// Hands the sound subsystem what it reaches of the game flow and the table:
+// the own seat, the hand in progress and the table's background.
 
 namespace app {
 

@@ -1,10 +1,8 @@
 #include "sound/Sound.h"
 
-#include "app/Client.h"
-#include "flow/Flow.h"
 #include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
-#include "shell/MainForm.h"
+#include "shell/Shell.h"
 #include "sound/FrmDialect.h"
 #include "sound/IniNumbers.h"
 
@@ -18,9 +16,7 @@ constexpr uint32_t DefaultDialect = 10;
 
 void Sound::show(const char* message)
 {
-    auto& line = client_.mainForm().Sysmsg[0];
-    line.clear();
-    line.append(QString::fromUtf8(message));
+    shell_.Sysmsg[0].show(QString::fromUtf8(message));
 }
 
 uint32_t Sound::readDialectFile(const QString& path)
@@ -47,8 +43,8 @@ uint32_t Sound::readDialectFile(const QString& path)
 
 uint32_t Sound::GetDialectCode()
 {
-    const QString folder = client_.programFolder();
-    const QString account = client_.flow().Seats[0].AccountId;
+    const QString folder = host_.programFolder();
+    const QString account = ownAccountId ? ownAccountId() : QString();
     if (!account.isEmpty()) {
         const QString name = account + "_dialect.ini";
         if (!platform::IsSafeFileName(name))

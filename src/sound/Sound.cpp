@@ -1,16 +1,16 @@
 #include "sound/Sound.h"
 
-#include "app/Client.h"
-#include "flow/Flow.h"
 #include "shell/MainForm.h"
+#include "shell/Shell.h"
 #include "sound/FrmDialect.h"
 #include "sound/SoundNames.h"
+#include "sound/VoiceNotice.h"
 #include "sound/VosSet.h"
 
 namespace sound {
 
-Sound::Sound(app::Client& client)
-    : client_(client), channels_([this]() -> std::unique_ptr<platform::SoundDevice> {
+Sound::Sound(shell::Host& host, shell::Shell& shell)
+    : host_(host), shell_(shell), channels_([this]() -> std::unique_ptr<platform::SoundDevice> {
           return MakeDevice ? MakeDevice() : nullptr;
       })
 {
@@ -18,9 +18,26 @@ Sound::Sound(app::Client& client)
 
 Sound::~Sound() = default;
 
+void Sound::startup()
+{
+    InitSoundPaths();
+    InitDirectSound();
+    StopMainSound();
+    PlayMainSound(BackgroundMusic(), -1);
+    SetMainVolume(3000);
+}
+
+void Sound::onTableClosing()
+{
+    if (MusicOn)
+        StopMidi();
+    if (VoiceOn)
+        StopMainSound();
+}
+
 void Sound::InitSoundPaths()
 {
-    folders_ = SoundFolders::For(client_.programFolder());
+    folders_ = SoundFolders::For(host_.programFolder());
 }
 
 void Sound::InitDirectSound() { channels_.InitDirectSound(); }
@@ -54,16 +71,16 @@ void Sound::PlayCombinationSound(int type, int cardCount, bool ownSeat)
 
 void Sound::announceDialect(uint32_t code)
 {
-    DialectChanged = -1;
-    if (SendVoiceCodeNotice)
-        SendVoiceCodeNotice(code);
+    protocol::Frame f = PackVoiceCodeNotice(ownSeatBit ? ownSeatBit() : 0, code);
+    shell_.DialectChanged = -1;   // the queue sends the frame as built and clears it
+    shell_.SendCommand(f);
 }
 
 FrmDialect& Sound::frmDialect()
 {
     if (!frmDialect_) {
         DialectChooserEnv env;
-        env.ProgramFolder = [this] { return client_.programFolder(); };
+        env.ProgramFolder = [this] { return host_.programFolder(); };
         env.ScaleX = [this] { return tableWindow().ScaleX; };
         env.ScaleY = [this] { return tableWindow().ScaleY; };
         env.Translucent = [] { return false; };   // NT 5.x only; the platform reports a later one
@@ -115,14 +132,14 @@ void Sound::HideDialectTip()
 
 void Sound::ResetTable()
 {
-    DialectChanged = 0;
+    shell_.DialectChanged = 0;
     if (frmDialect_)
         frmDialect_->DialectTipIndex = -1;
 }
 
 TableWindowGeometry Sound::tableWindow() const
 {
-    const shell::MainForm& f = client_.mainForm();
+    const shell::MainForm& f = shell_.form();
     return {f.Left, f.Top, f.Width, f.Height, f.Pic1.Left, f.Pic1.Top, f.Pic1.Width, f.Pic1.Height,
             f.ScaleX, f.ScaleY};
 }

@@ -3,6 +3,7 @@
 // the login's dialect code, the dialect chooser, the settings dialog and the
 // table colour. The pop-up windows are made on first use.
 
+#include "shell/Host.h"
 #include "sound/SoundChannels.h"
 #include "sound/TableSkin.h"
 
@@ -12,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-namespace app { class Client; }
+namespace shell { class Shell; }
 
 namespace sound {
 
@@ -30,24 +31,37 @@ struct TableWindowGeometry {
 
 class Sound {
 public:
-    explicit Sound(app::Client& client);
+    Sound(shell::Host& host, shell::Shell& shell);
     ~Sound();
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;
 
     int16_t MusicOn = -1, EffectsOn = -1, VoiceOn = -1;
     int16_t TableTheme = 0;        // 0 green, -1 blue
-    int16_t DialectChanged = 0;    // -1 while a voice-code notice is being queued
     QString DialectIniPath;        // the per-user dialect file in use
     // Paths callers build before a play; SoundPath names the last sound the
     // sound table played, empty when its last row had none.
     QString SoundPath, BombSoundPath;
 
-    // Wired by the app: makes the sound device (none: a silent machine),
-    // queues a voice-code notice, and reaches the table's controls.
+    // Wired by the app: the sound device (none: a silent machine), what the
+    // game flow knows of the own seat and the hand, and the table's controls.
     SoundChannels::DeviceFactory MakeDevice;
-    std::function<void(uint32_t dialectCode)> SendVoiceCodeNotice;
+    std::function<QString()> ownAccountId;   // empty after a return to the hall
+    std::function<uint8_t()> ownSeatBit;
+    std::function<bool()> gameInProgress;
     TableSkin Table;
+
+    // The switches back to their start, at start-up.
+    void startupStateCleared()
+    {
+        MusicOn = EffectsOn = VoiceOn = -1;
+        TableTheme = 0;
+    }
+    // Paths, device and the background music, at start-up.
+    void startup();
+    // Music stops when the table is minimised or closed.
+    void onTableMinimized() { StopMainSound(); }
+    void onTableClosing();
 
     // The device and its channels.
     void InitSoundPaths();
@@ -97,7 +111,8 @@ private:
     void show(const char* message);
     void announceDialect(uint32_t code);
 
-    app::Client& client_;
+    shell::Host& host_;
+    shell::Shell& shell_;
     SoundFolders folders_;
     SoundChannels channels_;
     std::unique_ptr<FrmDialect> frmDialect_;

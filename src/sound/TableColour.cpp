@@ -2,8 +2,6 @@
 // the warning lights and the opponents' bubbles during a hand.
 #include "sound/Sound.h"
 
-#include "app/Client.h"
-#include "flow/Flow.h"
 #include "platform/Pictures.h"
 #include "platform/Resources.h"
 #include "sound/VosSet.h"
@@ -36,7 +34,7 @@ void Sound::SwitchTableColour(ColourSwitch how)
         Table.ShowBackground(large ? (blue ? TableBackground::LargeBlue : TableBackground::LargeGreen)
                                    : (blue ? TableBackground::SmallBlue : TableBackground::SmallGreen));
 
-    const bool inHand = client_.flow().GameInProgress != 0;
+    const bool inHand = gameInProgress && gameInProgress();
     for (int light = 0; inHand && light < 2; ++light) {
         if (!Table.WarningVisible || !Table.WarningVisible(light) || !Table.RestartWarning)
             continue;

@@ -233,7 +233,7 @@ TEST_F(Chooser, ADoubleClickAnnouncesAndStoresTheChoice)
     expect[238] = 0x09;
     expect[239] = 0x01;
     EXPECT_EQ(f, expect);
-    EXPECT_EQ(rig.client->sound().DialectChanged, 0);
+    EXPECT_EQ(rig.sh().DialectChanged, 0);
     EXPECT_EQ(stored(), "3");
     EXPECT_EQ(ch().DialectCodeText, "27");
     EXPECT_FALSE(ch().Visible());
@@ -250,7 +250,7 @@ TEST_F(Chooser, NamesWithoutAUsableCodeSendNothing)
     EXPECT_EQ(rig.sh().SendRing.framesWaiting(), 0);
     EXPECT_EQ(stored(), "1");
     EXPECT_TRUE(ch().Visible());
-    EXPECT_EQ(rig.client->sound().DialectChanged, 0);
+    EXPECT_EQ(rig.sh().DialectChanged, 0);
 
     // A count of codes below the names leaves the rest without one.
     ClientRig other;

@@ -138,7 +138,7 @@ TEST(ColourWiring, TheAppSwitchesTheWindowsBackground)
     SoundRig s;
     ASSERT_TRUE(s.start());
     s.snd().SwitchTableColour(ColourSwitch::Button);
-    EXPECT_TRUE(TableFixture::same(s.rig.form().view.Pic1.Picture(), TableFixture::design("table_large_blue.png")));
+    EXPECT_TRUE(TableFixture::same(s.rig.client->table().Pic1.Picture(), TableFixture::design("table_large_blue.png")));
     s.snd().SwitchTableColour(ColourSwitch::Cancel);
-    EXPECT_TRUE(TableFixture::same(s.rig.form().view.Pic1.Picture(), TableFixture::design("table_large_green.png")));
+    EXPECT_TRUE(TableFixture::same(s.rig.client->table().Pic1.Picture(), TableFixture::design("table_large_green.png")));
 }

@@ -27,7 +27,7 @@ struct Dialect : ::testing::Test {
         rig.fl().Seats[0].AccountId = u(account);
         return rig.client->sound().GetDialectCode();
     }
-    QStringList status() { return rig.form().Sysmsg[0].lines(); }
+    QStringList status() { return rig.sh().Sysmsg[0].lines(); }
     sound::FrmDialect& chooser() { return rig.client->sound().frmDialect(); }
     static QByteArray ini(int chosen, int count, const char* third = "27")
     {
@@ -78,7 +78,7 @@ TEST_F(Dialect, FaultyOrMissingFiles)
 
     QFile::remove(path("dialect.ini"));
     write("test.ini", "left over");
-    rig.form().Sysmsg[0].clear();
+    rig.sh().Sysmsg[0].clear();
     EXPECT_EQ(code("user02"), 10u);   // no per-user file, no dialect.ini
     EXPECT_EQ(status(), QStringList{u("文件丢失，无法读取用户信息。")});
     EXPECT_FALSE(QFile::exists(path("test.ini")));
@@ -101,7 +101,7 @@ TEST_F(Dialect, NumbersBeyondTheLabelsAreAFaultyFile)
         "[dialect2]\r\nnum=5\r\n[default]\r\nnum=1\r\n",
     };
     for (const QByteArray& c : cases) {
-        rig.form().Sysmsg[0].clear();
+        rig.sh().Sysmsg[0].clear();
         write("user01_dialect.ini", c);
         EXPECT_EQ(code(), 10u) << c.toStdString();
         EXPECT_EQ(status(), QStringList{u("文件出错，方言使用普通话")}) << c.toStdString();
