@@ -90,6 +90,7 @@ TEST_F(Dialect, NumbersBeyondTheLabelsAreAFaultyFile)
     const QByteArray cases[] = {
         // Far beyond any whole number a conversion could hold.
         "[dialect2]\r\nnum=1e10\r\n[default]\r\nnum=1e10\r\n",
+        "[dialect2]\r\nnum=1e10\r\n10000000000=27\r\n[default]\r\nnum=1e10\r\n",
         "[dialect2]\r\nnum=1e400\r\n[default]\r\nnum=1e400\r\n",
         "[dialect2]\r\nnum=-1e10\r\n[default]\r\nnum=-1e10\r\n",
         // More dialects than dialect.ini names: index 7 names no label.
