@@ -17,6 +17,7 @@
 #include "protocol/Rings.h"
 #include "protocol/TimedSlots.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <array>
@@ -117,6 +118,14 @@ struct ChatRig {
         l.toolbarGifId = [](int entry) { return 150 + entry; };
         l.loadRoundRecord = [this](int n) { loadedHands.push_back(n); };
         return l;
+    }
+
+    // Writes a file into the program folder: GBK, CRLF lines.
+    void writeFile(const QString& name, const QStringList& lines)
+    {
+        QFile f(folder.path() + "/" + name);
+        f.open(QIODevice::WriteOnly);
+        f.write(platform::ToGbk(lines.join("\r\n") + "\r\n"));
     }
 
     // Frames the chat line queued, oldest first.
