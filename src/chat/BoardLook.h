@@ -2,6 +2,7 @@
 // The look the two boards share: nickname labels, list fonts and colours,
 // stretched portraits and the close button.
 
+#include "chat/Popups.h"
 #include "platform/Form.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
@@ -40,7 +41,7 @@ inline std::unique_ptr<platform::ListBox> MakeBoardList(platform::Form& form, do
                                                         double width, double height, double points)
 {
     auto list = std::make_unique<platform::ListBox>(form);
-    list->setFontName(QStringLiteral("宋体"));
+    list->setFontName(ColumnFont);
     list->setFontSize(points);
     list->setFontBold(true);
     list->setBackColor(QColor(255, 192, 128));

@@ -84,6 +84,9 @@ Talk::Talk(const ChatLinks& links) : links_(links)
     form.setScaleMode(platform::Scale::Pixel);
     form.Move(0, 0, 4845, 2580);
     SetUpLogChrome(form, Pic1, Label1);
+    // Small enough that a row of 47 columns fits beside the scroll bar.
+    Text1.setFontName(ColumnFont);
+    Text1.setFontSize(8.25);
     Text1.Click = [this] { Text1.setToolTipText(Text1.List(Text1.ListIndex())); };
     form.Load = [this] { Load(); };
 }

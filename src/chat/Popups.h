@@ -16,6 +16,11 @@ class PictureBox;
 
 namespace chat {
 
+// The installed face whose Latin letters take half the width of a Chinese
+// character, as in the designs' 宋体: texts aligned by blanks and rows
+// wrapped by columns line up.
+inline const QString ColumnFont = QStringLiteral("WenQuanYi Micro Hei Mono");
+
 // A picture designed into one of the chat windows, by file name.
 QPixmap DesignPicture(const QString& name);
 

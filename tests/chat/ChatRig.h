@@ -21,11 +21,20 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 namespace chattest {
+
+inline QStringList rowsOf(platform::ListBox& l)
+{
+    QStringList out;
+    for (int i = 0; i < l.ListCount(); ++i)
+        out << l.List(i);
+    return out;
+}
 
 // The own seat has bit 2, the left 4 and the right 1.
 inline int RelativeSeatOf(uint8_t bit, uint8_t ownBit, int playerCount)
@@ -63,6 +72,7 @@ struct ChatRig {
     int16_t voiceOn = -1, effectsOn = -1;
     std::vector<std::pair<QString, int>> voices;
     std::vector<int> loadedHands;
+    std::function<void(int)> onLoadRound;   // the hand-records reader, when a test has one
 
     std::unique_ptr<chat::Chat> chat;
 
@@ -116,7 +126,11 @@ struct ChatRig {
         l.sysmsg1 = &sysmsg1;
         l.chatButton = &chatButton;
         l.toolbarGifId = [](int entry) { return 150 + entry; };
-        l.loadRoundRecord = [this](int n) { loadedHands.push_back(n); };
+        l.loadRoundRecord = [this](int n) {
+            loadedHands.push_back(n);
+            if (onLoadRound)
+                onLoadRound(n);
+        };
         return l;
     }
 
@@ -145,14 +159,7 @@ struct ChatRig {
         chat->Chat_KeyPress(key);
     }
 
-    QStringList logRows()
-    {
-        QStringList rows;
-        platform::ListBox& log = chat->talk().Text1;
-        for (int i = 0; i < log.ListCount(); ++i)
-            rows << log.List(i);
-        return rows;
-    }
+    QStringList logRows() { return rowsOf(chat->talk().Text1); }
 
     static QString textOf(const protocol::Frame& f)
     {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using chattest::ChatRig;
+using chattest::rowsOf;
 using chattest::doubleClickRow;
 using protocol::Frame;
 
@@ -27,14 +28,6 @@ struct PhraseRig : ChatRig {
     }
     chat::huifu& window() { return chat->phrases(); }
 };
-
-QStringList rowsOf(platform::ListBox& l)
-{
-    QStringList out;
-    for (int i = 0; i < l.ListCount(); ++i)
-        out << l.List(i);
-    return out;
-}
 
 } // namespace
 

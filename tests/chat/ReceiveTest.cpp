@@ -7,21 +7,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
 using chattest::ChatRig;
+using chattest::rowsOf;
 using protocol::Frame;
 
 namespace {
-
-QStringList rowsOf(platform::ListBox& l)
-{
-    QStringList out;
-    for (int i = 0; i < l.ListCount(); ++i)
-        out << l.List(i);
-    return out;
-}
 
 void touch(const QString& path)
 {
@@ -64,7 +59,9 @@ TEST(ChatReceive, LogScrollsToItsLastRow)
     for (int i = 0; i < 30; ++i)
         rig.chat->ReceiveChatMessage(ChatRig::incoming(0x10, QString::number(i)));
     platform::ListBox& log = rig.chat->talk().Text1;
-    EXPECT_GT(log.TopIndex(), 20);
+    const QScrollBar* bar = static_cast<QListWidget*>(log.widget())->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(log.TopIndex(), bar->maximum());   // as far down as the list goes
 }
 
 TEST(ChatReceive, OwnLinesShowYouAndDoNotBlink)
