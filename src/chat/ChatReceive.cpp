@@ -71,36 +71,36 @@ void Chat::tickerAdd(const QString& text)
 
 void Chat::ReceiveChatMessage(const protocol::Frame& f)
 {
-    const std::optional<protocol::ChatMessage> m = protocol::DecodeChat(f);
+    const std::optional<protocol::ChatMessage> m = protocol::DecodeChatMessage(f);
     if (!m)
         return;
-    if (m->kind == protocol::ChatKind::SystemText) {
-        const QString text = platform::FromGbk(m->text.data(), m->text.size());
+    if (m->Kind == protocol::ChatKind::SystemText) {
+        const QString text = platform::FromGbk(m->Text.data(), m->Text.size());
         appendLog(text);
         tickerAdd(text);
         return;
     }
-    const int sender = relative(m->senderBit);
+    const int sender = relative(m->Seat);
     if (sender < 0)
         return;   // no seat of this table
-    if (m->kind == protocol::ChatKind::VoiceNotice) {
-        if (const auto code = protocol::VoiceCodeFromDialect(m->dialectCode); code && links_.setVoiceCode)
+    if (m->Kind == protocol::ChatKind::VoiceNotice) {
+        if (const auto code = protocol::VoiceCodeFromDialect(m->DialectCode); code && links_.setVoiceCode)
             links_.setVoiceCode(sender, QString::fromStdString(*code));
         return;
     }
-    const QString text = platform::FromGbk(m->text.data(), m->text.size());
+    const QString text = platform::FromGbk(m->Text.data(), m->Text.size());
     int target = 0;
-    if (m->isPrivate()) {
-        target = relative(m->target);
+    if (m->IsPrivate()) {
+        target = relative(m->Target);
         if (target < 0)
             return;
     }
-    if (m->kind == protocol::ChatKind::QuickPhrase)
-        quickPhrase(sender, m->phraseList, m->phraseNumber);
+    if (m->Kind == protocol::ChatKind::QuickPhrase)
+        quickPhrase(sender, m->PhraseList, m->PhraseNumber);
 
     const QString own = seat(0).Nickname;
     QString line;
-    if (m->isPrivate()) {
+    if (m->IsPrivate()) {
         line = seat(sender).Nickname + QStringLiteral("对") + seat(target).Nickname + SaidMark + text;
         // An empty nickname would match between every two characters.
         if (!own.isEmpty()) {

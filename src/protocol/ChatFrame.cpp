@@ -13,13 +13,13 @@ bool isGbkPair(uint8_t lead, uint8_t trail)
 
 } // namespace
 
-Frame EncodeChat(const ChatHeader& h)
+Frame EncodeChat(const ChatLine& c)
 {
-    Frame f = MakeFrame(CmdChat, h.seatBit);
-    f[ChatPhraseListAt] = h.phraseList;
-    f[ChatTargetAt] = h.target;
-    f[ChatListMarkAt] = h.phraseList == 2 ? ChatListMark2 : 0;
-    f[ChatPhraseNumberAt] = h.phraseNumber;
+    Frame f = MakeFrame(CmdChat, c.Seat);
+    f[ChatPhraseListAt] = c.PhraseList;
+    f[ChatTargetAt] = c.Target;
+    f[ChatListMarkAt] = c.PhraseList == 2 ? ChatListMark2 : 0;
+    f[ChatPhraseNumberAt] = c.PhraseNumber;
     return f;
 }
 
@@ -45,11 +45,11 @@ void PackChatText(Frame& f, std::string_view gbk, bool clearTail)
             f[k] = 0;
 }
 
-Frame EncodeVoiceCodeNotice(const VoiceCodeNoticeFields& n)
+Frame EncodeVoiceCodeNotice(const VoiceCodeNotice& n)
 {
-    Frame f = MakeFrame(CmdChat, n.seatBit);
+    Frame f = MakeFrame(CmdChat, n.Seat);
     f[VoiceNoticeTagAt] = VoiceNoticeTag;
-    f.setBe32(DialectCodeAt, n.dialectCode);
+    f.setBe32(DialectCodeAt, n.DialectCode);
     f.setBe32(VoiceCodeMarkerAt, VoiceCodeMarker);
     return f;
 }
@@ -84,28 +84,62 @@ std::string DecodeChatText(const Frame& f)
     return out;
 }
 
-std::optional<ChatMessage> DecodeChat(const Frame& f)
+std::optional<ChatMessage> DecodeChatMessage(const Frame& f)
 {
     if (f.command() != CmdChat)
         return std::nullopt;
     ChatMessage m;
-    m.senderBit = f.seat() & 0x0F;
-    m.phraseList = f[ChatPhraseListAt];
-    m.target = f[ChatTargetAt];
-    m.phraseNumber = f[ChatPhraseNumberAt];
+    m.Seat = f.seat() & 0x0F;
+    m.PhraseList = f[ChatPhraseListAt];
+    m.Target = f[ChatTargetAt];
+    m.PhraseNumber = f[ChatPhraseNumberAt];
     if (f.be32(VoiceCodeMarkerAt) == VoiceCodeMarker) {
-        m.kind = ChatKind::VoiceNotice;
-        m.dialectCode = f.be32(DialectCodeAt);
+        m.Kind = ChatKind::VoiceNotice;
+        m.DialectCode = f.be32(DialectCodeAt);
         return m;
     }
-    m.text = DecodeChatText(f);
-    if (m.senderBit == 0)
-        m.kind = ChatKind::SystemText;
-    else if (m.phraseList == 1 || m.phraseList == 2)
-        m.kind = ChatKind::QuickPhrase;
+    m.Text = DecodeChatText(f);
+    if (m.Seat == 0)
+        m.Kind = ChatKind::SystemText;
+    else if (m.PhraseList == 1 || m.PhraseList == 2)
+        m.Kind = ChatKind::QuickPhrase;
     else
-        m.kind = ChatKind::FreeText;
+        m.Kind = ChatKind::FreeText;
     return m;
+}
+
+Frame EncodeChatMessage(const ChatMessage& m)
+{
+    if (m.Kind == ChatKind::VoiceNotice) {
+        Frame f = EncodeVoiceCodeNotice({m.Seat, m.DialectCode});
+        f[ChatPhraseListAt] = m.PhraseList;
+        f[ChatTargetAt] = m.Target;
+        f[ChatPhraseNumberAt] = m.PhraseNumber;
+        return f;
+    }
+    Frame f = MakeFrame(CmdChat, m.Seat);
+    f[ChatPhraseListAt] = m.PhraseList;
+    f[ChatTargetAt] = m.Target;
+    f[ChatPhraseNumberAt] = m.PhraseNumber;
+    int at = ChatTextAt;
+    size_t i = 0;
+    while (i < m.Text.size() && at < ChatTextEnd) {
+        const uint8_t b = static_cast<uint8_t>(m.Text[i]);
+        if (b == 0)
+            break;
+        if (b < 0x80) {
+            f[at++] = b;
+            ++i;
+            continue;
+        }
+        if (i + 1 >= m.Text.size() || m.Text[i + 1] == 0)
+            break;   // a lead byte needs its trail
+        f[at] = b;
+        f[at + 1] = static_cast<uint8_t>(m.Text[i + 1]);
+        at += 2;
+        i += 2;
+    }
+    return f;
 }
 
 std::optional<std::string> VoiceCodeFromDialect(uint32_t code)

@@ -122,12 +122,12 @@ TEST(ChatFrame, ClassificationInOrder)
         {"list 3 is free text", other, ChatKind::FreeText, 2},
     };
     for (const Case& c : cases) {
-        const auto m = DecodeChat(c.f);
+        const auto m = DecodeChatMessage(c.f);
         ASSERT_TRUE(m) << c.what;
-        EXPECT_EQ(m->kind, c.kind) << c.what;
-        EXPECT_EQ(m->senderBit, c.sender) << c.what;
+        EXPECT_EQ(m->Kind, c.kind) << c.what;
+        EXPECT_EQ(m->Seat, c.sender) << c.what;
     }
-    EXPECT_FALSE(DecodeChat(MakeFrame(CmdPlayerInfo, 2)));
+    EXPECT_FALSE(DecodeChatMessage(MakeFrame(CmdPlayerInfo, 2)));
 }
 
 TEST(ChatFrame, DecodingStopsAtZeroAndNeverLeavesTheTextField)
@@ -179,7 +179,38 @@ TEST(ChatFrame, VoiceCodes)
         else
             EXPECT_FALSE(v) << c.code;
     }
-    const auto m = DecodeChat(EncodeVoiceCodeNotice({2, 42}));
+    const auto m = DecodeChatMessage(EncodeVoiceCodeNotice({2, 42}));
     ASSERT_TRUE(m);
-    EXPECT_EQ(m->dialectCode, 42u);
+    EXPECT_EQ(m->DialectCode, 42u);
+}
+
+TEST(ChatFrame, EveryDecodedFrameEncodesBackToItself)
+{
+    // Seeded random frames, biased toward GBK lead bytes, zeros and the
+    // notice marker, through decode, encode and decode again.
+    uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 24;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        Frame f = MakeFrame(CmdChat, static_cast<uint8_t>(next()));
+        for (int i = 7; i < FrameSize; ++i) {
+            const uint32_t r = next();
+            f[i] = r < 40 ? 0 : r < 140 ? static_cast<uint8_t>(0x81 + r % 0x7E) : static_cast<uint8_t>(next());
+        }
+        if (round % 5 == 0)
+            f.setBe32(VoiceCodeMarkerAt, VoiceCodeMarker);
+        if (round % 3 == 0)
+            for (int i = 16; i < 216 && i < 16 + round % 200; ++i)
+                f[i] = f[i] == 0 ? 'z' : f[i];
+        const auto first = DecodeChatMessage(f);
+        ASSERT_TRUE(first);
+        ASSERT_LE(first->Text.size(), 201u);
+        const Frame out = EncodeChatMessage(*first);
+        const auto again = DecodeChatMessage(out);
+        ASSERT_TRUE(again);
+        ASSERT_EQ(*again, *first) << "round " << round;
+        ASSERT_EQ(EncodeChatMessage(*again), out) << "round " << round;
+    }
 }
