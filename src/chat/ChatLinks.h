@@ -5,6 +5,7 @@
 
 #include "protocol/Frame.h"
 #include "protocol/TimedSlots.h"
+#include "shell/Ticker.h"
 
 #include <QString>
 
@@ -14,7 +15,6 @@
 namespace platform {
 class Clock;
 class Image;
-class ListBox;
 class System;
 class TextBox;
 } // namespace platform
@@ -73,11 +73,12 @@ struct ChatLinks {
     std::function<QString()> commonSoundDir;
     std::function<void(const QString& path, int channel)> playVoice;
 
-    // The table's controls: the chat line, the ticker's two lines, the
-    // chat-log button and the picture id of a toolbar picture entry.
+    // The system-message ticker's two lines (the shell owns their text).
+    shell::Ticker* ticker = nullptr;
+
+    // The table's controls: the chat line, the chat-log button and the
+    // picture id of a toolbar picture entry.
     platform::TextBox* chatBox = nullptr;
-    platform::ListBox* sysmsg0 = nullptr;
-    platform::ListBox* sysmsg1 = nullptr;
     platform::Image* chatButton = nullptr;
     std::function<int(int entry)> toolbarGifId;
 

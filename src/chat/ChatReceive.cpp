@@ -8,7 +8,6 @@
 #include "chat/QuickPhrases.h"
 #include "chat/SpeakBox.h"
 #include "platform/Image.h"
-#include "platform/ListBox.h"
 #include "platform/Pictures.h"
 #include "platform/core/Files.h"
 #include "platform/core/Gbk.h"
@@ -50,22 +49,17 @@ void Chat::appendLog(const QString& line)
 
 void Chat::tickerAdd(const QString& text)
 {
-    platform::ListBox* upper = links_.sysmsg0;
-    platform::ListBox* lower = links_.sysmsg1;
-    if (!upper || !lower)
+    if (!links_.ticker)
         return;
-    if (lower->ListCount() > 0) {
-        const QString previous = lower->List(0);
-        upper->Clear();
-        upper->AddItem(previous);
-        lower->Clear();
-        lower->AddItem(text);
-    } else if (upper->ListCount() > 0) {
-        lower->Clear();
-        lower->AddItem(text);
+    shell::TickerLine& upper = (*links_.ticker)[0];
+    shell::TickerLine& lower = (*links_.ticker)[1];
+    if (!lower.isEmpty()) {
+        upper.show(lower.first());
+        lower.show(text);
+    } else if (!upper.isEmpty()) {
+        lower.show(text);
     } else {
-        upper->Clear();
-        upper->AddItem(text);
+        upper.show(text);
     }
 }
 

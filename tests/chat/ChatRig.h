@@ -56,12 +56,12 @@ struct ChatRig {
     QTemporaryDir folder;
     protocol::TimedSlots ticks;
     protocol::FrameRing sendRing;
+    shell::Ticker ticker;
     int16_t dialectChanged = 0;
 
     platform::Form table;
     platform::PictureBox pic1{table};
     platform::TextBox chatBox{pic1};
-    platform::ListBox sysmsg0{pic1}, sysmsg1{pic1};
     platform::Image chatButton{pic1};
 
     chat::TableGeometry geometry;
@@ -122,8 +122,7 @@ struct ChatRig {
         l.commonSoundDir = [this] { return folder.path() + "\\common\\"; };
         l.playVoice = [this](const QString& path, int channel) { voices.emplace_back(path, channel); };
         l.chatBox = &chatBox;
-        l.sysmsg0 = &sysmsg0;
-        l.sysmsg1 = &sysmsg1;
+        l.ticker = &ticker;
         l.chatButton = &chatButton;
         l.toolbarGifId = [](int entry) { return 150 + entry; };
         l.loadRoundRecord = [this](int n) {

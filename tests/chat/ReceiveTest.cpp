@@ -39,7 +39,7 @@ TEST(ChatReceive, NoticeStoresTheSeatsVoiceCodeAndShowsNothing)
     rig.chat->ReceiveChatMessage(protocol::EncodeVoiceCodeNotice({2, 0}));
     EXPECT_EQ(rig.seats[0].VoiceCode, "0010");
     EXPECT_FALSE(rig.chat->talkMade());
-    EXPECT_EQ(rig.sysmsg0.ListCount(), 0);
+    EXPECT_EQ(rig.ticker[0].lines().size(), 0);
     EXPECT_FALSE(rig.ticks.TalkBlink());
 }
 
@@ -48,7 +48,7 @@ TEST(ChatReceive, SystemTextGoesWholeIntoTheTickerUnfilteredAndDoesNotBlink)
     ChatRig rig;
     const QString text = QString(55, 'x') + "shit!";
     rig.chat->ReceiveChatMessage(ChatRig::incoming(0x10, text));
-    EXPECT_EQ(rowsOf(rig.sysmsg0), QStringList{text});
+    EXPECT_EQ(rig.ticker[0].lines(), QStringList{text});
     EXPECT_EQ(rig.logRows(), (QStringList{text.left(45), " " + text.mid(45)}));
     EXPECT_FALSE(rig.ticks.TalkBlink());
 }
@@ -83,7 +83,7 @@ TEST(ChatReceive, OwnLinesShowYouAndDoNotBlink)
         ChatRig rig;
         rig.chat->ReceiveChatMessage(ChatRig::incoming(c.seat, c.text, 0, 0, c.target));
         EXPECT_EQ(rig.logRows(), QStringList{c.shown}) << c.what;
-        EXPECT_EQ(rowsOf(rig.sysmsg0), QStringList{c.shown}) << c.what;
+        EXPECT_EQ(rig.ticker[0].lines(), QStringList{c.shown}) << c.what;
         EXPECT_EQ(rig.ticks.TalkBlink(), c.blinks) << c.what;
     }
 }
@@ -102,16 +102,16 @@ TEST(ChatReceive, TickerShowsFortyFiveCharactersAndPushesLinesUp)
     ChatRig rig;
     const QString longLine = QString(60, 'a');
     rig.chat->ReceiveChatMessage(ChatRig::incoming(0x04, longLine));
-    EXPECT_EQ(rowsOf(rig.sysmsg0), QStringList{longLine.left(45)});
-    EXPECT_TRUE(rowsOf(rig.sysmsg1).isEmpty());
-    rig.sysmsg0.Clear();
+    EXPECT_EQ(rig.ticker[0].lines(), QStringList{longLine.left(45)});
+    EXPECT_TRUE(rig.ticker[1].lines().isEmpty());
+    rig.ticker[0].clear();
     for (const char* line : {"a", "b"})
         rig.chat->ReceiveChatMessage(ChatRig::incoming(0x04, line));
-    EXPECT_EQ(rowsOf(rig.sysmsg0), QStringList{"a"});
-    EXPECT_EQ(rowsOf(rig.sysmsg1), QStringList{"b"});
+    EXPECT_EQ(rig.ticker[0].lines(), QStringList{"a"});
+    EXPECT_EQ(rig.ticker[1].lines(), QStringList{"b"});
     rig.chat->ReceiveChatMessage(ChatRig::incoming(0x04, "c"));
-    EXPECT_EQ(rowsOf(rig.sysmsg0), QStringList{"b"});
-    EXPECT_EQ(rowsOf(rig.sysmsg1), QStringList{"c"});
+    EXPECT_EQ(rig.ticker[0].lines(), QStringList{"b"});
+    EXPECT_EQ(rig.ticker[1].lines(), QStringList{"c"});
 }
 
 TEST(ChatReceive, ChatLogButtonBlinksEvery400msAndEndsAt3600)
@@ -250,7 +250,7 @@ TEST(ChatReceive, QuickPhraseNumbersAndSwitches)
         }
         // The line reaches the log and the ticker and blinks in every case.
         EXPECT_EQ(rig.logRows().size(), 1) << c.what;
-        EXPECT_EQ(rig.sysmsg0.ListCount(), 1) << c.what;
+        EXPECT_EQ(rig.ticker[0].lines().size(), 1) << c.what;
         EXPECT_TRUE(rig.ticks.TalkBlink()) << c.what;
     }
 }
