@@ -171,52 +171,18 @@ void Chat::imgword_Click(int list)
     w.form.Show();
 }
 
-// ---- boards and card ----
-
-void Chat::showCentred(platform::Form& board)
+void Chat::HidePopups(unsigned which)
 {
-    const TableGeometry g = links_.table ? links_.table() : TableGeometry{};
-    board.setLeft(g.Left + (g.Width - board.Width()) / 2);
-    board.setTop(g.Top + (g.Height - board.Height()) / 2);
-    board.Show();
-    board.ZOrder(0);
-}
-
-void Chat::ShowScoreCentred() { showCentred(score().form); }
-void Chat::ShowHeroCentred() { showCentred(hero().form); }
-
-void Chat::ToggleScore()
-{
-    if (score().Visible())
+    if (which & PopupTalk)
+        talk().Hide();
+    if (which & PopupPhrases)
+        phrases().Hide();
+    if (which & PopupScore)
         score().Hide();
-    else
-        ShowScoreCentred();
-}
-
-void Chat::ToggleHero()
-{
-    if (hero().Visible())
+    if (which & PopupHero)
         hero().Hide();
-    else
-        ShowHeroCentred();
-}
-
-void Chat::OpenHand(int hand)
-{
-    if (hand > 0 && links_.loadRoundRecord)
-        links_.loadRoundRecord(hand);
-    score().form.Show();   // where it last stood
-}
-
-void Chat::Tou_MouseMove(int index)
-{
-    information().Tou_MouseMove(index);
-}
-
-void Chat::HideInformation()
-{
-    if (information_ && information_->Visible())
-        information_->Hide();
+    if (which & PopupInformation)
+        information().Hide();
 }
 
 // ---- resets ----

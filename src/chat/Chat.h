@@ -10,6 +10,7 @@
 #include "protocol/Frame.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -74,6 +75,13 @@ public:
     void SendPhrase(int list);           // a double click in list 1 or 2
 
     // ---- boards and card ----
+    // What the settlement and the player records write.
+    void SetSeatIdentity(int seat, const QString& nickname, int portraitGifId);
+    void SetScoreList(int list, const QStringList& lines);   // 0..2 and 4..6
+    void AddHeroNum(const QString& line);
+    void AddHeroGrade(int seat, const QString& line);
+    void SetHeroTotal(int seat, const QString& text);
+    void HideBoards();
     void ToggleScore();
     void ToggleHero();
     void ShowScoreCentred();
@@ -81,6 +89,17 @@ public:
     void OpenHand(int hand);             // a double click on the history board
     void Tou_MouseMove(int index);
     void HideInformation();              // the pointer is over the table
+
+    // ---- hiding from the table (boss key, a press on the table, the
+    // toolbar's hide-all button, the minimise button, the drag strip) ----
+    enum Popup : unsigned {
+        PopupTalk = 1,
+        PopupPhrases = 2,
+        PopupScore = 4,
+        PopupHero = 8,
+        PopupInformation = 16,
+    };
+    void HidePopups(unsigned which);
 
     // ---- windows, each made and loaded on first use ----
     Talk& talk();

@@ -2,7 +2,6 @@
 
 #include "chat/BoardLook.h"
 #include "chat/ChatLog.h"
-#include "chat/ChatText.h"
 #include "chat/Popups.h"
 
 #include <algorithm>
@@ -111,11 +110,11 @@ void Hero::setPlayer(int seat, const QString& nickname, const QPixmap& portrait)
     Tou[static_cast<size_t>(seat)]->setPicture(portrait);
 }
 
-void Hero::setTotal(int seat, double total)
+void Hero::setTotal(int seat, const QString& text)
 {
     if (seat < 0 || seat > 2)
         return;
-    sunScore[static_cast<size_t>(seat)]->setCaption(QString::fromStdString(WholeNumberText(total)));
+    sunScore[static_cast<size_t>(seat)]->setCaption(text);
 }
 
 void Hero::Clear()

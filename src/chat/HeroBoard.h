@@ -45,8 +45,8 @@ public:
     void Grade_DblClick(int k);
 
     void setPlayer(int seat, const QString& nickname, const QPixmap& portrait);
-    // A seat's running total as a whole number.
-    void setTotal(int seat, double total);
+    // A seat's running total, as the settlement writes it.
+    void setTotal(int seat, const QString& text);
     // Rows, totals, portraits and nicknames emptied.
     void Clear();
 

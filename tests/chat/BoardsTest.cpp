@@ -134,9 +134,8 @@ TEST(Boards, ToggleCentresOnTheTableAndResetEmpties)
 {
     BoardRig rig(3);
     rig.hero().Hide();
-    rig.hero().setTotal(0, 1e15);
-    rig.hero().setTotal(1, -250);
-    EXPECT_EQ(rig.hero().sunScore[0]->Caption(), "1000000000000000");
+    rig.chat->SetHeroTotal(1, "-250");
+    rig.chat->SetHeroTotal(3, "none");
     EXPECT_EQ(rig.hero().sunScore[1]->Caption(), "-250");
     rig.chat->ToggleHero();
     EXPECT_TRUE(rig.hero().Visible());
@@ -150,8 +149,26 @@ TEST(Boards, ToggleCentresOnTheTableAndResetEmpties)
     EXPECT_EQ(rig.chat->score().State(3), nullptr);
     EXPECT_EQ(rig.chat->score().State(7), nullptr);
 
-    rig.chat->score().State(4)->AddItem("x");
-    rig.chat->score().setPlayer(1, QStringLiteral("乙"), QPixmap(45, 41));
+    rig.chat->ShowHeroCentred();
+    rig.chat->Lbchat_Click();
+    rig.chat->HidePopups(chat::Chat::PopupScore | chat::Chat::PopupHero);
+    EXPECT_FALSE(rig.chat->score().Visible());
+    EXPECT_FALSE(rig.hero().Visible());
+    EXPECT_TRUE(rig.chat->talk().Visible());
+    rig.chat->HidePopups(chat::Chat::PopupTalk);
+    EXPECT_FALSE(rig.chat->talk().Visible());
+
+    rig.chat->SetScoreList(4, {"x", "y"});
+    rig.chat->SetScoreList(3, {"no such list"});
+    EXPECT_EQ(rowsOf(*rig.chat->score().State(4)), (QStringList{"x", "y"}));
+    rig.chat->SetSeatIdentity(1, QStringLiteral("乙"), 240);
+    EXPECT_EQ(rig.hero().ID[1]->Caption(), QStringLiteral("乙"));
+    EXPECT_FALSE(rig.chat->score().Tou[1]->Picture().isNull());
+    rig.chat->AddHeroNum("        4");
+    rig.chat->AddHeroGrade(2, QStringLiteral("金币10"));
+    rig.chat->AddHeroGrade(5, "none");
+    EXPECT_EQ(rig.hero().Num->ListCount(), 4);
+    EXPECT_EQ(rig.hero().Grade[2]->List(3), QStringLiteral("金币10"));
     rig.chat->ResetSession();
     EXPECT_FALSE(rig.chat->score().Visible());
     EXPECT_FALSE(rig.hero().Visible());
