@@ -16,7 +16,10 @@
 #include <cstdint>
 #include <memory>
 
-namespace platform { class Form; }
+namespace platform {
+class Form;
+class TextBox;
+} // namespace platform
 
 namespace chat {
 
@@ -31,6 +34,10 @@ class Information;
 inline const QString SaidMark = QStringLiteral("说道： ");
 inline const QString TooFastNotice = QStringLiteral("（发送消息太快！）");
 inline const QString OwnName = QStringLiteral("你");
+
+// The chat line as it is designed: black, light cyan text, at most 100
+// characters, hidden until the table's layout shows it.
+void DesignChatLine(platform::TextBox& box);
 
 class Chat {
 public:

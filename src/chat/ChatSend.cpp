@@ -37,6 +37,16 @@ QString trimBlanks(const QString& s)
 
 } // namespace
 
+void DesignChatLine(platform::TextBox& box)
+{
+    box.setBackColor(platform::colorFromBgr(0x00000000));
+    box.setForeColor(platform::colorFromBgr(0x00FFFF80));
+    box.setMaxLength(100);
+    box.setFontName(QStringLiteral("宋体"));
+    box.setFontSize(15.75);
+    box.setVisible(false);
+}
+
 void Chat::Chat_KeyPress(int& KeyAscii)
 {
     Talk& log = talk();

@@ -209,3 +209,16 @@ TEST(ChatSend, NoticeFramePassesTheChatBranchUnchanged)
     rig.links().sendCommand(empty);
     EXPECT_TRUE(rig.sent().empty());   // no text and no notice: dropped
 }
+
+TEST(ChatSend, ChatLineDesign)
+{
+    platform::Form form;
+    platform::TextBox box(form);
+    chat::DesignChatLine(box);
+    EXPECT_FALSE(box.Visible());
+    EXPECT_EQ(box.MaxLength(), 100);
+    EXPECT_EQ(box.BackColor(), QColor(0, 0, 0));
+    EXPECT_EQ(box.ForeColor(), QColor(0x80, 0xFF, 0xFF));
+    box.setText(QString(120, 'x'));
+    EXPECT_EQ(box.Text().size(), 100);
+}
