@@ -1,5 +1,7 @@
 #include "app/Client.h"
 
+#include "app/SoundWiring.h"
+
 #include "flow/Flow.h"
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
@@ -16,7 +18,7 @@ Client::Client(platform::Clock& clock, ClientOptions options) : host_(clock, std
     sound_ = std::make_unique<sound::Sound>(host_, *shell_);
     table_ = std::make_unique<table::Table>(host_, *shell_);
     flow_ = std::make_unique<flow::Flow>(host_, *shell_, *table_, *sound_);
-    sound_->ownAccountId = [this] { return flow_->Seats[0].AccountId; };
+    WireSound(*this);
 }
 
 Client::~Client()

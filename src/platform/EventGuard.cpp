@@ -1,5 +1,6 @@
 #include "EventGuard.h"
 
+#include <QTimer>
 #include <QtGlobal>
 
 #include <exception>
@@ -103,6 +104,13 @@ void runEvent(const EventGate& gate, const char* source, void (*call)(void*), vo
 }
 
 } // namespace detail
+
+void RunLater(QObject* context, const char* source, std::function<void()> fn)
+{
+    QTimer::singleShot(0, context, [gate = EventGate::current(), source, fn = std::move(fn)] {
+        RunEvent(gate, source, fn);
+    });
+}
 
 bool RunningOwnerEnded()
 {

@@ -27,6 +27,8 @@
 #include <string>
 #include <type_traits>
 
+class QObject;
+
 namespace platform {
 
 // Thrown to end the program where it stands.
@@ -97,6 +99,10 @@ void RunEvent(const char* source, Fn&& fn) noexcept
 {
     RunEvent(EventGate(), source, std::forward<Fn>(fn));
 }
+
+// Runs `fn` from the event loop once the running event is over, as an event
+// of the owner current now; not at all when `context` is gone by then.
+void RunLater(QObject* context, const char* source, std::function<void()> fn);
 
 // True inside an event whose owner has ended meanwhile (during a wait that
 // handled other events).

@@ -237,6 +237,25 @@ TEST(EventGuard, AWaitInsideAnEventStopsTheEventWhenItsOwnerEnds)
     EXPECT_EQ(clock.nowMs(), t0 + 30);
 }
 
+TEST(EventGuard, ALaterEventRunsAfterTheCurrentOneAndOnlyWhileItsOwnerLives)
+{
+    const EventGate owner = EventGate::make();
+    std::vector<std::string> log;
+    QObject context;
+    auto gone = std::make_unique<QObject>();
+    RunEvent(owner, "Test.Now", [&] {
+        RunLater(gone.get(), "Test.ContextGone", [&] { log.push_back("context gone"); });
+        RunLater(&context, "Test.Later", [&] { log.push_back("later"); });
+        RunLater(&context, "Test.Ends", [] { throw ProgramEnded{"over"}; });
+        RunLater(&context, "Test.AfterTheEnd", [&] { log.push_back("after the end"); });
+        log.push_back("now");
+    });
+    gone.reset();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(log, (std::vector<std::string>{"now", "later"}));
+    EXPECT_FALSE(owner.isOpen());
+}
+
 TEST(EventGuardDeathTest, AFailureWithoutAHookAbortsWithTheMessage)
 {
     EXPECT_DEATH(RunEvent("Probe.Event", [] { throw std::runtime_error("half-done state"); }),
