@@ -69,6 +69,7 @@ struct TableRig {
             img.setTop(view->HandTop);
             img.setLeft(table::DealtCardLeft(own.PlayAnchorX, int(cards.size()), int(i), img.Width(), s));
             img.setVisible(true);
+            view->ShowCardFace(0, int(i), table::CardPictureIndex(cards[i]));
         }
         if (cards.size() > 8)
             view->HandCentreX = std::trunc(view->cardImage0[8].Left());
