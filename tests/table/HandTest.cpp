@@ -15,6 +15,14 @@ struct HandRig : TableRig {
     explicit HandRig(float s = 1.0f) : TableRig(s) { view->ResetTable(); }
 };
 
+std::vector<rules::CardCode> sixteenCards()
+{
+    std::vector<rules::CardCode> cards;
+    for (int i = 0; i < 16; ++i)
+        cards.push_back(MakeCard(3 + i % 13, 1 << (i / 13)));
+    return cards;
+}
+
 std::vector<int> ranks(const std::vector<rules::CardCode>& v)
 {
     std::vector<int> r;
@@ -224,10 +232,7 @@ TEST(Hand, RightClicksPlayFromHandTableAndAnimation)
 TEST(Hand, RemovingSlotsSevenAndEightOfSixteen)
 {
     HandRig rig;
-    std::vector<rules::CardCode> cards;
-    for (int i = 0; i < 16; ++i)
-        cards.push_back(MakeCard(3 + i % 13, 1 << (i / 13)));
-    rig.dealOwn(cards);
+    rig.dealOwn(sixteenCards());
     auto& v = *rig.view;
     std::array<double, 16> left{};
     for (int i = 0; i < 16; ++i)
@@ -273,10 +278,7 @@ TEST(Hand, PlayingFromAnEndMovesNothing)
 TEST(Hand, TenCardsFallingToNineAreCentredOnce)
 {
     HandRig rig;
-    std::vector<rules::CardCode> cards;
-    for (int i = 0; i < 16; ++i)
-        cards.push_back(MakeCard(3 + i % 13, 1 << (i / 13)));
-    rig.dealOwn(cards);
+    rig.dealOwn(sixteenCards());
     auto& v = *rig.view;
     const double centre = v.HandCentreX;
     auto playSlots = [&](std::initializer_list<int> which) {
