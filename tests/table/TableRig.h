@@ -3,12 +3,8 @@
 // the links recorded: what was played, hidden and sent.
 
 #include "platform/Clock.h"
-#include "platform/Form.h"
-#include "platform/Label.h"
-#include "platform/ListBox.h"
-#include "platform/PictureBox.h"
-#include "platform/WebPane.h"
 #include "rules/CardCode.h"
+#include "table/StandaloneSurface.h"
 #include "table/TableView.h"
 
 #include <QStringList>
@@ -19,12 +15,8 @@
 namespace tabletest {
 
 struct TableRig {
-    explicit TableRig(float scale = 1.0f) : scale(scale)
+    explicit TableRig(float scale = 1.0f) : scale(scale), own_(scale)
     {
-        form.Move(0, 0, 1024 * scale * 15, 768 * scale * 15);
-        Pic1.Move(0, 0, 1024 * scale * 15, 768 * scale * 15);
-        Pic1.setScaleMode(platform::Scale::Pixel);
-        Pic1.setBackColor(QColor(0, 96, 48));
         table::TableLinks l;
         l.LoggedIn = [this] { return loggedIn; };
         l.CanPlay = [this] { return canPlay; };
@@ -48,9 +40,7 @@ struct TableRig {
         l.WindowVisible = [](table::Popup) { return true; };
         l.MinimizeMainForm = [this] { ++minimises; };
         l.RestoreHallWindow = [this] { ++hallRestores; };
-        view = std::make_unique<table::TableView>(
-            table::TableSurface{form, Pic1, {&Sysmsg0, &Sysmsg1}, Location, WebBrowser1, WebBrowser2}, clock, scale,
-            seats, std::move(l));
+        view = std::make_unique<table::TableView>(own_.surface(), clock, scale, seats, std::move(l));
         view->LayoutSeatPanels();
         view->LayoutCardArea();
     }
@@ -86,11 +76,10 @@ struct TableRig {
 
     float scale;
     platform::TestClock clock;
-    platform::Form form;
-    platform::PictureBox Pic1{form};
-    platform::ListBox Sysmsg0{Pic1}, Sysmsg1{Pic1};
-    platform::Label Location{Pic1};
-    platform::WebPane WebBrowser1{Pic1}, WebBrowser2{Pic1};
+    table::StandaloneSurface own_;
+    platform::Form& form = own_.form;
+    platform::ListBox& Sysmsg0 = own_.Sysmsg0;
+    platform::ListBox& Sysmsg1 = own_.Sysmsg1;
     std::array<flow::SeatRecord, 3> seats{};
     std::unique_ptr<table::TableView> view;
 

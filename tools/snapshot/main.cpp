@@ -4,12 +4,8 @@
 // the folder given (the current folder without one).
 
 #include "platform/Clock.h"
-#include "platform/Form.h"
-#include "platform/Label.h"
-#include "platform/ListBox.h"
-#include "platform/PictureBox.h"
-#include "platform/WebPane.h"
 #include "table/Layout.h"
+#include "table/StandaloneSurface.h"
 #include "table/TableView.h"
 
 #include <QApplication>
@@ -31,20 +27,12 @@ QPixmap design(const QString& name)
 }
 
 struct Scene {
-    explicit Scene(float s) : scale(s)
+    explicit Scene(float s) : scale(s), own(s)
     {
-        form.setBorderless(true);
-        form.Move(0, 0, 1024 * s * 15, 768 * s * 15);
-        Pic1.Move(0, 0, 1024 * s * 15, 768 * s * 15);
-        Pic1.setScaleMode(platform::Scale::Pixel);
-        Pic1.setPicture(design(s < 1 ? "table_small_green.png" : "table_large_green.png"));
-        WebBrowser1.setVisible(false);
-        WebBrowser2.setVisible(false);
+        own.Pic1.setPicture(design(s < 1 ? "table_small_green.png" : "table_large_green.png"));
         table::TableLinks links;
         links.PlayerCount = [] { return 3; };
-        view = std::make_unique<table::TableView>(
-            table::TableSurface{form, Pic1, {&Sysmsg0, &Sysmsg1}, Location, WebBrowser1, WebBrowser2}, clock, s, seats,
-            std::move(links));
+        view = std::make_unique<table::TableView>(own.surface(), clock, s, seats, std::move(links));
         view->LayoutSeatPanels();
         view->LayoutCardArea();
         view->ResetTable();
@@ -64,9 +52,9 @@ struct Scene {
                 view->LoadStill(view->Tou[i], *id);
             view->Tou[i].setVisible(true);
         }
-        Location.setCaption(QString::fromUtf8("北京"));
-        Sysmsg0.AddItem(QString::fromUtf8("欢迎来到游戏大厅，祝您游戏愉快！"));
-        Sysmsg1.AddItem(QString::fromUtf8("最后出顺子获胜  ×3"));
+        own.Location.setCaption(QString::fromUtf8("北京"));
+        own.Sysmsg0.AddItem(QString::fromUtf8("欢迎来到游戏大厅，祝您游戏愉快！"));
+        own.Sysmsg1.AddItem(QString::fromUtf8("最后出顺子获胜  ×3"));
     }
 
     void dealOwnHand()
@@ -143,16 +131,12 @@ struct Scene {
 
     bool save(const QString& path)
     {
-        return form.widget()->grab().save(path, "PNG");
+        return own.form.widget()->grab().save(path, "PNG");
     }
 
     float scale;
     platform::TestClock clock;
-    platform::Form form;
-    platform::PictureBox Pic1{form};
-    platform::ListBox Sysmsg0{Pic1}, Sysmsg1{Pic1};
-    platform::Label Location{Pic1};
-    platform::WebPane WebBrowser1{Pic1}, WebBrowser2{Pic1};
+    table::StandaloneSurface own;
     std::array<flow::SeatRecord, 3> seats{};
     std::unique_ptr<table::TableView> view;
 };
@@ -167,7 +151,7 @@ int main(int argc, char** argv)
     int failures = 0;
     for (auto [scale, name] : {std::pair{1.0f, "table_large.png"}, std::pair{table::SmallScale, "table_small.png"}}) {
         Scene scene(scale);
-        scene.form.Show();
+        scene.own.form.Show();
         scene.seatPlayers();
         scene.dealOpponents();
         scene.dealOwnHand();
