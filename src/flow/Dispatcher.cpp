@@ -1,22 +1,24 @@
 #include "flow/Flow.h"
 
-#include "app/Client.h"
 #include "shell/Shell.h"
 
 #include <exception>
 
 namespace flow {
 
+Flow::Flow(shell::Host& host, shell::Shell& shell, table::Table& table, sound::Sound& sound)
+    : host_(host), shell_(shell), table_(table), sound_(sound)
+{
+    shell_.registerStep(6, "turn countdown", [this] { TurnCountdownStep(); });
+    shell_.registerStep(7, "ready countdown", [this] { ReadyCountdownStep(); });
+}
+
 void Flow::DispatchServerCommand(const protocol::Frame& f)
 {
-    shell::Shell& sh = client_.shell();
     try {
         const uint8_t code = f.command();
-        if (code != protocol::CmdReconnectResult) {
-            sh.SessionBytes[0] = f[260];
-            sh.SessionBytes[1] = f[261];
-        }
-        ++dispatched[code];
+        if (code != protocol::CmdReconnectResult)
+            shell_.storeSessionBytes(f);
         switch (code) {
         case protocol::CmdDeal: CmdDeal(f); break;
         case protocol::CmdPlayReport: CmdPlayReport(f); break;
@@ -31,12 +33,12 @@ void Flow::DispatchServerCommand(const protocol::Frame& f)
         case protocol::CmdReconnectResult: ReconnectAnswer(f); break;
         default: break;
         }
-    } catch (const app::ProgramEnded&) {
+    } catch (const shell::ProgramEnded&) {
         throw;
     } catch (const std::exception& e) {
         // The catch-all: restore the hall and end.
-        sh.RestoreHallWindow();
-        client_.End(std::string("failure in dispatch: ") + e.what());
+        shell_.RestoreHallWindow();
+        host_.End(std::string("failure in dispatch: ") + e.what());
     }
 }
 
@@ -58,8 +60,60 @@ void Flow::ResetPlayers()
 void Flow::ResetPlayersForStart()
 {
     ResetPlayers();
-    client_.shell().RecvRing.clear();
-    client_.shell().SendRing.clear();
+    shell_.clearRings();
+}
+
+void Flow::startupStateCleared()
+{
+    BossKeyActive = 0;
+    TurnSeconds = 1;
+    BossRestorePending = 0;
+    NotYetReady = -1;
+    MyTurn = 0;
+    AutoPlayMode = 0;
+}
+
+void Flow::startupCounters()
+{
+    TableReset = 0;
+    PlayersPresent = 0;
+    RoundsPlayed = 0;
+}
+
+void Flow::onSessionEnding()
+{
+    GameInProgress = 0;
+    MyTurn = 0;
+    CanPlay = 0;
+    AutoPlayMode = 0;
+    ConsecutiveTimeouts = 0;
+}
+
+void Flow::onSessionCleared()
+{
+    for (size_t i = 0; i < 3; ++i) {
+        Seats[i].AccountId.clear();
+        Seats[i].SeatBit = 0;
+        // The whole record, so that no field of it outlives the session.
+        PlayerInfo[i] = PlayerInfoRecord{};
+        SessionTotals[i] = 0;
+    }
+    VoiceSetUsed.fill(0);
+    PlayersPresent = 0;
+    NotYetReady = -1;
+    RoundsPlayed = 0;
+    SeatWealthMult.fill(0);
+}
+
+void Flow::onTableRestored()
+{
+    if (BossRestorePending) {
+        BossKeyActive = 0;
+        TurnSeconds = 15;
+        BossRestorePending = 0;
+        AutoPlayMode = 0;
+    }
+    ConsecutiveTimeouts = 0;
 }
 
 } // namespace flow

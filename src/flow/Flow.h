@@ -4,14 +4,17 @@
 
 #include "flow/GameState.h"
 #include "protocol/Frame.h"
+#include "shell/Host.h"
 
-namespace app { class Client; }
+namespace shell { class Shell; }
+namespace sound { class Sound; }
+namespace table { class Table; }
 
 namespace flow {
 
 class Flow : public GameState {
 public:
-    explicit Flow(app::Client& client) : client_(client) {}
+    Flow(shell::Host& host, shell::Shell& shell, table::Table& table, sound::Sound& sound);
 
     // One received frame, by its command code. A run-time failure inside
     // restores the hall window and ends the program.
@@ -20,8 +23,18 @@ public:
     void ResetPlayersForStart();
     void ResetPlayers();
 
-    // Steps of the tick's slots 6 and 7; their countdowns come with the
-    // game flow's own issue.
+    // The game state's own part of the start-up and of the resets.
+    void startupStateCleared();
+    void startupCounters();
+    void startupOwnAccount(const QString& accountId) { Seats[0].AccountId = accountId; }
+    void startupCaptionsFromHall() { TurnSeconds = 15; }
+    void startupNoSeat() { Seats[0].SeatBit = 0; }
+    void onSessionEnding();
+    void onSessionCleared();
+    void onTableRestored();
+    void onLeaveAfterGame() { LeaveAfterGame = -1; }
+
+    // Steps of the tick's slots 6 and 7.
     void TurnCountdownStep() {}
     void ReadyCountdownStep() {}
 
@@ -40,11 +53,11 @@ public:
     void CmdPlayerReady(const protocol::Frame&) {}
     void ReceiveChatMessage(const protocol::Frame&) {}
 
-    // Counts of dispatched frames by command, for the tests of the road.
-    std::array<int, 256> dispatched{};
-
 private:
-    app::Client& client_;
+    shell::Host& host_;
+    shell::Shell& shell_;
+    table::Table& table_;
+    sound::Sound& sound_;
 };
 
 } // namespace flow
