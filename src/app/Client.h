@@ -11,7 +11,7 @@
 namespace shell { class Shell; class MainForm; }
 namespace flow { class Flow; }
 namespace sound { class Sound; }
-namespace table { class Table; }
+namespace table { class Table; struct TableLinks; }
 
 namespace app {
 
@@ -45,6 +45,9 @@ public:
     const QStringList& messageBoxes() const { return host_.messageBoxes(); }
 
 private:
+    // What the table asks of the other subsystems.
+    table::TableLinks tableLinks();
+
     // shell::ShellPeers
     void DispatchServerCommand(const protocol::Frame& frame) override;
     bool gameInProgress() const override;

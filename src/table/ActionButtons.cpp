@@ -13,7 +13,7 @@ bool ask(const std::function<bool()>& f) { return f && f(); }
 
 void TableView::LowerAllRaised()
 {
-    const flow::SeatRecord& own = Seats[0];
+    const SeatCards& own = Seats(0);
     for (int j = 0; j < std::clamp<int>(own.CardCount, 0, 20); ++j)
         if (platform::Image* img = cardImage(0, own.Slot[size_t(j)].Image); img && img->Top() < HandTop)
             img->setTop(HandTop);
@@ -46,7 +46,7 @@ void TableView::hintRaise(int c)
     int n = type == rules::Bomb ? 4 : type == rules::ThreeAces ? 3 : last.LastPlayCount;
     n = std::clamp(n, 0, rules::kTableCells - rules::kFirstRankCell);
     SelectedCount = int16_t(n);
-    flow::SeatRecord& own = Seats[0];
+    SeatCards& own = Seats(0);
     const int count = std::clamp<int>(own.CardCount, 0, 20);
     std::array<bool, 20> taken{};
     for (int i = 0; i < n; ++i) {
@@ -94,7 +94,7 @@ void TableView::Operation_Click(int index)
             return;
         if (HintComputed == 0) {
             const rules::PlayToBeat last = links.PlayToBeat();
-            const flow::SeatRecord& own = Seats[0];
+            const SeatCards& own = Seats(0);
             std::array<rules::CardCode, 20> hand{};
             const int count = std::clamp<int>(own.CardCount, 0, 20);
             for (int j = 0; j < count; ++j)
@@ -134,10 +134,10 @@ void TableView::Operation_Click(int index)
         const bool w = UcDiZhu.Visible();
         if (SortMode) {
             SortMode = 0;
-            SortHandByGroups(0, Seats[0].CardCount, w);
+            SortHandByGroups(0, Seats(0).CardCount, w);
         } else {
             SortMode = -1;
-            SortAndShowCards(0, Seats[0].CardCount, w, 0);
+            SortAndShowCards(0, Seats(0).CardCount, w, 0);
         }
         return;
     }
@@ -186,7 +186,7 @@ void TableView::sendPass()
 {
     if (!links.SendCommand)
         return;
-    protocol::Frame f = protocol::MakeFrame(protocol::CmdMove, Seats[0].SeatBit, 1);
+    protocol::Frame f = protocol::MakeFrame(protocol::CmdMove, links.OwnSeatBit ? links.OwnSeatBit() : uint8_t(0), 1);
     links.SendCommand(f);
 }
 

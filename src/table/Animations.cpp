@@ -99,7 +99,7 @@ void TableView::AnimatePlayedCards(int16_t count, int16_t seat)
     } else {
         const int p = std::clamp<int>(PlayedCount[size_t(seat - 1)], 0, 20);
         for (int j = p; j < std::min(p + int(count), 20); ++j)
-            cards.push_back(cardImage(seat, Seats[size_t(seat)].Slot[size_t(j)].Image));
+            cards.push_back(cardImage(seat, Seats(seat).Slot[size_t(j)].Image));
     }
     if (cards.empty() || !cards.front())
         return;
@@ -107,7 +107,7 @@ void TableView::AnimatePlayedCards(int16_t count, int16_t seat)
     const double w = std::trunc(cards.front()->Width()), h = std::trunc(cards.front()->Height());
     const int stepUnits = count > 5 ? 12 : 8;
     const double dy = stepUnits * ScaleY, dx = (seat == 1 ? 1 : -1) * stepUnits * ScaleX;
-    const int16_t anchorY = Seats[size_t(seat)].PlayAnchorY;
+    const int16_t anchorY = Seats(seat).PlayAnchorY;
     auto arrived = [&](int i) { return !cards[size_t(i)] || cards[size_t(i)]->Top() <= anchorY; };
     auto move = [&](int i) {
         platform::Image* c = cards[size_t(i)];

@@ -24,7 +24,7 @@ void TableView::ShowCardFace(int seat, int imageIndex, int faceIndex)
 
 int16_t TableView::IsOwnHandImage(int imageIndex) const
 {
-    const flow::SeatRecord& own = Seats[0];
+    const SeatCards& own = Seats(0);
     const int n = std::clamp<int>(own.CardCount, 0, 20);
     for (int j = 0; j < n; ++j)
         if (own.Slot[size_t(j)].Image == imageIndex)
@@ -51,7 +51,7 @@ void TableView::SortAndShowCards(int seat, int count, bool wildApart, int first)
         return;
     // A revealed hand stops at slot 20; the own hand starts at slot 0.
     const SlotRange r = clampRange(seat == 0 ? 0 : first, count);
-    flow::SeatRecord& rec = Seats[size_t(seat)];
+    SeatCards& rec = Seats(seat);
     auto& slot = rec.Slot;
     std::array<rules::CardCode, 20> before{};
     for (int i = r.first; i < r.first + r.count; ++i) {
@@ -96,7 +96,7 @@ void TableView::SortHandByGroups(int seat, int count, bool wildApart)
     if (seat != 0)
         return;
     const SlotRange r = clampRange(0, count);
-    auto& slot = Seats[0].Slot;
+    auto& slot = Seats(0).Slot;
     const int n = r.count;
     std::array<rules::CardCode, 20> before{};
     for (int i = 0; i < n; ++i) {

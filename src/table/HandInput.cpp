@@ -102,7 +102,7 @@ void TableView::bombPlayer_MouseDown(int button, int shift, double x, double y)
 
 void TableView::RemovePlayedCards(std::array<int16_t, 20>& flags)
 {
-    flow::SeatRecord& own = Seats[0];
+    SeatCards& own = Seats(0);
     auto& slot = own.Slot;
     const int n = std::clamp<int>(own.CardCount, 0, 20);
     const int m = (n - 1) / 2;

@@ -23,6 +23,7 @@ struct TableLinks {
 
     // Game state of the flow.
     std::function<bool()> LoggedIn;
+    std::function<uint8_t()> OwnSeatBit;
     std::function<bool()> CanPlay;
     std::function<bool()> MyTurn;
     std::function<bool()> GameInProgress;

@@ -45,11 +45,11 @@ void TableView::ResetTable()
 
     const SeatAnchors a = AnchorsFor(s);
     for (size_t i = 0; i < 3; ++i) {
-        Seats[i].PlayAnchorX = a.PlayAnchorX[i];
-        Seats[i].PlayAnchorY = a.PlayAnchorY[i];
+        Seats(i).PlayAnchorX = a.PlayAnchorX[i];
+        Seats(i).PlayAnchorY = a.PlayAnchorY[i];
         if (i > 0) {
-            Seats[i].RevealAnchorX = a.RevealAnchorX[i];
-            Seats[i].RevealAnchorY = a.RevealAnchorY[i];
+            Seats(i).RevealAnchorX = a.RevealAnchorX[i];
+            Seats(i).RevealAnchorY = a.RevealAnchorY[i];
         }
     }
     HandTop = HandHoverTop = HandTopFor(s);

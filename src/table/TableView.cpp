@@ -15,8 +15,7 @@ QPixmap designPicture(const char* name)
 const QColor LightCyan(128, 255, 255);
 } // namespace
 
-TableView::TableView(TableSurface s, platform::Clock& clock, float scale, std::array<flow::SeatRecord, 3>& seats,
-                     TableLinks l)
+TableView::TableView(TableSurface s, platform::Clock& clock, float scale, SeatCardsRefs seats, TableLinks l)
     : surface(s),
       Tou(s.Pic1), OK(s.Pic1), AnNiu(s.Pic1), Speak(s.Pic1), Operation(s.Pic1),
       cardImage0(s.Pic1), cardImage1(s.Pic1), cardImage2(s.Pic1), sc_chat(s.Pic1), shanImage(s.Pic1),
@@ -26,13 +25,47 @@ TableView::TableView(TableSurface s, platform::Clock& clock, float scale, std::a
       Number(s.Pic1), Lbchat(s.Pic1), lbwealth(s.Pic1), lblShow(s.Pic1), Chat(s.Pic1),
       Time_Img(clock, s.Pic1), bombPlayer(clock, s.Pic1), UcDiZhu(clock, s.Pic1), GifPlayer(clock, s.Pic1),
       Timer1(clock), trmMovePai(clock), Timerformer(clock),
-      ScaleX(scale), ScaleY(scale), Seats(seats), links(std::move(l)), clock_(clock)
+      ScaleX(scale), ScaleY(scale), links(std::move(l)), clock_(clock), seats_(seats)
 {
     for (auto& w : Waring)
         w = std::make_unique<AniBox<anigif::ucAniGIF>>(clock, s.Pic1);
-    InitImageResourceIds(tables, ScaleX);
+    table::InitImageResourceIds(tables, ScaleX);
     design();
     wireEvents();
+}
+
+void TableView::connect(SeatCardsRefs seats, TableLinks l)
+{
+    for (SeatCards* s : seats)
+        if (!s)
+            return;
+    seats_ = seats;
+    links = std::move(l);
+}
+
+void TableView::InitImageResourceIds(float scale)
+{
+    ScaleX = ScaleY = scale;
+    table::InitImageResourceIds(tables, ScaleX);
+    stills_.clear();
+}
+
+void TableView::ShowStartPicture()
+{
+    if (auto id = PictureId(tables.ToolbarGifIds, 4))
+        LoadStill(AnNiu[2], *id);
+}
+
+void TableView::HideTurnClock()
+{
+    Time_Img.setVisible(false);
+    Number.setVisible(false);
+}
+
+void TableView::HideBubble(int seat)
+{
+    if (platform::Image* b = Speak.find(seat))
+        b->setVisible(false);
 }
 
 TableView::~TableView()

@@ -7,7 +7,6 @@
 
 #include "anigif/ucAniGIF.h"
 #include "anigif/ucAniGIF1.h"
-#include "flow/GameState.h"
 #include "platform/Clock.h"
 #include "platform/ControlArray.h"
 #include "platform/Form.h"
@@ -20,6 +19,7 @@
 #include "table/AniBox.h"
 #include "table/Layout.h"
 #include "table/PictureTables.h"
+#include "table/SeatCards.h"
 #include "table/TableLinks.h"
 
 #include <QHash>
@@ -47,14 +47,18 @@ using TrickTable = std::array<TrickRow, 3>;
 
 class TableView {
 public:
-    TableView(TableSurface surface, platform::Clock& clock, float scale, std::array<flow::SeatRecord, 3>& seats,
-              TableLinks links);
+    TableView(TableSurface surface, platform::Clock& clock, float scale, SeatCardsRefs seats, TableLinks links);
     ~TableView();
     TableView(const TableView&) = delete;
     TableView& operator=(const TableView&) = delete;
 
+    // The seat records and the other subsystems, once they exist.
+    void connect(SeatCardsRefs seats, TableLinks l);
+
     // ---- the picture tables and loads ----
     PictureTables tables;
+    // Fills the tables for the scale, which every layout then reads.
+    void InitImageResourceIds(float scale);
     // Still picture of a built-in id into an image; false (the image keeps
     // its picture) when there is no such picture.
     bool LoadStill(platform::Image& target, int id);
@@ -101,6 +105,11 @@ public:
     void OnHandDealt() { SortMode = -1; PrevTrickAvailable = -1; }
     void LowerAllRaised();
 
+    // ---- small operations of the game flow and the shell ----
+    void ShowStartPicture();        // AnNiu(2) gets the Start face
+    void HideTurnClock();           // Time_Img and Number hidden
+    void HideBubble(int seat);      // Speak(seat) hidden
+
     // ---- tip boxes and the turn clock ----
     void GifPlayer_MouseMove(int button, int shift, double X, double Y);
     void Wealth_MouseMove();
@@ -140,9 +149,10 @@ public:
     TrickTable ShownPlay{}, PrevPlay{}, ShownPrevTrick{};
     std::array<int16_t, 2> PlayedCount{};
     std::array<int16_t, 20> RaisedFlags{};
-    std::array<flow::HandSlot, 20> PlayedCardImages{};
+    std::array<HandSlot, 20> PlayedCardImages{};
 
-    std::array<flow::SeatRecord, 3>& Seats;
+    // The seat records by relative seat; never null.
+    SeatCards& Seats(int seat) const { return *seats_[size_t(seat)]; }
     TableLinks links;
 
 private:
@@ -160,6 +170,7 @@ private:
     bool flight(int16_t& flag, const std::function<bool()>& flying, uint64_t generation);
 
     platform::Clock& clock_;
+    SeatCardsRefs seats_;
     QHash<int, QPixmap> stills_;
     int stillLoads_ = 0;
     uint64_t resetGeneration_ = 0;

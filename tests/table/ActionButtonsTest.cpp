@@ -13,7 +13,7 @@ struct TurnRig : TableRig {
     explicit TurnRig(float s = 1.0f) : TableRig(s)
     {
         view->ResetTable();
-        seats[0].SeatBit = 4;
+        ownSeatBit = 4;
         myTurn = canPlay = true;
         view->StartTurnHints();
         for (int i = 0; i < 3; ++i)

@@ -19,6 +19,7 @@ struct TableRig {
     {
         table::TableLinks l;
         l.LoggedIn = [this] { return loggedIn; };
+        l.OwnSeatBit = [this] { return ownSeatBit; };
         l.CanPlay = [this] { return canPlay; };
         l.MyTurn = [this] { return myTurn; };
         l.GameInProgress = [this] { return gameInProgress; };
@@ -40,7 +41,7 @@ struct TableRig {
         l.WindowVisible = [](table::Popup) { return true; };
         l.MinimizeMainForm = [this] { ++minimises; };
         l.RestoreHallWindow = [this] { ++hallRestores; };
-        view = std::make_unique<table::TableView>(own_.surface(), clock, scale, seats, std::move(l));
+        view = std::make_unique<table::TableView>(own_.surface(), clock, scale, table::SeatCardsRefs{&seats[0], &seats[1], &seats[2]}, std::move(l));
         view->LayoutSeatPanels();
         view->LayoutCardArea();
     }
@@ -80,11 +81,12 @@ struct TableRig {
     platform::Form& form = own_.form;
     platform::ListBox& Sysmsg0 = own_.Sysmsg0;
     platform::ListBox& Sysmsg1 = own_.Sysmsg1;
-    std::array<flow::SeatRecord, 3> seats{};
+    std::array<table::SeatCards, 3> seats{};
     std::unique_ptr<table::TableView> view;
 
     bool loggedIn = true, canPlay = false, myTurn = false, gameInProgress = true, effectsOn = true;
     int playerCount = 3;
+    uint8_t ownSeatBit = 0;
     int32_t wealth = 0;
     rules::PlayToBeat last;
     int timeoutClears = 0, autoPlayClears = 0, handStateResets = 0, plays = 0, countdownStops = 0;

@@ -32,7 +32,7 @@ struct Scene {
         own.Pic1.setPicture(design(s < 1 ? "table_small_green.png" : "table_large_green.png"));
         table::TableLinks links;
         links.PlayerCount = [] { return 3; };
-        view = std::make_unique<table::TableView>(own.surface(), clock, s, seats, std::move(links));
+        view = std::make_unique<table::TableView>(own.surface(), clock, s, table::SeatCardsRefs{&seats[0], &seats[1], &seats[2]}, std::move(links));
         view->LayoutSeatPanels();
         view->LayoutCardArea();
         view->ResetTable();
@@ -137,7 +137,7 @@ struct Scene {
     float scale;
     platform::TestClock clock;
     table::StandaloneSurface own;
-    std::array<flow::SeatRecord, 3> seats{};
+    std::array<table::SeatCards, 3> seats{};
     std::unique_ptr<table::TableView> view;
 };
 
