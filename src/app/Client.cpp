@@ -1,6 +1,7 @@
 #include "app/Client.h"
 
 #include "flow/Flow.h"
+#include "platform/Browser.h"
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
 #include "sound/Sound.h"
@@ -44,6 +45,35 @@ table::TableLinks Client::tableLinks()
     l.SetMainVolume = [this](int16_t level) { sound_->SetMainVolume(level); };
     l.MinimizeMainForm = [this] { shell_->form().setMinimized(true); };
     l.RestoreHallWindow = [this] { shell_->RestoreHallWindow(); };
+    l.MinimizeHallWindow = [this] { shell_->MinimizeHallWindow(); };
+    l.ToggleExitDialog = [this] { shell_->form().ToggleExit(); };
+    l.OpenRulesPage = [this] {
+        platform::OpenInBrowser(host_.options().platformWebSite + QStringLiteral("/gameinfo/zq/index.php"));
+    };
+    l.SetChatOutText = [this](const QString& text) { shell_->ChatOutText = text; };
+    l.ClearNotYetReady = [this] { flow_->NotYetReady = 0; };
+    l.NotYetReady = [this] { return flow_->NotYetReady != 0; };
+    l.RoundsPlayed = [this] { return flow_->RoundsPlayed; };
+    l.StopRestartCountdown = [this] { shell_->RestartCountdownOn() = false; };
+    l.TableReset = [this] { return flow_->TableReset != 0; };
+    l.SetTableReset = [this](bool on) { flow_->TableReset = on ? -1 : 0; };
+    l.ResetPlayersForStart = [this] { flow_->ResetPlayersForStart(); };
+    l.LeaveAfterGame = [this] { return flow_->LeaveAfterGame != 0; };
+    l.ReturnToHallFromReady = [this] {
+        shell_->form().setMinimized(true);
+        shell_->TimerBong.setEnabled(false);
+        if (shell_->form().frmOtherExit.visible)
+            shell_->form().UnloadOtherExit();
+        flow_->TableReset = 0;
+        shell_->ResetSession();
+        flow_->ResetPlayers();
+    };
+    l.PressBossKey = [this] {
+        flow_->BossKeyActive = -1;
+        flow_->TurnSeconds = 1;
+        flow_->BossRestorePending = -1;
+        flow_->AutoPlayMode = -1;
+    };
     return l;
 }
 

@@ -186,7 +186,7 @@ void TableView::sendPass()
 {
     if (!links.SendCommand)
         return;
-    protocol::Frame f = protocol::MakeFrame(protocol::CmdMove, links.OwnSeatBit ? links.OwnSeatBit() : uint8_t(0), 1);
+    protocol::Frame f = protocol::MakeFrame(protocol::CmdMove, ownSeatBit(), 1);
     links.SendCommand(f);
 }
 

@@ -6,6 +6,7 @@
 #include "protocol/Frame.h"
 #include "rules/RuleTables.h"
 
+#include <QSizeF>
 #include <QString>
 
 #include <cstdint>
@@ -14,7 +15,7 @@
 namespace table {
 
 // The pop-up windows that the table hides.
-enum class Popup { huifu, Talk, FrmDialect, VosSet, frmTiShi, ChuPai, Score, Hero };
+enum class Popup { huifu, Talk, FrmDialect, VosSet, frmTiShi, ChuPai, Score, Hero, Information, frmExit, frmOtherExit };
 
 struct TableLinks {
     // Runs an event handler from the event loop (the client's guard that
@@ -60,6 +61,38 @@ struct TableLinks {
     std::function<bool(Popup)> WindowVisible;
     std::function<void()> MinimizeMainForm;
     std::function<void()> RestoreHallWindow;
+    std::function<void()> MinimizeHallWindow;
+    // A window's size in twips, and showing it at a place (in twips),
+    // topmost when asked, in front.
+    std::function<QSizeF(Popup)> WindowSize;
+    std::function<void(Popup, double left, double top, bool topmost)> ShowWindowAt;
+    // The exit dialog shown centred with its background, or hidden.
+    std::function<void()> ToggleExitDialog;
+    // The rules page in the system's browser.
+    std::function<void()> OpenRulesPage;
+
+    // The chat line of the send button.
+    std::function<QString()> ChatTargetPrefix;
+    std::function<void()> ClearChatTargetPrefix;
+    std::function<uint8_t()> ChatTargetSeat;
+    std::function<QString()> OwnNickname;
+    std::function<void(const QString&)> SetChatOutText;   // packed by SendCommand
+
+    // The Ready button and the boss key.
+    std::function<void()> ClearNotYetReady;
+    std::function<bool()> NotYetReady;
+    std::function<int16_t()> RoundsPlayed;
+    std::function<void()> StopRestartCountdown;   // RestartCountdownOn = False
+    std::function<bool()> TableReset;
+    std::function<void(bool)> SetTableReset;
+    std::function<void()> ResetPlayersForStart;
+    std::function<bool()> LeaveAfterGame;
+    // Back to the hall from the Ready click: the table minimised, the tick
+    // stopped, the departure dialog closed, TableReset 0, ResetSession and
+    // ResetPlayers. The table resets itself and restores the hall after it.
+    std::function<void()> ReturnToHallFromReady;
+    // BossKeyActive, BossRestorePending and AutoPlayMode -1, TurnSeconds 1.
+    std::function<void()> PressBossKey;
 };
 
 } // namespace table

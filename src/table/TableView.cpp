@@ -195,6 +195,9 @@ void TableView::wireEvents()
         guard([=, this] { bombPlayer_MouseDown(b, sh, x, y); });
     };
     Operation.Click = [this, guard](int i) { guard([=, this] { Operation_Click(i); }); };
+    AnNiu.Click = [this, guard](int i) { guard([=, this] { AnNiu_Click(i); }); };
+    surface.Pic1.KeyDown = [this, guard](int k, int sh) { guard([=, this] { Pic1_KeyDown(k, sh); }); };
+    Chat.KeyDown = [this, guard](int k, int sh) { guard([=, this] { Chat_KeyDown(k, sh); }); };
     GifPlayer->MouseMove = [this, guard](int16_t b, int16_t sh, float x, float y) {
         guard([=, this] { GifPlayer_MouseMove(b, sh, x, y); });
     };

@@ -105,6 +105,12 @@ public:
     void OnHandDealt() { SortMode = -1; PrevTrickAvailable = -1; }
     void LowerAllRaised();
 
+    // ---- toolbar and keys ----
+    void AnNiu_Click(int index);
+    void Pic1_KeyDown(int keyCode, int shift);
+    void Chat_KeyDown(int keyCode, int shift);
+    std::array<int16_t, 2> ChatKeyState{};
+
     // ---- small operations of the game flow and the shell ----
     void ShowStartPicture();        // AnNiu(2) gets the Start face
     void HideTurnClock();           // Time_Img and Number hidden
@@ -162,6 +168,14 @@ private:
     platform::ControlArray<platform::Image>* cardArray(int seat);
     void playEffect(const char* file);
     void bringPlateAndPhrasesToFront();
+    uint8_t ownSeatBit() const { return links.OwnSeatBit ? links.OwnSeatBit() : uint8_t(0); }
+    void sendChatLine();
+    void readyClick();
+    void toggleWindow(Popup p, double left, double top, bool topmost);
+    void showTalk();
+    void bossKey(const std::initializer_list<Popup>& windows);
+    void hide(Popup p);
+    bool shown(Popup p) const;
     void resetTurnButtons();
     void hintRaise(int candidate);
     void passTurn();
