@@ -49,7 +49,7 @@ public:
 
     // ---- start-up and resets ----
     void startupStateCleared() { WebBrowser1.Failed = false; }
-    void onSessionEnding() { ToolbarLatched[2] = -1; }
+    void onSessionEnding() { view_->onSessionReset(); }
     void onConnectingAgain();
 
     // The picture tables for the start-up's scale.

@@ -68,6 +68,13 @@ void TableView::HideBubble(int seat)
         b->setVisible(false);
 }
 
+void TableView::onSessionReset()
+{
+    lblShow.setVisible(false);
+    Word1Hover = Word2Hover = false;
+    ToolbarLatched[2] = -1;
+}
+
 TableView::~TableView()
 {
     Timer1.setEnabled(false);
@@ -196,6 +203,20 @@ void TableView::wireEvents()
     };
     Operation.Click = [this, guard](int i) { guard([=, this] { Operation_Click(i); }); };
     AnNiu.Click = [this, guard](int i) { guard([=, this] { AnNiu_Click(i); }); };
+    AnNiu.MouseMove = [this, guard](int i, int, int, double, double) { guard([=, this] { AnNiu_MouseMove(i); }); };
+    AnNiu.MouseDown = [this, guard](int i, int, int, double, double) { guard([=, this] { AnNiu_MouseDown(i); }); };
+    AnNiu.MouseUp = [this, guard](int i, int, int, double, double) { guard([=, this] { AnNiu_MouseUp(i); }); };
+    Operation.MouseMove = [this, guard](int i, int, int, double, double) {
+        guard([=, this] { Operation_MouseMove(i); });
+    };
+    for (int w : {1, 2}) {
+        platform::Image& img = w == 1 ? imgword1 : imgword2;
+        img.MouseMove = [this, guard, w](int, int, double, double) { guard([=, this] { imgword_MouseMove(w); }); };
+        img.MouseDown = [this, guard, w](int, int, double, double) { guard([=, this] { imgword_MouseDown(w); }); };
+        img.MouseUp = [this, guard, w](int, int, double, double) { guard([=, this] { imgword_MouseUp(w); }); };
+    }
+    surface.Pic1.MouseMove = [this, guard](int, int, double, double) { guard([this] { Pic1_MouseMove(); }); };
+    imgLocation.MouseMove = [this, guard](int, int, double, double) { guard([this] { imgLocation_MouseMove(); }); };
     surface.Pic1.KeyDown = [this, guard](int k, int sh) { guard([=, this] { Pic1_KeyDown(k, sh); }); };
     Chat.KeyDown = [this, guard](int k, int sh) { guard([=, this] { Chat_KeyDown(k, sh); }); };
     GifPlayer->MouseMove = [this, guard](int16_t b, int16_t sh, float x, float y) {

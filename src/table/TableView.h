@@ -111,10 +111,24 @@ public:
     void Chat_KeyDown(int keyCode, int shift);
     std::array<int16_t, 2> ChatKeyState{};
 
+    // ---- hover and pressed pictures ----
+    void AnNiu_MouseMove(int index);
+    void AnNiu_MouseDown(int index);
+    void AnNiu_MouseUp(int index);
+    void Operation_MouseMove(int index);
+    void imgword_MouseMove(int which);   // 1 or 2
+    void imgword_MouseDown(int which);
+    void imgword_MouseUp(int which);
+    void Pic1_MouseMove();
+    void imgLocation_MouseMove();
+
     // ---- small operations of the game flow and the shell ----
     void ShowStartPicture();        // AnNiu(2) gets the Start face
     void HideTurnClock();           // Time_Img and Number hidden
     void HideBubble(int seat);      // Speak(seat) hidden
+    // The table's part of ResetSession: the tip box hidden, the phrase
+    // buttons' flags cleared (their pictures stay), the Ready button latched.
+    void onSessionReset();
 
     // ---- tip boxes and the turn clock ----
     void GifPlayer_MouseMove(int button, int shift, double X, double Y);
@@ -170,6 +184,11 @@ private:
     void bringPlateAndPhrasesToFront();
     uint8_t ownSeatBit() const { return links.OwnSeatBit ? links.OwnSeatBit() : uint8_t(0); }
     void sendChatLine();
+    bool readyShowsStart() const;
+    void toolbarFace(int i, int face);
+    void actionFace(int i, bool hover);
+    void wordFace(int which, int face);
+    void resetPhraseButtons();
     void readyClick();
     void toggleWindow(Popup p, double left, double top, bool topmost);
     void showTalk();
