@@ -126,7 +126,8 @@ void TableView::SortHandByGroups(int seat, int count, bool wildApart)
             const rules::CardCode a = rules::CardCode(slot[size_t(i)].Card);
             const rules::CardCode b = rules::CardCode(slot[size_t(j)].Card);
             const int sa = sizeOf(a, b), sb = sizeOf(b, a);
-            const bool exchange = sa < sb || (sa == sb && rules::CardSortKey(a, wildApart) < rules::CardSortKey(b, wildApart));
+            const bool exchange =
+                sa < sb || (sa == sb && rules::CardSortKey(a, wildApart) < rules::CardSortKey(b, wildApart));
             if (!exchange)
                 continue;
             std::swap(slot[size_t(i)].Card, slot[size_t(j)].Card);

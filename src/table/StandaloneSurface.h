@@ -22,7 +22,10 @@ struct StandaloneSurface {
         WebBrowser1.setVisible(false);
         WebBrowser2.setVisible(false);
     }
-    TableSurface surface() { return TableSurface{form, Pic1, {&Sysmsg0, &Sysmsg1}, Location, WebBrowser1, WebBrowser2}; }
+    TableSurface surface()
+    {
+        return TableSurface{form, Pic1, {&Sysmsg0, &Sysmsg1}, Location, WebBrowser1, WebBrowser2};
+    }
 
     platform::Form form;
     platform::PictureBox Pic1{form};

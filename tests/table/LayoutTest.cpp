@@ -62,47 +62,40 @@ TEST(Layout, CardAreaRectangles)
         std::array<double, 4> big, little;   // left, top, width, height; NaN: not checked
     };
     const double X = std::nan("");
-    auto img = [](platform::Control& c) { return std::array<double, 4>{c.Left(), c.Top(), c.Width(), c.Height()}; };
+    using V = table::TableView;
+    auto R = [](auto& c) { return std::array<double, 4>{c.Left(), c.Top(), c.Width(), c.Height()}; };
+    auto P = [&](auto& c) { auto r = R(c); r[2] = r[3] = X; return r; };   // place only
+    auto S = [&](auto& c) { auto r = R(c); r[0] = r[1] = X; return r; };   // size only
     const Case cases[] = {
-        {"Operation(0)", [&](table::TableView& v) { auto r = img(v.Operation[0]); r[2] = r[3] = X; return r; },
-         {400, 470, X, X}, {312.5, 367.1875, X, X}},
-        {"cardImage0", [&](table::TableView& v) { auto r = img(v.cardImage0[7]); r[0] = r[1] = X; return r; },
-         {X, X, 90, 120}, {X, X, 70.3125, 93.75}},
-        {"cardImage2", [&](table::TableView& v) { auto r = img(v.cardImage2[19]); r[0] = r[1] = X; return r; },
-         {X, X, 80, 108}, {X, X, 62.5, 84.375}},
-        {"imgCardMove", [&](table::TableView& v) { auto r = img(v.imgCardMove); r[0] = r[1] = X; return r; },
-         {X, X, 80, 108}, {X, X, 62.5, 84.375}},
-        {"Time_Img", [&](table::TableView& v) { return std::array<double, 4>{X, X, v.Time_Img.Width(), v.Time_Img.Height()}; },
-         {X, X, 62, 58}, {X, X, 54.6875, 51.5625}},
-        {"Number", [&](table::TableView& v) {
-             return std::array<double, 4>{v.Number.Left() - v.Time_Img.Left(), v.Number.Top() - v.Time_Img.Top(),
-                                          v.Number.Width(), v.Number.Height()}; },
+        {"Operation(0)", [&](V& v) { return P(v.Operation[0]); }, {400, 470, X, X}, {312.5, 367.1875, X, X}},
+        {"cardImage0", [&](V& v) { return S(v.cardImage0[7]); }, {X, X, 90, 120}, {X, X, 70.3125, 93.75}},
+        {"cardImage2", [&](V& v) { return S(v.cardImage2[19]); }, {X, X, 80, 108}, {X, X, 62.5, 84.375}},
+        {"imgCardMove", [&](V& v) { return S(v.imgCardMove); }, {X, X, 80, 108}, {X, X, 62.5, 84.375}},
+        {"Time_Img", [&](V& v) { return S(v.Time_Img); }, {X, X, 62, 58}, {X, X, 54.6875, 51.5625}},
+        {"Number",
+         [&](V& v) {
+             auto r = R(v.Number);
+             r[0] -= v.Time_Img.Left();
+             r[1] -= v.Time_Img.Top();
+             return r;
+         },
          {26, 26, 27, 24}, {25.78125, 24.21875, 21.09375, 21.875}},
-        {"Sysmsg(0)", [&](table::TableView& v) { return img(*v.surface.Sysmsg[0]); },
-         {312, 693, 281, 12}, {243.75, 539.0625, 219.53125, 8.59375}},
-        {"Chat", [&](table::TableView& v) { return img(v.Chat); }, {312, 728, 250, 26}, {243.75, 570.3125, 195.3125, 7.8125}},
-        {"Lbchat", [&](table::TableView& v) { return img(v.Lbchat); },
-         {594, 695, 25, 33}, {464.0625, 542.96875, 19.53125, 25.78125}},
-        {"Bird", [&](table::TableView& v) { return img(v.Bird); },
-         {938, 682, 75, 74}, {732.8125, 532.8125, 58.59375, 57.8125}},
-        {"WebBrowser1", [&](table::TableView& v) { return img(v.surface.WebBrowser1); },
-         {939, 683, 79, 78}, {733.59375, 533.59375, 61.71875, 60.9375}},
-        {"WebBrowser2", [&](table::TableView& v) { return img(v.surface.WebBrowser2); },
-         {360, 8, 300, 75}, {281.25, 6.25, 234.375, 58.59375}},
-        {"GifPlayer", [&](table::TableView& v) {
-             return std::array<double, 4>{v.GifPlayer.Left(), v.GifPlayer.Top(), v.GifPlayer.Width(), v.GifPlayer.Height()}; },
-         {360, 8, 300, 75}, {281.25, 6.25, 234.375, 58.59375}},
-        {"ImgFont", [&](table::TableView& v) { return img(v.ImgFont); }, {360, 8, 300, 75}, {281.25, 6.25, 234.375, 58.59375}},
-        {"Imgwealth", [&](table::TableView& v) { auto r = img(v.Imgwealth); r[2] = r[3] = X; return r; },
-         {660, 280, X, X}, {515.625, 218.75, X, X}},
-        {"lbwealth", [&](table::TableView& v) { auto r = img(v.lbwealth); r[2] = r[3] = X; return r; },
-         {742, 282, X, X}, {600, 220.3125, X, X}},
-        {"lbfont(2)", [&](table::TableView& v) { auto r = img(v.lbfont[2]); r[2] = r[3] = X; return r; },
-         {424, 344, X, X}, {321.25, 268.75, X, X}},
-        {"sc_chat(0)", [&](table::TableView& v) { auto r = img(v.sc_chat[0]); r[2] = r[3] = X; return r; },
-         {594, 695, X, X}, {595 * 0.78125, 695 * 0.78125, X, X}},
-        {"sc_chat(1)", [&](table::TableView& v) { auto r = img(v.sc_chat[1]); r[2] = r[3] = X; return r; },
-         {594, 717.5, X, X}, {594 * 0.78125, 723 * 0.78125, X, X}},
+        {"Sysmsg(0)", [&](V& v) { return R(*v.surface.Sysmsg[0]); }, {312, 693, 281, 12},
+         {243.75, 539.0625, 219.53125, 8.59375}},
+        {"Chat", [&](V& v) { return R(v.Chat); }, {312, 728, 250, 26}, {243.75, 570.3125, 195.3125, 7.8125}},
+        {"Lbchat", [&](V& v) { return R(v.Lbchat); }, {594, 695, 25, 33}, {464.0625, 542.96875, 19.53125, 25.78125}},
+        {"Bird", [&](V& v) { return R(v.Bird); }, {938, 682, 75, 74}, {732.8125, 532.8125, 58.59375, 57.8125}},
+        {"WebBrowser1", [&](V& v) { return R(v.surface.WebBrowser1); }, {939, 683, 79, 78},
+         {733.59375, 533.59375, 61.71875, 60.9375}},
+        {"WebBrowser2", [&](V& v) { return R(v.surface.WebBrowser2); }, {360, 8, 300, 75},
+         {281.25, 6.25, 234.375, 58.59375}},
+        {"GifPlayer", [&](V& v) { return R(v.GifPlayer); }, {360, 8, 300, 75}, {281.25, 6.25, 234.375, 58.59375}},
+        {"ImgFont", [&](V& v) { return R(v.ImgFont); }, {360, 8, 300, 75}, {281.25, 6.25, 234.375, 58.59375}},
+        {"Imgwealth", [&](V& v) { return P(v.Imgwealth); }, {660, 280, X, X}, {515.625, 218.75, X, X}},
+        {"lbwealth", [&](V& v) { return P(v.lbwealth); }, {742, 282, X, X}, {600, 220.3125, X, X}},
+        {"lbfont(2)", [&](V& v) { return P(v.lbfont[2]); }, {424, 344, X, X}, {321.25, 268.75, X, X}},
+        {"sc_chat(0)", [&](V& v) { return P(v.sc_chat[0]); }, {594, 695, X, X}, {595 * 0.78125, 695 * 0.78125, X, X}},
+        {"sc_chat(1)", [&](V& v) { return P(v.sc_chat[1]); }, {594, 717.5, X, X}, {594 * 0.78125, 723 * 0.78125, X, X}},
     };
     for (const Case& c : cases) {
         for (auto [rig, want] : {std::pair{&large, c.big}, std::pair{&small, c.little}}) {

@@ -41,7 +41,8 @@ struct TableRig {
         l.WindowVisible = [](table::Popup) { return true; };
         l.MinimizeMainForm = [this] { ++minimises; };
         l.RestoreHallWindow = [this] { ++hallRestores; };
-        view = std::make_unique<table::TableView>(own_.surface(), clock, scale, table::SeatCardsRefs{&seats[0], &seats[1], &seats[2]}, std::move(l));
+        view = std::make_unique<table::TableView>(own_.surface(), clock, scale,
+                                                  table::SeatCardsRefs{&seats[0], &seats[1], &seats[2]}, std::move(l));
         view->LayoutSeatPanels();
         view->LayoutCardArea();
     }

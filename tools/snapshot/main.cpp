@@ -32,7 +32,8 @@ struct Scene {
         own.Pic1.setPicture(design(s < 1 ? "table_small_green.png" : "table_large_green.png"));
         table::TableLinks links;
         links.PlayerCount = [] { return 3; };
-        view = std::make_unique<table::TableView>(own.surface(), clock, s, table::SeatCardsRefs{&seats[0], &seats[1], &seats[2]}, std::move(links));
+        const table::SeatCardsRefs refs{&seats[0], &seats[1], &seats[2]};
+        view = std::make_unique<table::TableView>(own.surface(), clock, s, refs, std::move(links));
         view->LayoutSeatPanels();
         view->LayoutCardArea();
         view->ResetTable();
@@ -91,7 +92,8 @@ struct Scene {
 
     void leftSeatPlays()
     {
-        const rules::CardCode play[5] = {MakeCard(9, 1), MakeCard(8, 4), MakeCard(7, 8), MakeCard(6, 2), MakeCard(5, 1)};
+        const rules::CardCode play[5] = {MakeCard(9, 1), MakeCard(8, 4), MakeCard(7, 8), MakeCard(6, 2),
+                                         MakeCard(5, 1)};
         auto& seat = seats[1];
         for (int k = 0; k < 5; ++k) {
             seat.Slot[size_t(k)] = {uint32_t(play[k]), int16_t(k)};
