@@ -4,7 +4,17 @@
 
 #include "table/TableView.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
+
 namespace table {
+
+double RowHeight(const platform::Control& c)
+{
+    const QWidget* w = c.widget();
+    return w ? QFontMetrics(w->font()).height() : 0.0;
+}
 
 void TableView::LayoutCardArea()
 {
@@ -63,7 +73,9 @@ void TableView::LayoutCardArea()
     platform::ListBox* line0 = surface.Sysmsg[0];
     platform::ListBox* line1 = surface.Sysmsg[1];
     if (line0 && line1) {
-        line0->setHeight(L.Sysmsg0.Height);
+        // A list box is never lower than one row of its font: the row then
+        // shows whole, and the second line is placed from the height it took.
+        line0->setHeight(std::max(L.Sysmsg0.Height, RowHeight(*line0)));
         line0->setTop(L.Sysmsg0.Top);
         line1->setHeight(line0->Height());
         line1->setTop(line0->Top() + line0->Height() - L.Sysmsg1Overlap);
@@ -87,7 +99,8 @@ void TableView::LayoutCardArea()
     }
     surface.form.setFontSize(10);
     Chat.setVisible(true);
-    Chat.Move(L.Chat.Left, L.Chat.Top, L.Chat.Width, L.Chat.Height);
+    // Like the ticker, the chat box keeps one line of its text in view.
+    Chat.Move(L.Chat.Left, L.Chat.Top, L.Chat.Width, std::max(L.Chat.Height, RowHeight(Chat) + 2));
 
     Bird.Move(L.Bird.Left, L.Bird.Top, L.Bird.Width, L.Bird.Height);
     Bird.ZOrder(0);

@@ -21,6 +21,11 @@ struct StandaloneSurface {
         Pic1.setScaleMode(platform::Scale::Pixel);
         WebBrowser1.setVisible(false);
         WebBrowser2.setVisible(false);
+        // The ticker's font as the start-up sets it for the scale.
+        if (scale < 1) {
+            Sysmsg0.setFontSize(8);
+            Sysmsg1.setFontSize(8);
+        }
     }
     TableSurface surface()
     {

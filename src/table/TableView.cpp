@@ -3,6 +3,8 @@
 #include "platform/Pictures.h"
 #include "platform/Resources.h"
 
+#include <QListWidget>
+
 namespace table {
 
 namespace {
@@ -85,6 +87,16 @@ TableView::~TableView()
 // The properties the window is designed with; created elements copy them.
 void TableView::design()
 {
+    // The ticker lines are one row high: no frame, no scroll bars, no
+    // padding around the row, so the row's text is not cut.
+    for (platform::ListBox* line : surface.Sysmsg) {
+        if (auto* list = line ? qobject_cast<QListWidget*>(line->widget()) : nullptr) {
+            list->setFrameShape(QFrame::NoFrame);
+            list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            list->setStyleSheet(QStringLiteral("QListWidget::item { padding: 0px; margin: 0px; border: 0px; }"));
+        }
+    }
     Tou[0].setStretch(true);
     for (auto* a : {&Nid, &Cash, &Level}) {
         platform::Label& l = (*a)[0];

@@ -41,6 +41,9 @@ struct TableSurface {
     platform::WebPane& WebBrowser2;
 };
 
+// The height in pixels of one row of a control's font.
+double RowHeight(const platform::Control& c);
+
 // Trick tables: per seat the image indices of a row, the count at 20.
 using TrickRow = std::array<int16_t, 21>;
 using TrickTable = std::array<TrickRow, 3>;

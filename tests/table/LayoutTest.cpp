@@ -80,9 +80,11 @@ TEST(Layout, CardAreaRectangles)
              return r;
          },
          {26, 26, 27, 24}, {25.78125, 24.21875, 21.09375, 21.875}},
-        {"Sysmsg(0)", [&](V& v) { return R(*v.surface.Sysmsg[0]); }, {312, 693, 281, 12},
-         {243.75, 539.0625, 219.53125, 8.59375}},
-        {"Chat", [&](V& v) { return R(v.Chat); }, {312, 728, 250, 26}, {243.75, 570.3125, 195.3125, 7.8125}},
+        {"Sysmsg(0)", [&](V& v) { return P(*v.surface.Sysmsg[0]); }, {312, 693, X, X},
+         {243.75, 539.0625, X, X}},
+        {"Sysmsg(1)", [&](V& v) { return S(*v.surface.Sysmsg[1]); }, {X, X, 281, X}, {X, X, 219.53125, X}},
+        {"Chat", [&](V& v) { return R(v.Chat); }, {312, 728, 250, 26},
+         {243.75, 570.3125, 195.3125, std::max(7.8125, table::RowHeight(small.view->Chat) + 2)}},
         {"Lbchat", [&](V& v) { return R(v.Lbchat); }, {594, 695, 25, 33}, {464.0625, 542.96875, 19.53125, 25.78125}},
         {"Bird", [&](V& v) { return R(v.Bird); }, {938, 682, 75, 74}, {732.8125, 532.8125, 58.59375, 57.8125}},
         {"WebBrowser1", [&](V& v) { return R(v.surface.WebBrowser1); }, {939, 683, 79, 78},
@@ -106,8 +108,14 @@ TEST(Layout, CardAreaRectangles)
                 }
         }
     }
-    // The second ticker line overlaps the first by 1, or by 3 s.
-    EXPECT_NEAR(large.Sysmsg1.Top(), 693 + 12 - 1, Tol);
+    // A ticker line is as high as designed, or one row of its font when
+    // that is higher; the second line overlaps the first by 1, or by 3 s.
+    for (auto [rig, design] : {std::pair{&large, 12.0}, std::pair{&small, 11 * 0.78125}}) {
+        const double h = rig->Sysmsg0.Height();
+        EXPECT_NEAR(h, std::max(design, table::RowHeight(rig->Sysmsg0)), Tol);
+        EXPECT_NEAR(rig->Sysmsg1.Height(), h, Tol);
+    }
+    EXPECT_NEAR(large.Sysmsg1.Top(), 693 + large.Sysmsg0.Height() - 1, Tol);
     EXPECT_NEAR(small.Sysmsg1.Top(), small.Sysmsg0.Top() + small.Sysmsg0.Height() - 3 * 0.78125, Tol);
 }
 
