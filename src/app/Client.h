@@ -11,7 +11,7 @@
 namespace shell { class Shell; class MainForm; }
 namespace flow { class Flow; }
 namespace sound { class Sound; }
-namespace table { class Table; struct TableLinks; }
+namespace table { class Table; }
 
 namespace app {
 
@@ -37,7 +37,7 @@ public:
     sound::Sound& sound() { return *sound_; }
     table::Table& table() { return *table_; }
 
-    [[noreturn]] void End(const std::string& why) { host_.End(why); }
+    [[noreturn]] void End(shell::EndCode code, const std::string& why) { host_.End(code, why); }
     bool ended() const { return host_.ended(); }
     const std::string& endReason() const { return host_.endReason(); }
     void entry(const std::function<void()>& handler) { host_.entry(handler); }
@@ -45,9 +45,6 @@ public:
     const QStringList& messageBoxes() const { return host_.messageBoxes(); }
 
 private:
-    // What the table asks of the other subsystems.
-    table::TableLinks tableLinks();
-
     // shell::ShellPeers
     void DispatchServerCommand(const protocol::Frame& frame) override;
     bool gameInProgress() const override;

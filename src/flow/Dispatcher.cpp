@@ -38,7 +38,7 @@ void Flow::DispatchServerCommand(const protocol::Frame& f)
     } catch (const std::exception& e) {
         // The catch-all: restore the hall and end.
         shell_.RestoreHallWindow();
-        host_.End(std::string("failure in dispatch: ") + e.what());
+        host_.End(shell::EndCode::Failure, std::string("failure in dispatch: ") + e.what());
     }
 }
 

@@ -42,7 +42,7 @@ public:
     void LoginAnswer(const protocol::Frame& f);
     void ReconnectAnswer(const protocol::Frame& f);
 
-    // Handlers of the game commands; empty until the game flow lands.
+    // Handlers of the game commands (not built yet).
     void CmdDeal(const protocol::Frame&) {}
     void CmdPlayReport(const protocol::Frame&) {}
     void CmdSettlement(const protocol::Frame&) {}

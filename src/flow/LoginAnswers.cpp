@@ -55,7 +55,7 @@ void Flow::LoginAnswer(const protocol::Frame& f)
     sh.Sysmsg[0].show(QString::fromUtf8(sub == 2 ? "启动游戏失败，请重新在大厅就座后进入游戏！"
                                                      : "验证错误，请重新在大厅就座后进入游戏！"));
     sh.RestoreHallWindow();
-    host_.End(sub == 2 ? "login start refused" : "login rejected");
+    host_.End(shell::EndCode::LoginRefused, sub == 2 ? "login start refused" : "login rejected");
 }
 
 void Flow::ReconnectAnswer(const protocol::Frame& f)
@@ -71,7 +71,7 @@ void Flow::ReconnectAnswer(const protocol::Frame& f)
     if (!form.minimized())
         form.ShowOtherExit(QString::fromUtf8("重连服务器失败，退出后请重新入座！"));
     sh.RestoreHallWindow();
-    host_.End("reconnect refused");
+    host_.End(shell::EndCode::LoginRefused, "reconnect refused");
 }
 
 } // namespace flow

@@ -19,7 +19,7 @@ void Shell::RestoreHallWindow()
 {
     const auto h = FindHall();
     if (!h)
-        host_.End(("hall window gone at restore: " + HallWindowTitle).toStdString());
+        host_.End(shell::EndCode::HallGone, ("hall window gone at restore: " + HallWindowTitle).toStdString());
     host_.messages().ShowWindow(h, platform::SW_RESTORE);
 }
 
@@ -27,7 +27,7 @@ void Shell::MinimizeHallWindow()
 {
     const auto h = FindHall();
     if (!h)
-        host_.End("hall window gone at minimise");
+        host_.End(shell::EndCode::HallGone, "hall window gone at minimise");
     host_.messages().ShowWindow(h, platform::SW_MINIMIZE);
 }
 

@@ -15,15 +15,16 @@ QString Host::programFolder() const
     return options_.programFolder.isEmpty() ? platform::ApplicationFolder() : options_.programFolder;
 }
 
-void Host::End(const std::string& why)
+void Host::End(EndCode code, const std::string& why)
 {
     if (!ended_) {
         ended_ = true;
+        endCode_ = code;
         endReason_ = why;
         for (auto& stop : stoppers_)
             stop();
         if (options_.onEnd)
-            options_.onEnd(why);
+            options_.onEnd(code, why);
     }
     throw ProgramEnded{why};
 }

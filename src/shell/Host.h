@@ -16,6 +16,16 @@
 
 namespace shell {
 
+// How the program ended: its exit status, for the hall that launched it.
+enum class EndCode : int {
+    Normal = 0,          // the player closed the table window
+    StartupFailed = 2,   // a second copy, no or a faulty launch line
+    LoginRefused = 3,    // the server refused the login or the reconnect
+    LinkLost = 4,        // the link could not be kept (reconnects failed, a burst overran)
+    HallGone = 5,        // the hall's window could not be found any more
+    Failure = 6,         // a frame or a step failed unexpectedly
+};
+
 // Thrown by Host::End and caught at every entry from the event loop: the
 // program ends where it stands, nothing after the call runs.
 struct ProgramEnded {
@@ -32,7 +42,7 @@ struct HostOptions {
     // A modal message box (the clock is held while it is open).
     std::function<void(const QString& text, const QString& title)> messageBox;
     // Called once when the program ends, with the reason.
-    std::function<void(const std::string& why)> onEnd;
+    std::function<void(EndCode code, const std::string& why)> onEnd;
 };
 
 class Host {
@@ -48,8 +58,9 @@ public:
 
     // Ends the program: the stoppers run (timers, socket), onEnd runs and
     // ProgramEnded is thrown to the entry that is running.
-    [[noreturn]] void End(const std::string& why);
+    [[noreturn]] void End(EndCode code, const std::string& why);
     bool ended() const { return ended_; }
+    EndCode endCode() const { return endCode_; }
     const std::string& endReason() const { return endReason_; }
     // Run once at the end, in the order they were added.
     void addStopper(std::function<void()> stop) { stoppers_.push_back(std::move(stop)); }
@@ -68,6 +79,7 @@ private:
     std::unique_ptr<platform::WindowMessages> messages_;
     std::vector<std::function<void()>> stoppers_;
     bool ended_ = false;
+    EndCode endCode_ = EndCode::Normal;
     std::string endReason_;
     QStringList messageBoxes_;
 };

@@ -62,7 +62,7 @@ void Shell::frmExit_OK()
     }
     resets();
     if (!FindHall())
-        host_.End("hall window gone at leave");
+        host_.End(shell::EndCode::HallGone, "hall window gone at leave");
     form().setMinimized(true);
     RestoreHallWindow();
     form().UnloadExit();
@@ -78,7 +78,7 @@ void Shell::frmOtherExit_OK()
     resets();
     form().UnloadOtherExit();
     if (!FindHall())
-        host_.End("hall window gone at departure");
+        host_.End(shell::EndCode::HallGone, "hall window gone at departure");
     form().setMinimized(true);
     RestoreHallWindow();
 }

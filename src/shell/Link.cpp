@@ -38,21 +38,27 @@ bool Shell::SendCommand(Frame& f)
 
 void Shell::Winsock1_DataArrival()
 {
-    const QByteArray data = Winsock1.GetData();
-    if (data.isEmpty())
-        return;
-    const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
     if (GameDataMode == 0) {
-        HandleProxyReply(p, static_cast<size_t>(data.size()));
+        const QByteArray data = Winsock1.GetData();
+        if (!data.isEmpty())
+            HandleProxyReply(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size()));
         return;
     }
-    for (int i = 0; i < data.size(); ++i) {
-        if (!RecvRing.pushByte(p[i])) {
-            RestoreHallWindow();
-            host_.End("receive ring overflow");
-        }
-    }
-    start(1);
+    fillRecvRing();
+}
+
+void Shell::fillRecvRing()
+{
+    // Only what the ring can hold is read; the rest waits in the socket
+    // (TCP holds it) until the receive step has made room.
+    const uint32_t room = RecvRing.room();
+    if (room == 0 || Winsock1.BytesReceived() <= 0)
+        return;
+    const QByteArray data = Winsock1.GetData(room);
+    for (char c : data)
+        RecvRing.pushByte(static_cast<uint8_t>(c));
+    if (!data.isEmpty())
+        start(1);
 }
 
 void Shell::Winsock1_Close()
@@ -122,6 +128,8 @@ void Shell::ReceiveStep()
         peers_.DispatchServerCommand(RecvFrame);
         if (peers_.gameInProgress())
             IdlePasses = 0;
+        if (!host_.ended())
+            fillRecvRing();
     }
     RecvTicks() = RecvRing.hasFrame() ? 1 : 0;
 }
@@ -174,7 +182,7 @@ void Shell::LinkWatchStep()
     if (Winsock1.State() == platform::Socket::StateConnected)
         return;
     if (!FindHall())
-        host_.End("hall window gone at link loss");
+        host_.End(shell::EndCode::HallGone, "hall window gone at link loss");
     if (!peers_.gameInProgress()) {
         ReturnToHall();
         return;
@@ -190,7 +198,7 @@ void Shell::LinkWatchStep()
 void Shell::ReturnToHall()
 {
     if (!FindHall())
-        host_.End("hall window gone at return");
+        host_.End(shell::EndCode::HallGone, "hall window gone at return");
     form().setMinimized(true);
     RestoreHallWindow();
     resets();

@@ -107,40 +107,26 @@ void MainForm::onHallMessage(uint32_t msg)
 
 void MainForm::ShowOtherExit(const QString& message)
 {
-    frmOtherExit.loaded = true;
-    frmOtherExit.Label1 = message;
-    frmOtherExit.topmost = true;
-    frmOtherExit.Top = Top + (Height - frmOtherExit.Height) / 2;
-    frmOtherExit.Left = Left + (Width - frmOtherExit.Width) / 2;
-    frmOtherExit.visible = true;
-    dialogs.syncOtherExit(frmOtherExit);
+    dialogs.showOtherExit(message, Left, Top, Width, Height);
 }
 
 void MainForm::UnloadOtherExit()
 {
-    frmOtherExit = DialogState{false, false, false, {}, {}, 0, 0, 4410, 2430};
-    dialogs.syncOtherExit(frmOtherExit);
+    dialogs.unloadOtherExit();
 }
 
 void MainForm::UnloadExit()
 {
-    frmExit = DialogState{false, false, false, {}, {}, 0, 0, 4410, 2445};
-    dialogs.syncExit(frmExit);
+    dialogs.unloadExit();
 }
 
 void MainForm::ToggleExit()
 {
-    if (frmExit.visible) {
-        frmExit.visible = false;
-        dialogs.syncExit(frmExit);
+    if (dialogs.exitShown()) {
+        dialogs.hideExit();
         return;
     }
-    frmExit.loaded = true;
-    frmExit.background = (!peers_.gameInProgress() || shell_.SpectatorMode) ? "Pic1" : "Pic2";
-    frmExit.Top = Top + (Height - frmExit.Height) / 2;
-    frmExit.Left = Left + (Width - frmExit.Width) / 2;
-    frmExit.visible = true;
-    dialogs.syncExit(frmExit);
+    dialogs.showExit(peers_.gameInProgress() && !shell_.SpectatorMode, Left, Top, Width, Height);
 }
 
 void MainForm::ImgMin_Click()
@@ -152,7 +138,7 @@ void MainForm::Form_Unload()
 {
     RestoreWindowProc();
     peers_.tableClosing();
-    host_.End("table window closed");
+    host_.End(shell::EndCode::Normal, "table window closed");
 }
 
 } // namespace shell

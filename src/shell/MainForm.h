@@ -20,15 +20,6 @@ class Host;
 class Shell;
 class ShellPeers;
 
-struct DialogState {
-    bool loaded = false;
-    bool visible = false;
-    bool topmost = false;
-    QString Label1;
-    QString background;   // frmExit: "Pic1" or "Pic2"
-    double Left = 0, Top = 0, Width = 0, Height = 0;
-};
-
 class MainForm {
 public:
     MainForm(Host& host, Shell& shell, ShellPeers& peers);
@@ -51,8 +42,6 @@ public:
     // Hands the start-up's geometry to the window.
     void applyDesign();
 
-    DialogState frmExit{false, false, false, {}, {}, 0, 0, 4410, 2445};
-    DialogState frmOtherExit{false, false, false, {}, {}, 0, 0, 4410, 2430};
 
     bool minimized() const { return minimized_; }
     // Minimise (true) or restore (false), running the resize handling.

@@ -51,7 +51,7 @@ void Shell::HandleProxyReply(const uint8_t* data, size_t n)
         return;
     case ProxyOutcome::Overflow:
         RestoreHallWindow();
-        host_.End("proxy ring overflow");
+        host_.End(shell::EndCode::LinkLost, "proxy ring overflow");
     case ProxyOutcome::Send:
         Winsock1.SendData(std::span<const uint8_t>(o.bytes.data(), o.bytes.size()));
         return;
@@ -71,7 +71,7 @@ void Shell::HandleProxyReply(const uint8_t* data, size_t n)
         for (uint8_t b : o.leftover)
             if (!RecvRing.pushByte(b)) {
                 RestoreHallWindow();
-                host_.End("receive ring overflow");
+                host_.End(shell::EndCode::LinkLost, "receive ring overflow");
             }
         if (!o.leftover.empty())
             start(1);

@@ -57,7 +57,7 @@ void Shell::TimerCount_Timer()
     if (!form().minimized())
         form().ShowOtherExit(QString::fromUtf8("重连失败，请检查您的网络！"));
     RestoreHallWindow();
-    host_.End("reconnect failed 21 times");
+    host_.End(shell::EndCode::LinkLost, "reconnect failed 21 times");
 }
 
 void Shell::StartReconnect(Frame& packet)

@@ -76,7 +76,7 @@ public:
     int16_t ReconnectAccepted = 0;
     protocol::Socks5Handshake proxy;
 
-    // Chat state that SendCommand packs (the chat issue owns the rest).
+    // The chat state that SendCommand packs.
     QString ChatOutText;
     int16_t ChatAllowed = -1;
     int16_t TalkBlinkCount = 0;
@@ -158,6 +158,7 @@ public:
 private:
     bool startupSteps(const std::string& commandLine);
     void connectDirect();
+    void fillRecvRing();
     // Waits for the socket to connect; false on error, close or time limit.
     bool waitConnected();
     void proxyFailed(const std::string& message);

@@ -26,8 +26,11 @@ bool Shell::FormLoad(const std::string& commandLine)
         } catch (const ProgramEnded&) {
             throw;
         } catch (const std::exception& e) {
-            RestoreHallWindow();
-            host_.End(std::string("start-up failed: ") + e.what());
+            // The hall gets the screen back when it can be found; either way
+            // the program ends as a failed start-up.
+            if (FindHall())
+                RestoreHallWindow();
+            host_.End(shell::EndCode::StartupFailed, std::string("start-up failed: ") + e.what());
         }
     } catch (const ProgramEnded&) {
         return false;
@@ -42,7 +45,7 @@ bool Shell::startupSteps(const std::string& commandLine)
     // Single instance.
     if (opt.anotherInstanceRunning && opt.anotherInstanceRunning()) {
         host_.MsgBox(QString::fromUtf8("Torvane已经运行！"), QString::fromUtf8("警告"));
-        host_.End("another instance runs");
+        host_.End(shell::EndCode::StartupFailed, "another instance runs");
     }
     form.view.ChromeNormal = -1;
     // Geometry, each dimension by itself, in whole pixels: a screen
@@ -89,7 +92,7 @@ bool Shell::startupSteps(const std::string& commandLine)
     const CommandLineResult cl = ParseCommandLine(commandLine);
     if (cl.status == CommandLineResult::Empty) {
         host_.MsgBox(QString::fromUtf8("本游戏需从游戏大厅中启动！"), QString::fromUtf8("警告"));
-        host_.End("empty command line");
+        host_.End(shell::EndCode::StartupFailed, "empty command line");
     }
     launch = cl.settings;
     // The hall is known from here on, also for a failure's restore.

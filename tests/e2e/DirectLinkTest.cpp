@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -229,8 +231,8 @@ TEST_F(Direct, ExitDialogSendsTheLeaveFrameAndReturnsToTheHall)
     login();
     rig.form().setMinimized(false);
     rig.form().ToggleExit();
-    EXPECT_TRUE(rig.form().frmExit.visible);
-    EXPECT_EQ(rig.form().frmExit.background, "Pic1");
+    EXPECT_TRUE(rig.form().dialogs.exitShown());
+    EXPECT_FALSE(rig.form().dialogs.exitWindow()->inHand());
     rig.sh().frmExit_OK();
     ASSERT_TRUE(server.waitLine("leave 1 user01"));
     const QByteArray leave = server.frame(16);
@@ -238,7 +240,7 @@ TEST_F(Direct, ExitDialogSendsTheLeaveFrameAndReturnsToTheHall)
     EXPECT_EQ(leave.mid(260, 2), QByteArray(2, '\0'));
     EXPECT_TRUE(rig.form().minimized());
     EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
-    EXPECT_FALSE(rig.form().frmExit.loaded);
+    EXPECT_FALSE(rig.form().dialogs.exitLoaded());
     EXPECT_FALSE(rig.sh().TimerBong.Enabled());
     EXPECT_EQ(rig.sh().Winsock1.State(), 0);
     EXPECT_EQ(rig.sh().LoggedIn, -1);   // leaving keeps it
@@ -247,14 +249,37 @@ TEST_F(Direct, ExitDialogSendsTheLeaveFrameAndReturnsToTheHall)
     EXPECT_TRUE(rig.fl().Seats[0].AccountId.isEmpty());
 }
 
-TEST_F(Direct, ReceiveRingOverflowEndsAfterRestoringTheHall)
+TEST_F(Direct, ABurstLargerThanTheRingWaitsInTheSocketAndNothingIsLost)
 {
     startServer();
     login();
     rig.sh().TimerBong.setEnabled(false);   // nothing is taken out meanwhile
-    const QByteArray burst(34816, '\x07');   // 128 frames: one byte too many
+    // 200 frames (the ring holds 127), numbered by their session bytes.
+    const int n = 200;
+    QByteArray burst;
+    for (int i = 0; i < n; ++i) {
+        QByteArray f(272, '\0');
+        f[3] = 50;   // no handler: only the session bytes are kept
+        f[260] = static_cast<char>(i & 0xff);
+        f[261] = static_cast<char>(0x80 | (i >> 8));
+        burst += f;
+    }
     server.command("send * " + QString::fromLatin1(burst.toHex()));
-    ASSERT_TRUE(pumpUntil([&] { return rig.client->ended(); }));
-    EXPECT_EQ(rig.client->endReason(), "receive ring overflow");
-    EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
+    ASSERT_TRUE(pumpUntil([&] { return rig.sh().RecvRing.framesWaiting() == 127; }));
+    pumpUntil([] { return false; }, 50);
+    EXPECT_EQ(rig.sh().RecvRing.framesWaiting(), 127);   // full, and not past it
+    EXPECT_FALSE(rig.client->ended());
+    rig.sh().TimerBong.setEnabled(true);
+    std::vector<int> seen;
+    for (int tick = 0; tick < 3 * n && (seen.empty() || seen.back() != n - 1); ++tick) {
+        rig.ticks(1);
+        const int got = rig.sh().SessionBytes[0] | ((rig.sh().SessionBytes[1] & 0x7f) << 8);
+        if ((rig.sh().SessionBytes[1] & 0x80) && (seen.empty() || seen.back() != got))
+            seen.push_back(got);
+    }
+    std::vector<int> expected(n);
+    for (int i = 0; i < n; ++i)
+        expected[static_cast<size_t>(i)] = i;
+    EXPECT_EQ(seen, expected);
+    EXPECT_FALSE(rig.client->ended());
 }

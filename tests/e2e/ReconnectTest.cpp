@@ -71,8 +71,8 @@ TEST_F(Reconnect, RefusedEndsAfterTheDialog)
     loseLinkInHand();
     ASSERT_TRUE(rig.tickUntil([&] { return rig.client->ended(); }, 200));
     EXPECT_EQ(rig.client->endReason(), "reconnect refused");
-    EXPECT_EQ(rig.form().frmOtherExit.Label1, u("重连服务器失败，退出后请重新入座！"));
-    EXPECT_TRUE(rig.form().frmOtherExit.visible);
+    EXPECT_EQ(rig.form().dialogs.otherExitText(), u("重连服务器失败，退出后请重新入座！"));
+    EXPECT_TRUE(rig.form().dialogs.otherExitShown());
     EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
 }
 
@@ -89,7 +89,7 @@ TEST_F(Reconnect, GivesUpAfter21Attempts)
     const int64_t took = rig.clock.nowMs() - lost;
     EXPECT_GE(took, 65000);
     EXPECT_LE(took, 67000);
-    EXPECT_EQ(rig.form().frmOtherExit.Label1, u("重连失败，请检查您的网络！"));
+    EXPECT_EQ(rig.form().dialogs.otherExitText(), u("重连失败，请检查您的网络！"));
     EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
 }
 
