@@ -1,6 +1,7 @@
 #include "app/Client.h"
 
 #include "app/SoundWiring.h"
+#include "app/TableWiring.h"
 
 #include "flow/Flow.h"
 #include "shell/MainForm.h"
@@ -17,6 +18,7 @@ Client::Client(platform::Clock& clock, ClientOptions options) : host_(clock, std
     table_ = std::make_unique<table::Table>(host_, *shell_);
     flow_ = std::make_unique<flow::Flow>(host_, *shell_, *table_, *sound_);
     WireSound(*this);
+    WireTable(*this);
 }
 
 Client::~Client()
