@@ -1,7 +1,11 @@
 #include "app/Client.h"
 
 #include "app/SoundWiring.h"
+#include "app/TableWiring.h"
 
+#include "app/ChatWiring.h"
+#include "chat/Chat.h"
+#include "chat/SpeakBox.h"
 #include "flow/Flow.h"
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
@@ -19,12 +23,22 @@ Client::Client(platform::Clock& clock, ClientOptions options) : host_(clock, std
     table_ = std::make_unique<table::Table>(host_, *shell_);
     flow_ = std::make_unique<flow::Flow>(host_, *shell_, *table_, *sound_);
     WireSound(*this);
+    WireTable(*this);
+    chat_ = MakeChat(*this);
+    // Slot 9: a seat's speech bubble and the words box go after their time.
+    shell_->registerStep(9, "bubble expiry", [this] {
+        const int16_t seat = flow_->LastBubbleSeat;
+        if (seat == 1 || seat == 2)
+            table_->HideBubble(seat);
+        table_->HideWords();
+    });
 }
 
 Client::~Client()
 {
     // The layers above the shell go first: they hold references into it.
     flow_.reset();
+    chat_.reset();
     table_.reset();
     sound_.reset();
     shell_.reset();
@@ -55,8 +69,14 @@ uint32_t Client::dialectCode()
     return sound_->GetDialectCode();
 }
 
+bool Client::packChatFrame(protocol::Frame& frame, int16_t dialectChanged)
+{
+    return chat_->PackChatFrame(frame, dialectChanged);
+}
+
 void Client::startupStateCleared()
 {
+    chat_->onStartup();
     flow_->startupStateCleared();
     table_->startupStateCleared();
     sound_->startupStateCleared();
@@ -101,6 +121,7 @@ void Client::sessionEnding()
 void Client::sessionCleared()
 {
     flow_->onSessionCleared();
+    chat_->ResetSession();
 }
 
 void Client::playersAndTableReset()
@@ -108,6 +129,7 @@ void Client::playersAndTableReset()
     flow_->TableReset = 0;
     flow_->ResetPlayers();
     table_->ResetTable();
+    chat_->ResetTable();
 }
 
 void Client::connectingAgain()
@@ -123,11 +145,13 @@ void Client::leaveAfterGame()
 void Client::tableMinimized()
 {
     sound_->onTableMinimized();
+    chat_->speakBoxes().OnTableMinimised();
 }
 
 void Client::tableRestored()
 {
     flow_->onTableRestored();
+    chat_->speakBoxes().OnTableResized();
 }
 
 void Client::tableClosing()

@@ -9,6 +9,7 @@
 #include <memory>
 
 namespace shell { class Shell; class MainForm; }
+namespace chat { class Chat; }
 namespace flow { class Flow; }
 namespace sound { class Sound; }
 namespace table { class Table; }
@@ -36,6 +37,7 @@ public:
     flow::Flow& flow() { return *flow_; }
     sound::Sound& sound() { return *sound_; }
     table::Table& table() { return *table_; }
+    chat::Chat& chat() { return *chat_; }
 
     [[noreturn]] void End(shell::EndCode code, const std::string& why) { host_.End(code, why); }
     bool ended() const { return host_.ended(); }
@@ -50,6 +52,7 @@ private:
     bool gameInProgress() const override;
     uint8_t ownSeatBit() const override;
     uint32_t dialectCode() override;
+    bool packChatFrame(protocol::Frame& frame, int16_t dialectChanged) override;
     void startupStateCleared() override;
     void startupSound() override;
     void startupPictures() override;
@@ -69,6 +72,7 @@ private:
     std::unique_ptr<shell::Shell> shell_;
     std::unique_ptr<sound::Sound> sound_;
     std::unique_ptr<table::Table> table_;
+    std::unique_ptr<chat::Chat> chat_;
     std::unique_ptr<flow::Flow> flow_;
 };
 
