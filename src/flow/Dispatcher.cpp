@@ -1,11 +1,48 @@
 #include "flow/Flow.h"
 
 #include "app/Client.h"
+#include "flow/Chooser.h"
+#include "flow/PlayerRecord.h"
+#include "platform/core/Files.h"
 #include "shell/Shell.h"
+#include "table/Table.h"
 
+#include <QDebug>
+
+#include <chrono>
 #include <exception>
+#include <random>
 
 namespace flow {
+
+Flow::Flow(app::Client& client) : client_(client)
+{
+    // Each even-chance choice draws from a generator seeded by the clock.
+    draw_ = [](int n) {
+        if (n <= 1)
+            return 0;
+        std::mt19937 gen(static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+        return std::uniform_int_distribution<int>(0, n - 1)(gen);
+    };
+}
+
+Flow::~Flow() = default;
+
+bool Flow::still(const Token& t) const
+{
+    return !client_.ended() && t == token();
+}
+
+void Flow::drop(const char* why)
+{
+    ++droppedFrames;
+    qWarning("game flow: frame dropped: %s", why);
+}
+
+int Flow::RelativeSeat(unsigned bit) const
+{
+    return RelativeSeatOf(bit & 0x0F, Seats[0].SeatBit, PlayerCount);
+}
 
 void Flow::DispatchServerCommand(const protocol::Frame& f)
 {
@@ -17,17 +54,31 @@ void Flow::DispatchServerCommand(const protocol::Frame& f)
             sh.SessionBytes[1] = f[261];
         }
         ++dispatched[code];
+        // Seat-addressed frames mean nothing before the first player record.
+        const bool seatAddressed = code == protocol::CmdPlayReport || code == protocol::CmdSettlement
+            || code == protocol::CmdSeatState || code == protocol::CmdChat;
+        if (seatAddressed && PlayerCount == 0) {
+            drop("seat-addressed frame before the first player record");
+            return;
+        }
+        auto run = [this](const auto& decoded, auto handler) {
+            if (!decoded) {
+                drop("layout does not hold");
+                return;
+            }
+            (this->*handler)(*decoded);
+        };
         switch (code) {
-        case protocol::CmdDeal: CmdDeal(f); break;
-        case protocol::CmdPlayReport: CmdPlayReport(f); break;
-        case protocol::CmdSettlement: CmdSettlement(f); break;
-        case protocol::CmdSeatState: CmdSeatState(f); break;
+        case protocol::CmdDeal: run(ReadDeal(f), &Flow::OnDeal); break;
+        case protocol::CmdPlayReport: run(ReadPlayReport(f), &Flow::OnPlayReport); break;
+        case protocol::CmdSettlement: run(ReadSettlement(f), &Flow::OnSettlement); break;
+        case protocol::CmdSeatState: run(ReadSeatState(f), &Flow::OnSeatState); break;
         case protocol::CmdLogin: LoginAnswer(f); break;
         case protocol::CmdChat: ReceiveChatMessage(f); break;
-        case protocol::CmdPlayerInfo: CmdPlayerInfo(f); break;
-        case protocol::CmdPlayerLeft: CmdPlayerLeft(f); break;
-        case protocol::CmdServerNotice: CmdServerNotice(f); break;
-        case protocol::CmdPlayerReady: CmdPlayerReady(f); break;
+        case protocol::CmdPlayerInfo: run(ReadPlayerInfo(f), &Flow::OnPlayerInfo); break;
+        case protocol::CmdPlayerLeft: run(ReadPlayerLeft(f), &Flow::OnPlayerLeft); break;
+        case protocol::CmdServerNotice: run(ReadNotice(f), &Flow::OnServerNotice); break;
+        case protocol::CmdPlayerReady: run(ReadPlayerReady(f), &Flow::OnPlayerReady); break;
         case protocol::CmdReconnectResult: ReconnectAnswer(f); break;
         default: break;
         }
@@ -42,17 +93,15 @@ void Flow::DispatchServerCommand(const protocol::Frame& f)
 
 void Flow::ResetPlayers()
 {
-    for (int s = 0; s < 3; ++s) {
-        Seats[static_cast<size_t>(s)].RoundScore = 0;
-        for (auto& slot : Seats[static_cast<size_t>(s)].Slot)
+    for (size_t s = 0; s < 3; ++s) {
+        Seats[s].RoundScore = 0;
+        for (auto& slot : Seats[s].Slot)
             slot.Image = -1;
-        Seats[static_cast<size_t>(s)].CardCount = 0;
-        RoundCoinDelta[static_cast<size_t>(s)] = 0;
+        Seats[s].CardCount = 0;
+        RoundCoinDelta[s] = 0;
     }
-    InfoPacketCount = 0;
-    AutoPlaySubstituteCard = -1;
-    WinnerSeat = -1;
     GameInProgress = 0;
+    ++hand_;   // a deal or a play still waiting inside an animation stops
 }
 
 void Flow::ResetPlayersForStart()
@@ -60,6 +109,88 @@ void Flow::ResetPlayersForStart()
     ResetPlayers();
     client_.shell().RecvRing.clear();
     client_.shell().SendRing.clear();
+}
+
+void Flow::ResetTable()
+{
+    table_->ResetTable();
+    ShownPlay.clear();
+    PrevPlay.clear();
+    ShownPrevTrick.clear();
+    PlayedCount = {0, 0};
+    RaisedFlags.fill(0);
+    HandStartPending = -1;
+    LastBubbleSeat = 0;
+    BubbleIndex = 0;
+    SelectedCount = 0;
+    AutoPlayMode = 0;
+    WarningLit = {false, false};
+    if (WealthMultiplier == 0)
+        WealthCaption = QStringLiteral("1");
+    // The own seat's play anchors, the deal and the own move lay cards by.
+    const auto& form = client_.mainForm();
+    auto round = [](double v) { return static_cast<int16_t>(std::lround(v)); };
+    Seats[0].PlayAnchorX = round(500 * form.ScaleX);
+    Seats[0].PlayAnchorY = round(400 * form.ScaleY);
+    Seats[1].PlayAnchorX = round(220 * form.ScaleX);
+    Seats[1].PlayAnchorY = round(280 * form.ScaleY);
+    Seats[1].RevealAnchorX = round(100 * form.ScaleX);
+    Seats[1].RevealAnchorY = round(280 * form.ScaleY);
+    Seats[2].PlayAnchorX = round(800 * form.ScaleX);
+    Seats[2].PlayAnchorY = round(280 * form.ScaleY);
+    Seats[2].RevealAnchorX = round(600 * form.ScaleX);
+    Seats[2].RevealAnchorY = round(280 * form.ScaleY);
+    ++hand_;
+}
+
+void Flow::OnSessionReset()
+{
+    ++session_;
+    ++hand_;
+    MyTurn = 0;
+    CanPlay = 0;
+    GameInProgress = 0;
+    NameCaption = {};
+    CashCaption = {};
+    Sheet = {};
+    CloseChooser();
+}
+
+QString Flow::effectsFile(const QString& name) const
+{
+    return platform::JoinPath(client_.programFolder(), QStringLiteral("../common/pk/") + name);
+}
+QString Flow::cardSoundFile(const QString& name) const
+{
+    return platform::JoinPath(client_.programFolder(), QStringLiteral("../common/npelk/") + name);
+}
+QString Flow::voiceFile(const QString& name) const
+{
+    return platform::JoinPath(client_.programFolder(), QStringLiteral("../common/qnpelk/") + name);
+}
+QString Flow::musicFile(const QString& name) const
+{
+    return platform::JoinPath(client_.programFolder(), QStringLiteral("../common/music/") + name);
+}
+
+void Flow::playMain(const QString& path)
+{
+    SoundPath = path;
+    sound_->PlayMainSound(path);
+}
+
+// The seat's spoken line: set, sex and kind, "01" or "02" at even chance.
+QString Flow::SeatVoiceLine(int seat, const char* kind)
+{
+    const PlayerInfoRecord& p = PlayerInfo.at(static_cast<size_t>(seat));
+    const QString take = draw(2) == 0 ? QStringLiteral("01") : QStringLiteral("02");
+    return voiceFile(QStringLiteral("v3pelk") + p.VoiceSet + QStringLiteral("0") + QString::number(p.Sex)
+                     + QLatin1String(kind) + take + QStringLiteral(".wav"));
+}
+
+bool Flow::tableMinimized() const
+{
+    return client_.mainForm().minimized();
 }
 
 } // namespace flow

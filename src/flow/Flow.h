@@ -1,50 +1,167 @@
 #pragma once
-// Game flow: the dispatcher of the server's commands, the login and
-// reconnect answers, and the resets of the seat records.
+// Game flow: the dispatcher of the server's commands and their handlers,
+// the own move, the two countdowns, the settlement and the resets of the
+// seat records. It owns the game state; the table, the sound and the
+// boards show it through the ports.
 
 #include "flow/GameState.h"
+#include "flow/Hand.h"
+#include "flow/Inputs.h"
+#include "flow/Ports.h"
 #include "protocol/Frame.h"
+
+#include <array>
+#include <functional>
+#include <memory>
 
 namespace app { class Client; }
 
 namespace flow {
 
+class Chooser;
+class IllegalPlayNotice;
+
 class Flow : public GameState {
 public:
-    explicit Flow(app::Client& client) : client_(client) {}
+    explicit Flow(app::Client& client);
+    ~Flow();
+
+    // ---- wiring ----
+    void setTablePort(TablePort* p) { table_ = p ? p : &nullTable_; }
+    void setSoundPort(SoundPort* p) { sound_ = p ? p : &nullSound_; }
+    void setBoardsPort(BoardsPort* p) { boards_ = p ? p : &nullBoards_; }
+    TablePort& table() { return *table_; }
+    SoundPort& sound() { return *sound_; }
+    BoardsPort& boards() { return *boards_; }
+    // Random draws of 0..n-1 (the voice sets, the even-chance choices).
+    void setRandom(std::function<int(int)> draw) { draw_ = std::move(draw); }
 
     // One received frame, by its command code. A run-time failure inside
     // restores the hall window and ends the program.
     void DispatchServerCommand(const protocol::Frame& frame);
 
+    // ---- resets ----
     void ResetPlayersForStart();
     void ResetPlayers();
+    // The display reset with the flow's own part of it.
+    void ResetTable();
+    // The flow's part of every way back to the hall; moves the session on,
+    // so a handler waiting inside an event loop stops when it resumes.
+    void OnSessionReset();
 
-    // Steps of the tick's slots 6 and 7; their countdowns come with the
-    // game flow's own issue.
-    void TurnCountdownStep() {}
-    void ReadyCountdownStep() {}
+    // ---- the tick's slots 6 and 7 ----
+    void TurnCountdownStep();
+    void ReadyCountdownStep();
 
-    // Answers to the login (18) and the reconnect (29).
+    // ---- the own move, from the table's input handlers ----
+    void PlaySelectedCards();
+    // The pass of the Pass button and of a hint that finds nothing.
+    void PassTurn();
+    // The Ready button's click (AnNiu(2)).
+    void ReadyClick();
+    // The history board's double-click: hand n into the score board.
+    void LoadRoundRecord(int32_t n);
+
+    // ---- handlers, each with a frame that held its layout ----
     void LoginAnswer(const protocol::Frame& f);
     void ReconnectAnswer(const protocol::Frame& f);
-
-    // Handlers of the game commands; empty until the game flow lands.
-    void CmdDeal(const protocol::Frame&) {}
-    void CmdPlayReport(const protocol::Frame&) {}
-    void CmdSettlement(const protocol::Frame&) {}
-    void CmdSeatState(const protocol::Frame&) {}
-    void CmdPlayerInfo(const protocol::Frame&) {}
-    void CmdPlayerLeft(const protocol::Frame&) {}
-    void CmdServerNotice(const protocol::Frame&) {}
-    void CmdPlayerReady(const protocol::Frame&) {}
+    void OnPlayerInfo(const PlayerInfoIn& in);
+    void OnPlayerReady(const PlayerReadyIn& in);
+    void OnDeal(const DealIn& in);
+    void OnPlayReport(const PlayReportIn& in);
+    void OnSettlement(const SettlementIn& in);
+    void OnSeatState(const SeatStateIn& in);
+    void OnPlayerLeft(const PlayerLeftIn& in);
+    void OnServerNotice(const NoticeIn& in);
     void ReceiveChatMessage(const protocol::Frame&) {}
+
+    // Table procedures of this subsystem that others call.
+    void ShowWealthLabel(int64_t value);
+    int RelativeSeat(unsigned bit) const;
+
+    // The interpretation chooser and the illegal-play notice.
+    Chooser& chooser();
+    bool ChooserVisible() const;
+    void CloseChooser();
+    IllegalPlayNotice& notice();
+    void ShowNotice();
+    void HideNotice();
 
     // Counts of dispatched frames by command, for the tests of the road.
     std::array<int, 256> dispatched{};
+    // Frames dropped because their contents did not hold.
+    int droppedFrames = 0;
+
+    // Which session and hand a handler started in.
+    struct Token {
+        uint32_t session = 0, hand = 0;
+        bool operator==(const Token&) const = default;
+    };
+    Token token() const { return {session_, hand_}; }
+    bool still(const Token& t) const;
+
+    app::Client& client() { return client_; }
 
 private:
+    friend class Chooser;
+    void drop(const char* why);
+    int draw(int n) { return draw_ ? draw_(n) : 0; }
+    QString effectsFile(const QString& name) const;
+    QString cardSoundFile(const QString& name) const;
+    QString voiceFile(const QString& name) const;
+    QString musicFile(const QString& name) const;
+    QString SeatVoiceLine(int seat, const char* kind);
+    void playMain(const QString& path);
+
+    // Player records.
+    void decodePlayerInfo(PlayerInfoRecord& rec, int seat, const PlayerInfoIn& in);
+    void clearTableForNextHand();
+    bool seatTakenBy(int seat, const QString& id) const;
+    void showReadySign(int seat);
+    void hideReadySign(int seat);
+    // Play reports.
+    void hidePlayedCardsOfAllSeats();
+    void showPass(int seat);
+    void moveShownToPrevious(int seat, bool hide, bool clearShown);
+    void startOwnTurn(bool leads);
+    void startCountdown();
+    void placeClock(int seat);
+    void showOtherPlay(int seat, const PlayReportIn& in);
+    void showBombSequence(int seat, int type);
+    void showCardsLeft(int seat);
+    // The own move.
+    Selection collectSelection(bool markRaised);
+    void makePlay(const Selection& sel, int type, std::span<const int16_t> ranks);
+    void ownPlaySound(int type, int n);
+    void queueMove(const MovePlan& plan);
+    void queuePass();
+    void queueReady();
+    void setHandEnabled(bool on);
+    // The settlement.
+    void revealSeat(int seat, const std::array<uint32_t, 16>& cards);
+    void showOwnResult(bool won);
+    void pushSheet();
+    // Seat states and the end of a table.
+    void vacateSeat(int seat, const QString& line);
+    void clearRecord(PlayerInfoRecord& p);
+    void showDepartureDialog(const QString* text);
+    void endTableSession();
+    void spectatorEnds();
+    bool tableMinimized() const;
+    QString clockText() const;
+
     app::Client& client_;
+    TablePort nullTable_;
+    SoundPort nullSound_;
+    BoardsPort nullBoards_;
+    TablePort* table_ = &nullTable_;
+    SoundPort* sound_ = &nullSound_;
+    BoardsPort* boards_ = &nullBoards_;
+    std::function<int(int)> draw_;
+    std::unique_ptr<Chooser> chooser_;
+    std::unique_ptr<IllegalPlayNotice> notice_;
+    uint32_t session_ = 0;
+    uint32_t hand_ = 0;
 };
 
 } // namespace flow
