@@ -1,18 +1,8 @@
 #include "protocol/LoginFrame.h"
 
+#include "protocol/FrameFields.h"
+
 namespace protocol {
-
-namespace {
-
-bool singleByte(const std::string& s)
-{
-    for (unsigned char c : s)
-        if (c >= 0x80)
-            return false;
-    return true;
-}
-
-} // namespace
 
 std::optional<Frame> BuildLoginPacket(const std::string& accountId, const std::string& loginKey,
                                       std::string* error)
@@ -22,11 +12,11 @@ std::optional<Frame> BuildLoginPacket(const std::string& accountId, const std::s
             *error = why;
         return std::nullopt;
     };
-    if (!singleByte(accountId))
+    if (!IsSingleByteText(accountId))
         return refuse("account id holds a double-byte character");
     if (accountId.size() > static_cast<size_t>(AccountIdRoom))
         return refuse("account id longer than 16 bytes");
-    if (!singleByte(loginKey))
+    if (!IsSingleByteText(loginKey))
         return refuse("verification string holds a double-byte character");
     if (loginKey.size() > static_cast<size_t>(LoginKeyRoom))
         return refuse("verification string longer than 228 bytes");
