@@ -28,7 +28,7 @@ QString BonusTaskCaptionOf(int task)
 
 } // namespace
 
-void Flow::OnDeal(const DealIn& in)
+void Flow::OnDeal(const protocol::Deal& in)
 {
     shell::Shell& sh = client_.shell();
     shell::MainForm& form = client_.mainForm();
@@ -44,7 +44,7 @@ void Flow::OnDeal(const DealIn& in)
     SortMode = -1;
     for (int s = 0; s < 3; ++s)
         hideReadySign(s);
-    BonusTaskCaption = BonusTaskCaptionOf(in.bonusTask);
+    BonusTaskCaption = BonusTaskCaptionOf(in.BonusTask);
     table_->SetRoomRuleLabelsVisible(false);
     table_->HideSecondPane();
     table_->BeginDealIntro(BonusTaskCaption);
@@ -80,8 +80,8 @@ void Flow::OnDeal(const DealIn& in)
     SeatRecord& own = Seats[0];
     // A deal always replaces the own hand: sixteen slots from the first.
     own.CardCount = 0;
-    for (uint32_t code : in.cards) {
-        own.Slot[static_cast<size_t>(own.CardCount)].Card = code;
+    for (int32_t code : in.Cards) {
+        own.Slot[static_cast<size_t>(own.CardCount)].Card = static_cast<uint32_t>(code);
         ++own.CardCount;
     }
     const double scaleX = form.ScaleX;

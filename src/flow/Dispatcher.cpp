@@ -1,15 +1,17 @@
 #include "flow/Flow.h"
 
 #include "app/Client.h"
-#include "flow/Chooser.h"
+#include "flow/Windows.h"
 #include "flow/PlayerRecord.h"
 #include "platform/core/Files.h"
+#include "shell/MainForm.h"
 #include "shell/Shell.h"
 #include "table/Table.h"
 
 #include <QDebug>
 
 #include <chrono>
+#include <cmath>
 #include <exception>
 #include <random>
 
@@ -69,16 +71,29 @@ void Flow::DispatchServerCommand(const protocol::Frame& f)
             (this->*handler)(*decoded);
         };
         switch (code) {
-        case protocol::CmdDeal: run(ReadDeal(f), &Flow::OnDeal); break;
-        case protocol::CmdPlayReport: run(ReadPlayReport(f), &Flow::OnPlayReport); break;
-        case protocol::CmdSettlement: run(ReadSettlement(f), &Flow::OnSettlement); break;
-        case protocol::CmdSeatState: run(ReadSeatState(f), &Flow::OnSeatState); break;
+        case protocol::CmdDeal: run(protocol::DecodeDeal(f), &Flow::OnDeal); break;
+        case protocol::CmdPlayReport: run(protocol::DecodePlayReport(f), &Flow::OnPlayReport); break;
+        case protocol::CmdSettlement: run(protocol::DecodeSettlement(f), &Flow::OnSettlement); break;
+        case protocol::CmdSeatState:
+            switch (protocol::SeatStateKindOf(f.subCode())) {
+            case protocol::SeatStateKind::WealthUpdate:
+                run(protocol::DecodeSeatWealthUpdate(f), &Flow::OnSeatWealthUpdate);
+                break;
+            case protocol::SeatStateKind::LeftInPlay:
+                run(protocol::DecodeSeatLeftInPlay(f), &Flow::OnSeatLeftInPlay);
+                break;
+            case protocol::SeatStateKind::OutOfCoins:
+                run(protocol::DecodeSeatOutOfCoins(f), &Flow::OnSeatOutOfCoins);
+                break;
+            case protocol::SeatStateKind::Ignored: break;
+            }
+            break;
         case protocol::CmdLogin: LoginAnswer(f); break;
         case protocol::CmdChat: ReceiveChatMessage(f); break;
-        case protocol::CmdPlayerInfo: run(ReadPlayerInfo(f), &Flow::OnPlayerInfo); break;
-        case protocol::CmdPlayerLeft: run(ReadPlayerLeft(f), &Flow::OnPlayerLeft); break;
-        case protocol::CmdServerNotice: run(ReadNotice(f), &Flow::OnServerNotice); break;
-        case protocol::CmdPlayerReady: run(ReadPlayerReady(f), &Flow::OnPlayerReady); break;
+        case protocol::CmdPlayerInfo: run(protocol::DecodePlayerRecord(f), &Flow::OnPlayerInfo); break;
+        case protocol::CmdPlayerLeft: run(protocol::DecodePlayerLeft(f), &Flow::OnPlayerLeft); break;
+        case protocol::CmdServerNotice: run(protocol::DecodeServerNotice(f), &Flow::OnServerNotice); break;
+        case protocol::CmdPlayerReady: run(protocol::DecodePlayerReady(f), &Flow::OnPlayerReady); break;
         case protocol::CmdReconnectResult: ReconnectAnswer(f); break;
         default: break;
         }

@@ -6,7 +6,10 @@
 
 #include "flow/GameState.h"
 #include "flow/Hand.h"
-#include "flow/Inputs.h"
+#include "protocol/HandFrames.h"
+#include "protocol/PlayerRecordFrame.h"
+#include "protocol/SeatFrames.h"
+#include "protocol/SettlementFrame.h"
 #include "flow/Ports.h"
 #include "protocol/Frame.h"
 
@@ -65,14 +68,16 @@ public:
     // ---- handlers, each with a frame that held its layout ----
     void LoginAnswer(const protocol::Frame& f);
     void ReconnectAnswer(const protocol::Frame& f);
-    void OnPlayerInfo(const PlayerInfoIn& in);
-    void OnPlayerReady(const PlayerReadyIn& in);
-    void OnDeal(const DealIn& in);
-    void OnPlayReport(const PlayReportIn& in);
-    void OnSettlement(const SettlementIn& in);
-    void OnSeatState(const SeatStateIn& in);
-    void OnPlayerLeft(const PlayerLeftIn& in);
-    void OnServerNotice(const NoticeIn& in);
+    void OnPlayerInfo(const protocol::PlayerRecord& in);
+    void OnPlayerReady(const protocol::PlayerReady& in);
+    void OnDeal(const protocol::Deal& in);
+    void OnPlayReport(const protocol::PlayReport& in);
+    void OnSettlement(const protocol::Settlement& in);
+    void OnSeatWealthUpdate(const protocol::SeatWealthUpdate& in);
+    void OnSeatLeftInPlay(const protocol::SeatLeftInPlay& in);
+    void OnSeatOutOfCoins(const protocol::SeatOutOfCoins& in);
+    void OnPlayerLeft(const protocol::PlayerLeft& in);
+    void OnServerNotice(const protocol::ServerNotice& in);
     void ReceiveChatMessage(const protocol::Frame&) {}
 
     // Table procedures of this subsystem that others call.
@@ -80,9 +85,14 @@ public:
     int RelativeSeat(unsigned bit) const;
 
     // The interpretation chooser and the illegal-play notice.
-    Chooser& chooser();
+    // Opens the chooser over the current readings (the table window disabled).
+    void OpenChooser();
+    Chooser* chooserWindow() { return chooserLoaded_ ? chooser_.get() : nullptr; }
     bool ChooserVisible() const;
     void CloseChooser();
+    // Plays reading k of the chooser.
+    void ChooseReading(int k);
+    void PressBossKey();
     IllegalPlayNotice& notice();
     void ShowNotice();
     void HideNotice();
@@ -114,7 +124,7 @@ private:
     void playMain(const QString& path);
 
     // Player records.
-    void decodePlayerInfo(PlayerInfoRecord& rec, int seat, const PlayerInfoIn& in);
+    void decodePlayerInfo(PlayerInfoRecord& rec, int seat, const protocol::PlayerRecord& in);
     void clearTableForNextHand();
     bool seatTakenBy(int seat, const QString& id) const;
     void showReadySign(int seat);
@@ -122,11 +132,11 @@ private:
     // Play reports.
     void hidePlayedCardsOfAllSeats();
     void showPass(int seat);
-    void moveShownToPrevious(int seat, bool hide, bool clearShown);
+    void moveShownToPrevious(int seat, bool hidePrev, bool hideShown, bool clearShown);
     void startOwnTurn(bool leads);
     void startCountdown();
     void placeClock(int seat);
-    void showOtherPlay(int seat, const PlayReportIn& in);
+    void showOtherPlay(int seat, const protocol::PlayReport& in);
     void showBombSequence(int seat, int type);
     void showCardsLeft(int seat);
     // The own move.
@@ -138,7 +148,7 @@ private:
     void queueReady();
     void setHandEnabled(bool on);
     // The settlement.
-    void revealSeat(int seat, const std::array<uint32_t, 16>& cards);
+    void revealSeat(int seat, const std::vector<int32_t>& cards);
     void showOwnResult(bool won);
     void pushSheet();
     // Seat states and the end of a table.
@@ -160,6 +170,7 @@ private:
     std::function<int(int)> draw_;
     std::unique_ptr<Chooser> chooser_;
     std::unique_ptr<IllegalPlayNotice> notice_;
+    bool chooserLoaded_ = false;
     uint32_t session_ = 0;
     uint32_t hand_ = 0;
 };

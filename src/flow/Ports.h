@@ -117,6 +117,8 @@ public:
     virtual void LoadHandPicture(int /*i*/, int /*gifId*/) {}
     virtual void ShowHandPicture(int /*i*/) {}   // in front, visible
     virtual void LightWarning(int /*i*/, int /*gifId*/) {}
+    // The boss key's pop-ups hidden (Information, Talk, huifu, VosSet, FrmDialect).
+    virtual void BossKeyPressed() {}
     // shanImage(0..1) and imgDipai(0..2) hidden.
     virtual void HideSettlementCovers() {}
 };

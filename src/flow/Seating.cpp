@@ -4,30 +4,38 @@
 #include "app/Client.h"
 #include "flow/PlayerRecord.h"
 #include "flow/SettlementSheet.h"
+#include "platform/core/Gbk.h"
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
 #include "table/Table.h"
 
 namespace flow {
 
-void Flow::OnPlayerInfo(const PlayerInfoIn& in)
+namespace {
+QString Latin(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+QString Gbk(const std::string& s) { return platform::FromGbk(s.data(), s.size()); }
+} // namespace
+
+void Flow::OnPlayerInfo(const protocol::PlayerRecord& in)
 {
-    const int16_t count = in.twoSeats ? 2 : 3;
-    const uint8_t ownBit = Seats[0].SeatBit != 0 ? Seats[0].SeatBit : static_cast<uint8_t>(in.seatByte & 0x0F);
+    const int16_t count = in.TwoSeats ? 2 : 3;
+    const uint8_t ownBit = Seats[0].SeatBit != 0 ? Seats[0].SeatBit : in.receiverSeatBit();
+    const uint8_t seatBit = in.seatBit();
+    const QString accountId = Latin(in.AccountId);
     // The own bit and the described player's bit must both sit at this table.
-    if (!ValidSeatBit(ownBit, count) || !ValidSeatBit(in.seatBit, count)) {
+    if (!ValidSeatBit(ownBit, count) || !ValidSeatBit(seatBit, count)) {
         drop("player record with a seat bit outside the table");
         return;
     }
     PlayerCount = count;
     LeaveAfterGame = 0;
     Seats[0].SeatBit = ownBit;
-    const int s = RelativeSeat(in.seatBit);
+    const int s = RelativeSeat(seatBit);
     table::Table& tbl = client_.table();
     if (s == 0)
         tbl.ToolbarLatched[2] = 0;
     for (int k = 0; k < 3; ++k)
-        if (seatTakenBy(k, in.accountId))
+        if (seatTakenBy(k, accountId))
             return;   // already seated
 
     ++PlayersPresent;
@@ -37,15 +45,15 @@ void Flow::OnPlayerInfo(const PlayerInfoIn& in)
         client_.mainForm().view.form.SetFocus();
     }
     SeatRecord& seat = Seats[static_cast<size_t>(s)];
-    seat.AccountId = in.accountId;
+    seat.AccountId = accountId;
     if (s != 0)
-        seat.SeatBit = in.seatBit;
+        seat.SeatBit = seatBit;
     PlayerInfoRecord& p = PlayerInfo[static_cast<size_t>(s)];
     decodePlayerInfo(p, s, in);
 
     const int level = ReadySignLevel(p.Coins);
     table_->SetReadySignPicture(s, ReadySignGif(level));
-    if (in.ready)
+    if (in.Ready)
         showReadySign(s);
     if (ReadySignShown[1] && ReadySignShown[2])
         clearTableForNextHand();
@@ -62,8 +70,8 @@ void Flow::OnPlayerInfo(const PlayerInfoIn& in)
         client_.mainForm().Sysmsg[0].clear();
         client_.mainForm().Sysmsg[0].append(QStringLiteral("游戏将在15秒内开始"));
     }
-    if (in.seatByte <= 16) {
-        WealthMultiplier = in.wealth;
+    if (in.wealthCounts()) {
+        WealthMultiplier = in.Wealth;
         if (WealthMultiplier != 0) {
             table_->SetRoomRuleLabelsVisible(true);
             SeatWealthMult[static_cast<size_t>(s)] = WealthMultiplier;
@@ -74,27 +82,29 @@ void Flow::OnPlayerInfo(const PlayerInfoIn& in)
     }
 }
 
-void Flow::decodePlayerInfo(PlayerInfoRecord& p, int seat, const PlayerInfoIn& in)
+void Flow::decodePlayerInfo(PlayerInfoRecord& p, int seat, const protocol::PlayerRecord& in)
 {
-    p.AccountId = in.accountId;
-    p.Nickname = in.nickname;
-    p.PortraitCode = in.portraitCode.isEmpty() ? QStringLiteral("m1") : in.portraitCode;
-    p.Sex = in.sex;
-    p.Location = in.location;
-    p.PlayerScore = in.points;
-    p.Credit = in.credit;
-    p.Coins = in.coins;
-    p.Unshown = in.unshown;
-    p.LevelTitle = in.levelTitle;
-    p.Logins = in.logins;
-    p.Drops = in.drops;
-    p.Wins = in.wins;
-    p.Losses = in.losses;
-    p.Tag = in.tag;
-    p.VoiceCode = in.voiceText;
+    p.AccountId = Latin(in.AccountId);
+    p.Nickname = Gbk(in.Nickname);
+    p.PortraitCode = in.PortraitCode.empty() ? QStringLiteral("m1") : Latin(in.PortraitCode);
+    p.Sex = in.Sex;
+    p.Location = Gbk(in.Location);
+    p.PlayerScore = static_cast<double>(in.Score);
+    p.Credit = static_cast<double>(in.Credit);
+    p.Coins = static_cast<double>(in.Coins);
+    p.Unshown = {static_cast<double>(in.Value104), static_cast<double>(in.Value128),
+                 static_cast<double>(in.Value136), static_cast<double>(in.Value144)};
+    p.LevelTitle = Gbk(in.LevelTitle);
+    // Counters past 2^31 count as none.
+    auto counter = [](int32_t v) { return v < 0 ? 0 : v; };
+    p.Logins = counter(in.Logins);
+    p.Drops = counter(in.Drops);
+    p.Wins = counter(in.Wins);
+    p.Losses = counter(in.Losses);
+    p.Tag = Gbk(in.Tag);
     ChooseVoiceSet(PlayerInfo, seat, VoiceSetUsed, [this](int n) { return draw(n); });
-    p.Value226 = in.value226;
-    p.VoiceCode = VoiceCodeFromDialect(in.dialect, in.voiceText);
+    p.Value226 = static_cast<double>(in.Value226);
+    p.VoiceCode = VoiceCodeFromDialect(in.DialectCode, Latin(in.VoiceCodeText));
 }
 
 void Flow::clearTableForNextHand()
@@ -104,11 +114,12 @@ void Flow::clearTableForNextHand()
     TableReset = -1;
 }
 
-void Flow::OnPlayerReady(const PlayerReadyIn& in)
+void Flow::OnPlayerReady(const protocol::PlayerReady& in)
 {
-    if (in.ready)
+    const QString accountId = Latin(in.AccountId);
+    if (in.Ready)
         for (int k = 0; k < 3; ++k)
-            if (seatTakenBy(k, in.accountId))
+            if (seatTakenBy(k, accountId))
                 showReadySign(k);
     if (ReadySignShown[1] && ReadySignShown[2])
         clearTableForNextHand();

@@ -28,6 +28,7 @@ void Shell::ResetSession()
     flow::Flow& fl = client_.flow();
     MainForm& form = client_.mainForm();
     ++sessionSerial_;
+    fl.OnSessionReset();
     fl.GameInProgress = 0;
     client_.table().ToolbarLatched[2] = -1;
     allOff();
