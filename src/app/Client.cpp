@@ -1,7 +1,6 @@
 #include "app/Client.h"
 
 #include "flow/Flow.h"
-#include "platform/core/Files.h"
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
 #include "sound/Sound.h"
@@ -9,59 +8,127 @@
 
 namespace app {
 
-Client::Client(platform::Clock& clock, ClientOptions options)
-    : clock_(clock), options_(std::move(options)),
-      messages_(std::make_unique<platform::WindowMessages>(clock))
+Client::Client(platform::Clock& clock, ClientOptions options) : host_(clock, std::move(options))
 {
-    sound_ = std::make_unique<sound::Sound>(*this);
-    table_ = std::make_unique<table::Table>(*this);
-    flow_ = std::make_unique<flow::Flow>(*this);
-    shell_ = std::make_unique<shell::Shell>(*this);
-    mainForm_ = std::make_unique<shell::MainForm>(*this);
+    shell_ = std::make_unique<shell::Shell>(host_, *this);
+    sound_ = std::make_unique<sound::Sound>(host_, *shell_);
+    table_ = std::make_unique<table::Table>(host_, *shell_);
+    flow_ = std::make_unique<flow::Flow>(host_, *shell_, *table_, *sound_);
+    sound_->ownAccountId = [this] { return flow_->Seats[0].AccountId; };
 }
 
 Client::~Client()
 {
-    // The form's hall link goes first, then the socket and timers.
-    mainForm_.reset();
+    // The layers above the shell go first: they hold references into it.
+    flow_.reset();
+    table_.reset();
+    sound_.reset();
     shell_.reset();
 }
 
-QString Client::programFolder() const
+shell::MainForm& Client::mainForm()
 {
-    return options_.programFolder.isEmpty() ? platform::ApplicationFolder() : options_.programFolder;
+    return shell_->form();
 }
 
-void Client::End(const std::string& why)
+void Client::DispatchServerCommand(const protocol::Frame& frame)
 {
-    if (!ended_) {
-        ended_ = true;
-        endReason_ = why;
-        shell_->stopEverything();
-        if (options_.onEnd)
-            options_.onEnd(why);
-    }
-    throw ProgramEnded{why};
+    flow_->DispatchServerCommand(frame);
 }
 
-void Client::entry(const std::function<void()>& handler)
+bool Client::gameInProgress() const
 {
-    if (ended_)
-        return;
-    try {
-        handler();
-    } catch (const ProgramEnded&) {
-    }
+    return flow_->GameInProgress != 0;
 }
 
-void Client::MsgBox(const QString& text, const QString& title)
+uint8_t Client::ownSeatBit() const
 {
-    messageBoxes_.append(title + "|" + text);
-    if (!options_.messageBox)
-        return;
-    clock_.hold();
-    options_.messageBox(text, title);
-    clock_.release();
+    return flow_->Seats[0].SeatBit;
+}
+
+uint32_t Client::dialectCode()
+{
+    return sound_->GetDialectCode();
+}
+
+void Client::startupStateCleared()
+{
+    flow_->startupStateCleared();
+    table_->startupStateCleared();
+    sound_->startupStateCleared();
+}
+
+void Client::startupSound()
+{
+    sound_->startup();
+}
+
+void Client::startupPictures()
+{
+    flow_->startupCounters();
+    table_->InitImageResourceIds();
+    table_->LayoutSeatPanels();
+    sound_->DialectIniPath.clear();
+}
+
+void Client::startupDesign()
+{
+    flow_->startupOwnAccount(QString::fromStdString(shell_->launch.AccountId));
+    table_->applyDesign();
+}
+
+void Client::startupCaptionsFromHall()
+{
+    flow_->startupCaptionsFromHall();
+}
+
+void Client::startupCardArea()
+{
+    table_->LayoutCardArea();
+    flow_->startupNoSeat();
+}
+
+void Client::sessionEnding()
+{
+    flow_->onSessionEnding();
+    table_->onSessionEnding();
+}
+
+void Client::sessionCleared()
+{
+    flow_->onSessionCleared();
+}
+
+void Client::playersAndTableReset()
+{
+    flow_->TableReset = 0;
+    flow_->ResetPlayers();
+    table_->ResetTable();
+}
+
+void Client::connectingAgain()
+{
+    table_->onConnectingAgain();
+}
+
+void Client::leaveAfterGame()
+{
+    flow_->onLeaveAfterGame();
+}
+
+void Client::tableMinimized()
+{
+    sound_->onTableMinimized();
+}
+
+void Client::tableRestored()
+{
+    flow_->onTableRestored();
+}
+
+void Client::tableClosing()
+{
+    sound_->onTableClosing();
 }
 
 } // namespace app

@@ -1,16 +1,12 @@
 #pragma once
-// The one client object: owns the platform services it was built with and
-// one instance of each subsystem's state. Tests build a fresh one each.
+// The one client object: owns the program's services and one instance of
+// each subsystem, and answers the shell's calls upwards by calling the
+// subsystems' own operations. Tests build a fresh one each.
 
-#include "platform/Clock.h"
-#include "platform/WindowMessages.h"
+#include "shell/Host.h"
+#include "shell/Peers.h"
 
-#include <QString>
-#include <QStringList>
-
-#include <functional>
 #include <memory>
-#include <string>
 
 namespace shell { class Shell; class MainForm; }
 namespace flow { class Flow; }
@@ -19,69 +15,61 @@ namespace table { class Table; }
 
 namespace app {
 
-// Thrown by Client::End and caught at every entry from the event loop: the
-// program ends where it stands, nothing after the call runs.
-struct ProgramEnded {
-    std::string why;
-};
+using ProgramEnded = shell::ProgramEnded;
+using ClientOptions = shell::HostOptions;
 
-struct ClientOptions {
-    QString programFolder;                 // empty: the executable's folder
-    int screenWidthPx = 1280;
-    int screenHeightPx = 1024;
-    QString platformWebSite = "http://www.quillon.example";
-    // Another copy of the program already runs.
-    std::function<bool()> anotherInstanceRunning;
-    // A modal message box (the clock is held while it is open).
-    std::function<void(const QString& text, const QString& title)> messageBox;
-    // Called once when the program ends, with the reason.
-    std::function<void(const std::string& why)> onEnd;
-};
-
-class Client {
+class Client : public shell::ShellPeers {
 public:
     explicit Client(platform::Clock& clock, ClientOptions options = {});
-    ~Client();
+    ~Client() override;
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
-    platform::Clock& clock() const { return clock_; }
-    platform::WindowMessages& messages() { return *messages_; }
-    const ClientOptions& options() const { return options_; }
-    QString programFolder() const;
+    shell::Host& host() { return host_; }
+    platform::Clock& clock() const { return host_.clock(); }
+    platform::WindowMessages& messages() { return host_.messages(); }
+    const ClientOptions& options() const { return host_.options(); }
+    QString programFolder() const { return host_.programFolder(); }
 
     shell::Shell& shell() { return *shell_; }
-    shell::MainForm& mainForm() { return *mainForm_; }
+    shell::MainForm& mainForm();
     flow::Flow& flow() { return *flow_; }
     sound::Sound& sound() { return *sound_; }
     table::Table& table() { return *table_; }
 
-    // Ends the program: every timer stops, the socket closes, onEnd runs and
-    // ProgramEnded is thrown to the entry that is running.
-    [[noreturn]] void End(const std::string& why);
-    bool ended() const { return ended_; }
-    const std::string& endReason() const { return endReason_; }
-
-    // Runs an event handler unless the program has ended; an end inside it
-    // stops the handler there.
-    void entry(const std::function<void()>& handler);
-
-    // A modal message box; recorded for tests as "title|text".
-    void MsgBox(const QString& text, const QString& title = QString());
-    const QStringList& messageBoxes() const { return messageBoxes_; }
+    [[noreturn]] void End(shell::EndCode code, const std::string& why) { host_.End(code, why); }
+    bool ended() const { return host_.ended(); }
+    const std::string& endReason() const { return host_.endReason(); }
+    void entry(const std::function<void()>& handler) { host_.entry(handler); }
+    void MsgBox(const QString& text, const QString& title = QString()) { host_.MsgBox(text, title); }
+    const QStringList& messageBoxes() const { return host_.messageBoxes(); }
 
 private:
-    platform::Clock& clock_;
-    ClientOptions options_;
-    std::unique_ptr<platform::WindowMessages> messages_;
+    // shell::ShellPeers
+    void DispatchServerCommand(const protocol::Frame& frame) override;
+    bool gameInProgress() const override;
+    uint8_t ownSeatBit() const override;
+    uint32_t dialectCode() override;
+    void startupStateCleared() override;
+    void startupSound() override;
+    void startupPictures() override;
+    void startupDesign() override;
+    void startupCaptionsFromHall() override;
+    void startupCardArea() override;
+    void sessionEnding() override;
+    void sessionCleared() override;
+    void playersAndTableReset() override;
+    void connectingAgain() override;
+    void leaveAfterGame() override;
+    void tableMinimized() override;
+    void tableRestored() override;
+    void tableClosing() override;
+
+    shell::Host host_;
+    std::unique_ptr<shell::Shell> shell_;
     std::unique_ptr<sound::Sound> sound_;
     std::unique_ptr<table::Table> table_;
     std::unique_ptr<flow::Flow> flow_;
-    std::unique_ptr<shell::Shell> shell_;
-    std::unique_ptr<shell::MainForm> mainForm_;
-    bool ended_ = false;
-    std::string endReason_;
-    QStringList messageBoxes_;
 };
 
 } // namespace app

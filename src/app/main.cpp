@@ -1,47 +1,46 @@
+// The table client: started by the hall with its launch line. The exit
+// status tells the hall how the table ended (see shell::EndCode and the
+// README).
 #include "app/Client.h"
-#include "platform/Clock.h"
+#include "platform/SingleInstance.h"
+#include "platform/System.h"
 #include "shell/Shell.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QLockFile>
 #include <QMessageBox>
 #include <QScreen>
-#include <QStandardPaths>
-
-#include <cstdlib>
 
 int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
     platform::RealClock clock;
 
-    // The launch line is the program's arguments joined as the hall wrote them.
     QStringList args = qapp.arguments();
     args.removeFirst();
-    const QString line = args.join(' ');
+    const platform::System system(args);
 
-    QLockFile lock(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                       .filePath("tableclient.lock"));
+    // One running copy per user.
+    platform::SingleInstance instance(QStringLiteral("tableclient"));
     app::ClientOptions opt;
-    if (QScreen* screen = qapp.primaryScreen()) {
-        opt.screenWidthPx = screen->size().width();
-        opt.screenHeightPx = screen->size().height();
-    }
+    const QSize screen = system.screenPixels();
+    opt.screenWidthPx = screen.width();
+    opt.screenHeightPx = screen.height();
     // The platform's web site is a setting.
     if (const QByteArray site = qgetenv("TC_PLATFORM_WEBSITE"); !site.isEmpty())
         opt.platformWebSite = QString::fromUtf8(site);
-    opt.anotherInstanceRunning = [&lock] { return !lock.tryLock(0); };
+    opt.anotherInstanceRunning = [&instance] { return instance.alreadyRunning(); };
     opt.messageBox = [](const QString& text, const QString& title) {
-        QMessageBox::warning(nullptr, title, text);
+        QMessageBox box(QMessageBox::Warning, title, text);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
     };
     int exitCode = 0;
-    opt.onEnd = [&exitCode](const std::string&) {
-        exitCode = 0;
+    opt.onEnd = [&exitCode](shell::EndCode code, const std::string&) {
+        exitCode = static_cast<int>(code);
         QCoreApplication::exit(exitCode);
     };
     app::Client client(clock, opt);
-    if (!client.shell().FormLoad(line.toStdString()))
+    if (!client.shell().FormLoad(system.CommandLine().toStdString()))
         return exitCode;
     return qapp.exec();
 }

@@ -2,7 +2,6 @@
 // readings of the raised cards, and playing the reading clicked.
 #include "flow/Flow.h"
 
-#include "app/Client.h"
 #include "flow/Windows.h"
 #include "rules/Rules.h"
 #include "shell/MainForm.h"
@@ -12,18 +11,18 @@ namespace flow {
 
 void Flow::OpenChooser()
 {
-    const auto& f = client_.mainForm();
+    const auto& f = shell_.form();
     // A new window each time: the old one may be inside its own click.
     chooser_ = std::make_unique<Chooser>(Comb.CombCount, f.Left, f.Top, f.Width, f.Height);
     chooserLoaded_ = true;
-    chooser_->onSelect = [this](int k) { client_.entry([this, k] { ChooseReading(k); }); };
+    chooser_->onSelect = [this](int k) { host_.entry([this, k] { ChooseReading(k); }); };
     chooser_->onCancel = [this] {
-        client_.entry([this] {
-            client_.mainForm().view.form.setEnabled(true);
+        host_.entry([this] {
+            shell_.form().view.form.setEnabled(true);
             CloseChooser();
         });
     };
-    client_.mainForm().view.form.setEnabled(false);
+    shell_.form().view.form.setEnabled(false);
     int n = 0;
     for (int i = 0; i < Seats[0].CardCount && i < 20; ++i) {
         const int m = Seats[0].Slot[static_cast<size_t>(i)].Image;
@@ -49,7 +48,7 @@ void Flow::ChooseReading(int k)
     if (!chooserLoaded_ || !chooser_ || k < 0 || k >= chooser_->combCount || k >= Comb.CombCount)
         return;
     CloseChooser();
-    client_.mainForm().view.form.setEnabled(true);
+    shell_.form().view.form.setEnabled(true);
     boards_->HideBoards();
 
     const Selection sel = collectSelection(false);
@@ -65,7 +64,7 @@ void Flow::ChooseReading(int k)
         return;
     }
 
-    shell::Shell& sh = client_.shell();
+    shell::Shell& sh = shell_;
     CountdownSeconds = TurnSeconds;
     CanPlay = 0;
     sh.TurnCountdownOn() = false;
@@ -77,7 +76,7 @@ void Flow::ChooseReading(int k)
         return;
     queueMove(plan);
 
-    const auto& form = client_.mainForm();
+    const auto& form = shell_.form();
     const double sx = form.ScaleX;
     SeatRecord& own = Seats[0];
     const Rect rowCard = table_->CardRect(1, 0);

@@ -2,7 +2,6 @@
 // with its automatic ready: one step a second from the tick.
 #include "flow/Flow.h"
 
-#include "app/Client.h"
 #include "flow/Windows.h"
 #include "protocol/HandFrames.h"
 #include "shell/MainForm.h"
@@ -13,7 +12,7 @@ namespace flow {
 
 void Flow::TurnCountdownStep()
 {
-    shell::Shell& sh = client_.shell();
+    shell::Shell& sh = shell_;
     if (sh.LoggedIn != -1 || !sh.TurnCountdownOn() || sh.TurnTicks() < 20)
         return;
     sh.TurnTicks() = 0;
@@ -26,7 +25,7 @@ void Flow::TurnCountdownStep()
         return;
     }
 
-    shell::MainForm& form = client_.mainForm();
+    shell::MainForm& form = shell_.form();
     if (!form.view.form.Enabled())
         form.view.form.setEnabled(true);
     if (ChooserVisible())
@@ -95,15 +94,15 @@ void Flow::PressBossKey()
     TurnSeconds = 1;
     HideNotice();
     boards_->HideBoards();
-    client_.mainForm().UnloadExit();
+    shell_.form().UnloadExit();
     table_->BossKeyPressed();
-    client_.mainForm().setMinimized(true);
-    client_.shell().MinimizeHallWindow();
+    shell_.form().setMinimized(true);
+    shell_.MinimizeHallWindow();
 }
 
 void Flow::ReadyCountdownStep()
 {
-    shell::Shell& sh = client_.shell();
+    shell::Shell& sh = shell_;
     if (sh.LoggedIn != -1 || !sh.RestartCountdownOn() || sh.RestartTicks() < 20)
         return;
     sh.RestartTicks() = 0;
@@ -115,7 +114,7 @@ void Flow::ReadyCountdownStep()
     table_->HideTurnClock();
     if (TableReset == 0) {
         table_->ShowContinuePicture();
-        client_.table().ToolbarLatched[2] = -1;
+        tbl_.ToolbarLatched[2] = -1;
         ResetTable();
         ResetPlayersForStart();
         TableReset = -1;

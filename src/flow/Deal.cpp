@@ -1,7 +1,6 @@
 // The deal (1): the bonus-task intro, the flights and the own 16 cards.
 #include "flow/Flow.h"
 
-#include "app/Client.h"
 #include "platform/Clock.h"
 #include "platform/Waits.h"
 #include "shell/MainForm.h"
@@ -30,17 +29,17 @@ QString BonusTaskCaptionOf(int task)
 
 void Flow::OnDeal(const protocol::Deal& in)
 {
-    shell::Shell& sh = client_.shell();
-    shell::MainForm& form = client_.mainForm();
-    platform::Clock& clock = client_.clock();
+    shell::Shell& sh = shell_;
+    shell::MainForm& form = shell_.form();
+    platform::Clock& clock = host_.clock();
     sh.TimerKeepAlive.setEnabled(false);
-    if (form.frmExit.visible)
+    if (form.dialogs.exitShown())
         form.UnloadExit();
     table_->ShowContinuePicture();
     sh.RestartCountdownOn() = false;
     sh.RestartTicks() = 0;
     sh.TurnCountdownOn() = false;
-    client_.table().ToolbarLatched[2] = -1;
+    tbl_.ToolbarLatched[2] = -1;
     SortMode = -1;
     for (int s = 0; s < 3; ++s)
         hideReadySign(s);

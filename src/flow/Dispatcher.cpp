@@ -1,6 +1,5 @@
 #include "flow/Flow.h"
 
-#include "app/Client.h"
 #include "flow/Windows.h"
 #include "flow/PlayerRecord.h"
 #include "platform/core/Files.h"
@@ -17,8 +16,11 @@
 
 namespace flow {
 
-Flow::Flow(app::Client& client) : client_(client)
+Flow::Flow(shell::Host& host, shell::Shell& shell, table::Table& table, sound::Sound& sound)
+    : host_(host), shell_(shell), tbl_(table), snd_(sound)
 {
+    shell_.registerStep(6, "turn countdown", [this] { TurnCountdownStep(); });
+    shell_.registerStep(7, "ready countdown", [this] { ReadyCountdownStep(); });
     // Each even-chance choice draws from a generator seeded by the clock.
     draw_ = [](int n) {
         if (n <= 1)
@@ -32,7 +34,7 @@ Flow::~Flow() = default;
 
 bool Flow::still(const Token& t) const
 {
-    return !client_.ended() && t == token();
+    return !host_.ended() && t == token();
 }
 
 void Flow::drop(const char* why)
@@ -48,13 +50,11 @@ int Flow::RelativeSeat(unsigned bit) const
 
 void Flow::DispatchServerCommand(const protocol::Frame& f)
 {
-    shell::Shell& sh = client_.shell();
+    shell::Shell& sh = shell_;
     try {
         const uint8_t code = f.command();
-        if (code != protocol::CmdReconnectResult) {
-            sh.SessionBytes[0] = f[260];
-            sh.SessionBytes[1] = f[261];
-        }
+        if (code != protocol::CmdReconnectResult)
+            sh.storeSessionBytes(f);
         ++dispatched[code];
         // Seat-addressed frames mean nothing before the first player record.
         const bool seatAddressed = code == protocol::CmdPlayReport || code == protocol::CmdSettlement
@@ -97,12 +97,12 @@ void Flow::DispatchServerCommand(const protocol::Frame& f)
         case protocol::CmdReconnectResult: ReconnectAnswer(f); break;
         default: break;
         }
-    } catch (const app::ProgramEnded&) {
+    } catch (const shell::ProgramEnded&) {
         throw;
     } catch (const std::exception& e) {
         // The catch-all: restore the hall and end.
         sh.RestoreHallWindow();
-        client_.End(std::string("failure in dispatch: ") + e.what());
+        host_.End(shell::EndCode::Failure, std::string("failure in dispatch: ") + e.what());
     }
 }
 
@@ -122,8 +122,7 @@ void Flow::ResetPlayers()
 void Flow::ResetPlayersForStart()
 {
     ResetPlayers();
-    client_.shell().RecvRing.clear();
-    client_.shell().SendRing.clear();
+    shell_.clearRings();
 }
 
 void Flow::ResetTable()
@@ -143,7 +142,7 @@ void Flow::ResetTable()
     if (WealthMultiplier == 0)
         WealthCaption = QStringLiteral("1");
     // The own seat's play anchors, the deal and the own move lay cards by.
-    const auto& form = client_.mainForm();
+    const auto& form = shell_.form();
     auto round = [](double v) { return static_cast<int16_t>(std::lround(v)); };
     Seats[0].PlayAnchorX = round(500 * form.ScaleX);
     Seats[0].PlayAnchorY = round(400 * form.ScaleY);
@@ -158,34 +157,82 @@ void Flow::ResetTable()
     ++hand_;
 }
 
-void Flow::OnSessionReset()
+void Flow::startupStateCleared()
+{
+    BossKeyActive = 0;
+    TurnSeconds = 1;
+    BossRestorePending = 0;
+    NotYetReady = -1;
+    MyTurn = 0;
+    AutoPlayMode = 0;
+}
+
+void Flow::startupCounters()
+{
+    TableReset = 0;
+    PlayersPresent = 0;
+    RoundsPlayed = 0;
+}
+
+void Flow::onSessionEnding()
 {
     ++session_;
     ++hand_;
+    GameInProgress = 0;
     MyTurn = 0;
     CanPlay = 0;
-    GameInProgress = 0;
+    AutoPlayMode = 0;
+    ConsecutiveTimeouts = 0;
+    CloseChooser();
+}
+
+void Flow::onSessionCleared()
+{
+    for (size_t i = 0; i < 3; ++i) {
+        Seats[i].AccountId.clear();
+        Seats[i].SeatBit = 0;
+        // The whole record, so that no field of it outlives the session.
+        PlayerInfo[i] = PlayerInfoRecord{};
+        SessionTotals[i] = 0;
+    }
+    VoiceSetUsed.fill(0);
+    PlayersPresent = 0;
+    NotYetReady = -1;
+    RoundsPlayed = 0;
+    SeatWealthMult.fill(0);
     NameCaption = {};
     CashCaption = {};
+    ReadySignShown = {};
     Sheet = {};
-    CloseChooser();
+    DepartureText.clear();
+}
+
+void Flow::onTableRestored()
+{
+    if (BossRestorePending) {
+        BossKeyActive = 0;
+        TurnSeconds = 15;
+        BossRestorePending = 0;
+        AutoPlayMode = 0;
+    }
+    ConsecutiveTimeouts = 0;
 }
 
 QString Flow::effectsFile(const QString& name) const
 {
-    return platform::JoinPath(client_.programFolder(), QStringLiteral("../common/pk/") + name);
+    return platform::JoinPath(host_.programFolder(), QStringLiteral("../common/pk/") + name);
 }
 QString Flow::cardSoundFile(const QString& name) const
 {
-    return platform::JoinPath(client_.programFolder(), QStringLiteral("../common/npelk/") + name);
+    return platform::JoinPath(host_.programFolder(), QStringLiteral("../common/npelk/") + name);
 }
 QString Flow::voiceFile(const QString& name) const
 {
-    return platform::JoinPath(client_.programFolder(), QStringLiteral("../common/qnpelk/") + name);
+    return platform::JoinPath(host_.programFolder(), QStringLiteral("../common/qnpelk/") + name);
 }
 QString Flow::musicFile(const QString& name) const
 {
-    return platform::JoinPath(client_.programFolder(), QStringLiteral("../common/music/") + name);
+    return platform::JoinPath(host_.programFolder(), QStringLiteral("../common/music/") + name);
 }
 
 void Flow::playMain(const QString& path)
@@ -205,7 +252,7 @@ QString Flow::SeatVoiceLine(int seat, const char* kind)
 
 bool Flow::tableMinimized() const
 {
-    return client_.mainForm().minimized();
+    return shell_.form().minimized();
 }
 
 } // namespace flow

@@ -10,6 +10,7 @@
 #include "protocol/PlayerRecordFrame.h"
 #include "protocol/SeatFrames.h"
 #include "protocol/SettlementFrame.h"
+#include "shell/Host.h"
 #include "flow/Ports.h"
 #include "protocol/Frame.h"
 
@@ -17,7 +18,9 @@
 #include <functional>
 #include <memory>
 
-namespace app { class Client; }
+namespace shell { class Shell; }
+namespace sound { class Sound; }
+namespace table { class Table; }
 
 namespace flow {
 
@@ -26,7 +29,7 @@ class IllegalPlayNotice;
 
 class Flow : public GameState {
 public:
-    explicit Flow(app::Client& client);
+    Flow(shell::Host& host, shell::Shell& shell, table::Table& table, sound::Sound& sound);
     ~Flow();
 
     // ---- wiring ----
@@ -48,9 +51,19 @@ public:
     void ResetPlayers();
     // The display reset with the flow's own part of it.
     void ResetTable();
-    // The flow's part of every way back to the hall; moves the session on,
-    // so a handler waiting inside an event loop stops when it resumes.
-    void OnSessionReset();
+
+    // The game state's own part of the start-up and of the resets.
+    void startupStateCleared();
+    void startupCounters();
+    void startupOwnAccount(const QString& accountId) { Seats[0].AccountId = accountId; }
+    void startupCaptionsFromHall() { TurnSeconds = 15; }
+    void startupNoSeat() { Seats[0].SeatBit = 0; }
+    // The session ends: the session moves on, so a handler waiting inside
+    // an event loop stops when it resumes, and no move is made any more.
+    void onSessionEnding();
+    void onSessionCleared();
+    void onTableRestored();
+    void onLeaveAfterGame() { LeaveAfterGame = -1; }
 
     // ---- the tick's slots 6 and 7 ----
     void TurnCountdownStep();
@@ -110,8 +123,6 @@ public:
     Token token() const { return {session_, hand_}; }
     bool still(const Token& t) const;
 
-    app::Client& client() { return client_; }
-
 private:
     friend class Chooser;
     void drop(const char* why);
@@ -160,7 +171,12 @@ private:
     bool tableMinimized() const;
     QString clockText() const;
 
-    app::Client& client_;
+    shell::Host& host_;
+    shell::Shell& shell_;
+    table::Table& tbl_;
+    sound::Sound& snd_;
+    // What the departure dialog shows when it comes up.
+    QString DepartureText;
     TablePort nullTable_;
     SoundPort nullSound_;
     BoardsPort nullBoards_;

@@ -1,6 +1,5 @@
 #include "flow/Flow.h"
 
-#include "app/Client.h"
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
 #include "table/Table.h"
@@ -19,66 +18,60 @@ bool IsWebAddress(const QString& url)
 
 void Flow::LoginAnswer(const protocol::Frame& f)
 {
-    shell::Shell& sh = client_.shell();
-    shell::MainForm& form = client_.mainForm();
-    sh.TimerKeepAlive.setEnabled(true);
-    sh.LoginInProgress = 0;
+    shell::Shell& sh = shell_;
+    shell::MainForm& form = sh.form();
+    sh.onLoginAnswered();
 
     const uint8_t sub = f.subCode();
     if (sub == 1) {
-        sh.LoggedIn = -1;
+        sh.onLoginAccepted();
         for (auto& p : PlayerInfo)
             p.VoiceSet.clear();
         VoiceSetUsed.fill(0);
-        if (form.Sysmsg[0].isEmpty() || form.Sysmsg[0].first().isEmpty())
-            form.Sysmsg[0].append(QString::fromUtf8("连接服务器成功！"));
-        form.Sysmsg[1].clear();
-        form.Sysmsg[1].append(QString::fromUtf8("欢迎进入") + client_.options().platformWebSite);
+        if (sh.Sysmsg[0].isEmpty() || sh.Sysmsg[0].first().isEmpty())
+            sh.Sysmsg[0].append(QString::fromUtf8("连接服务器成功！"));
+        sh.Sysmsg[1].show(QString::fromUtf8("欢迎进入") + host_.options().platformWebSite);
         sh.PostToHall(shell::HallMsgSession);
         TimeoutsBeforeAutoPlay = 2;
         TurnSeconds = 15;
         if (BossKeyActive == -1)
             TurnSeconds = 1;
         AdUrl = QString::fromLatin1(f.text(16, 100));
-        table::Table& t = client_.table();
+        table::Table& t = tbl_;
         if (!AdUrl.isEmpty() && IsWebAddress(AdUrl)) {
             t.WebBrowser1.Navigate(AdUrl);
-            t.WebBrowser1.Top = client_.options().screenHeightPx * 15.0;
-            t.WebBrowser1.Left = client_.options().screenWidthPx * 15.0;
-            t.WebBrowser1.Visible = true;
+            // Out of sight while it loads; the page's arrival moves it.
+            t.WebBrowser1.Move(host_.options().screenWidthPx * 15.0, host_.options().screenHeightPx * 15.0);
+            t.WebBrowser1.setVisible(true);
             t.WebBrowser1.bringToFront();
         }
-        t.WebBrowser2.Navigate(client_.options().platformWebSite
+        t.WebBrowser2.Navigate(host_.options().platformWebSite
                                + (form.ScaleX == 1.0f ? "/ad/adpelk.php" : "/ad/adpelk_86.php"));
         t.WebBrowser2.bringToFront();
-        t.WebBrowser2.Visible = true;
-        t.WebBrowser2.apply();
+        t.WebBrowser2.setVisible(true);
         return;
     }
     sh.PostToHall(shell::HallMsgConnect);
-    form.Sysmsg[0].clear();
-    form.Sysmsg[0].append(QString::fromUtf8(sub == 2 ? "启动游戏失败，请重新在大厅就座后进入游戏！"
+    sh.Sysmsg[0].show(QString::fromUtf8(sub == 2 ? "启动游戏失败，请重新在大厅就座后进入游戏！"
                                                      : "验证错误，请重新在大厅就座后进入游戏！"));
     sh.RestoreHallWindow();
-    client_.End(sub == 2 ? "login start refused" : "login rejected");
+    host_.End(shell::EndCode::LoginRefused, sub == 2 ? "login start refused" : "login rejected");
 }
 
 void Flow::ReconnectAnswer(const protocol::Frame& f)
 {
-    shell::Shell& sh = client_.shell();
-    shell::MainForm& form = client_.mainForm();
+    shell::Shell& sh = shell_;
+    shell::MainForm& form = sh.form();
     if (f.subCode() == 1) {
-        sh.LoggedIn = -1;
-        sh.ReconnectAccepted = -1;
-        form.Sysmsg[0].clear();
-        form.Sysmsg[1].clear();
-        form.Sysmsg[0].append(QString::fromUtf8("正在重连服务器，请等待...！"));
+        sh.onReconnectGranted();
+        sh.Sysmsg[1].clear();
+        sh.Sysmsg[0].show(QString::fromUtf8("正在重连服务器，请等待...！"));
         return;
     }
     if (!form.minimized())
         form.ShowOtherExit(QString::fromUtf8("重连服务器失败，退出后请重新入座！"));
     sh.RestoreHallWindow();
-    client_.End("reconnect refused");
+    host_.End(shell::EndCode::LoginRefused, "reconnect refused");
 }
 
 } // namespace flow

@@ -2,7 +2,6 @@
 // and the warnings when the seat runs short of cards.
 #include "flow/Flow.h"
 
-#include "app/Client.h"
 #include "flow/PictureIds.h"
 #include "platform/Waits.h"
 #include "rules/CardCode.h"
@@ -56,8 +55,8 @@ void Flow::showOtherPlay(int s, const protocol::PlayReport& in)
 
     Beat.LastPlayType = static_cast<int16_t>(type);
     Beat.LastPlayCount = static_cast<int16_t>(n);
-    client_.shell().start(9);
-    const auto& form = client_.mainForm();
+    shell_.start(9);
+    const auto& form = shell_.form();
     const double sx = form.ScaleX, sy = form.ScaleY;
     SeatRecord& seat = Seats[static_cast<size_t>(s)];
     const int first = PlayedCount[static_cast<size_t>(s - 1)];
@@ -104,7 +103,7 @@ void Flow::showOtherPlay(int s, const protocol::PlayReport& in)
 void Flow::showBombSequence(int s, int type)
 {
     const bool bomb = type == 9;
-    const auto& form = client_.mainForm();
+    const auto& form = shell_.form();
     const double sx = form.ScaleX, sy = form.ScaleY;
     const Token started = token();
     QString line;
@@ -112,13 +111,13 @@ void Flow::showBombSequence(int s, int type)
         line = SeatVoiceLine(s, "05");
     Rect r{bomb ? (sx >= 1 ? 260 * sx : 130) : 420 * sx, (bomb ? 80 : 90) * sy, 225 * sx, 225 * sy};
     table_->LoadBombPlayer(bomb ? BombAnimationGif : RocketAnimationGif, r, 1);
-    platform::WaitMilliseconds(client_.clock(), bomb ? 80 : 100);
+    platform::WaitMilliseconds(host_.clock(), bomb ? 80 : 100);
     if (!still(started))   // events ran: a way back to the hall ends the sequence
         return;
     table_->ShowBombPlayer();
     table_->ActionButtonsToFront();
     if (!bomb) {
-        platform::WaitMilliseconds(client_.clock(), 50);
+        platform::WaitMilliseconds(host_.clock(), 50);
         if (!still(started))   // the same
             return;
     }
@@ -136,7 +135,7 @@ void Flow::showCardsLeft(int seat)
     table_->HideHandPicture(i);
     if (n <= 0)
         return;   // the last card: the picture goes, the light stays
-    const auto& form = client_.mainForm();
+    const auto& form = shell_.form();
     const bool large = form.ScaleX == 1.0f;
     auto speak = [&] {
         if (sound_->VoiceOn()) {

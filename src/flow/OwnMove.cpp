@@ -2,7 +2,6 @@
 // move frame queued; the pass; the Ready button.
 #include "flow/Flow.h"
 
-#include "app/Client.h"
 #include "flow/PictureIds.h"
 #include "flow/Windows.h"
 #include "platform/Waits.h"
@@ -65,7 +64,7 @@ void Flow::setHandEnabled(bool on)
 
 void Flow::PlaySelectedCards()
 {
-    shell::Shell& sh = client_.shell();
+    shell::Shell& sh = shell_;
     struct ClearRightClick {
         int16_t& flag;
         ~ClearRightClick() { flag = 0; }
@@ -108,8 +107,8 @@ void Flow::PlaySelectedCards()
 
 void Flow::makePlay(const Selection& sel, int type, std::span<const int16_t> ranks)
 {
-    shell::Shell& sh = client_.shell();
-    const auto& form = client_.mainForm();
+    shell::Shell& sh = shell_;
+    const auto& form = shell_.form();
     const double sx = form.ScaleX, sy = form.ScaleY;
     const Token started = token();
     CanPlay = 0;
@@ -185,7 +184,7 @@ void Flow::ownPlaySound(int type, int n)
     if (type != 9 && type != 10)
         return;
     const bool bomb = type == 9;
-    const auto& form = client_.mainForm();
+    const auto& form = shell_.form();
     const double sx = form.ScaleX, sy = form.ScaleY;
     const Token started = token();
     BombSoundPath = cardSoundFile(bomb ? QStringLiteral("zhadan.wav") : QStringLiteral("huojian.wav"));
@@ -193,13 +192,13 @@ void Flow::ownPlaySound(int type, int n)
         playMain(SeatVoiceLine(0, "05"));
     const Rect r{bomb ? (sx >= 1 ? 260 * sx : 130) : 420 * sx, (bomb ? 80 : 90) * sy, 225 * sx, 225 * sy};
     table_->LoadBombPlayer(bomb ? BombAnimationGif : RocketAnimationGif, r, 1);
-    platform::WaitMilliseconds(client_.clock(), bomb ? 70 : 80);
+    platform::WaitMilliseconds(host_.clock(), bomb ? 70 : 80);
     if (!still(started))   // events ran: back at the hall, the sequence stops
         return;
     table_->ShowBombPlayer();
     table_->ActionButtonsToFront();
     if (!bomb) {
-        platform::WaitMilliseconds(client_.clock(), 70);
+        platform::WaitMilliseconds(host_.clock(), 70);
         if (!still(started))   // the same
             return;
     }
@@ -209,7 +208,7 @@ void Flow::ownPlaySound(int type, int n)
 
 void Flow::PassTurn()
 {
-    shell::Shell& sh = client_.shell();
+    shell::Shell& sh = shell_;
     sh.TurnCountdownOn() = false;
     table_->HideTurnClock();
     CanPlay = 0;
@@ -239,7 +238,7 @@ void Flow::queueMove(const MovePlan& plan)
                                               | (static_cast<uint32_t>(e[2]) << 16) | (static_cast<uint32_t>(e[3]) << 24)));
     }
     protocol::Frame f = protocol::EncodeMove(m);
-    client_.shell().SendCommand(f);
+    shell_.SendCommand(f);
 }
 
 void Flow::queuePass()
@@ -248,19 +247,19 @@ void Flow::queuePass()
     m.Seat = Seats[0].SeatBit;
     m.Pass = true;
     protocol::Frame f = protocol::EncodeMove(m);
-    client_.shell().SendCommand(f);
+    shell_.SendCommand(f);
 }
 
 void Flow::queueReady()
 {
     protocol::Frame f = protocol::EncodeSeatReady({Seats[0].SeatBit});
-    client_.shell().SendCommand(f);
+    shell_.SendCommand(f);
 }
 
 void Flow::ReadyClick()
 {
-    shell::Shell& sh = client_.shell();
-    table::Table& tbl = client_.table();
+    shell::Shell& sh = shell_;
+    table::Table& tbl = tbl_;
     NotYetReady = 0;
     if (tbl.ToolbarLatched[2] == -1)
         return;
@@ -276,9 +275,9 @@ void Flow::ReadyClick()
     }
     if (LeaveAfterGame == -1) {
         // Back to the hall; a ready queued now would go out on the next link.
-        client_.mainForm().setMinimized(true);
+        shell_.form().setMinimized(true);
         sh.TimerBong.setEnabled(false);
-        client_.mainForm().UnloadOtherExit();
+        shell_.form().UnloadOtherExit();
         TableReset = 0;
         sh.ResetSession();
         ResetPlayers();
@@ -294,7 +293,7 @@ void Flow::ReadyClick()
 IllegalPlayNotice& Flow::notice()
 {
     if (!notice_) {
-        const auto& f = client_.mainForm();
+        const auto& f = shell_.form();
         notice_ = std::make_unique<IllegalPlayNotice>(f.Left, f.Top, f.Width, f.Height);
     }
     return *notice_;

@@ -1,7 +1,6 @@
 // Play reports (6): the end of a trick, a pass, and the turn handed on.
 #include "flow/Flow.h"
 
-#include "app/Client.h"
 #include "flow/PictureIds.h"
 #include "platform/Clock.h"
 #include "shell/MainForm.h"
@@ -86,7 +85,7 @@ void Flow::moveShownToPrevious(int seat, bool hidePrev, bool hideShown, bool cle
 
 void Flow::showPass(int s)
 {
-    shell::Shell& sh = client_.shell();
+    shell::Shell& sh = shell_;
     if (HandStartPending) {
         // The hand's opening report only names the first seat to move.
         HandStartPending = 0;
@@ -108,7 +107,7 @@ void Flow::startOwnTurn(bool newTrick)
     SelectedCount = 1;
     moveShownToPrevious(0, true, true, false);
     const Token started = token();
-    client_.clock().pumpOnce(client_.clock().nowMs());
+    host_.clock().pumpOnce(host_.clock().nowMs());
     if (!still(started))   // clicks and hall messages ran: a way back to the hall opens no turn
         return;
     if (newTrick)
@@ -133,7 +132,7 @@ void Flow::startOwnTurn(bool newTrick)
 
 void Flow::placeClock(int seat)
 {
-    const auto& form = client_.mainForm();
+    const auto& form = shell_.form();
     const double sx = form.ScaleX, sy = form.ScaleY;
     double left = 800 * sx, top = 550 * sy;
     if (seat == 1) {
@@ -151,7 +150,7 @@ void Flow::startCountdown()
 {
     CountdownSeconds = TurnSeconds;
     table_->ShowCountdown(CountdownSeconds, false);
-    client_.shell().start(6);
+    shell_.start(6);
 }
 
 } // namespace flow

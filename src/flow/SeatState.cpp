@@ -2,7 +2,6 @@
 // and the end of a table.
 #include "flow/Flow.h"
 
-#include "app/Client.h"
 #include "flow/PlayerRecord.h"
 #include "platform/Waits.h"
 #include "platform/core/Gbk.h"
@@ -43,8 +42,8 @@ void Flow::vacateSeat(int s, const QString& line)
     NameCaption[static_cast<size_t>(s)].clear();
     CashCaption[static_cast<size_t>(s)].clear();
     if (!line.isEmpty()) {
-        client_.mainForm().Sysmsg[0].clear();
-        client_.mainForm().Sysmsg[0].append(line);
+        shell_.Sysmsg[0].clear();
+        shell_.Sysmsg[0].append(line);
     }
     Seats[static_cast<size_t>(s)].AccountId.clear();
     clearRecord(PlayerInfo[static_cast<size_t>(s)]);
@@ -52,14 +51,15 @@ void Flow::vacateSeat(int s, const QString& line)
 
 void Flow::showDepartureDialog(const QString* text)
 {
-    shell::MainForm& form = client_.mainForm();
-    form.ShowOtherExit(text ? *text : form.frmOtherExit.Label1);
+    if (text)
+        DepartureText = *text;
+    shell_.form().ShowOtherExit(DepartureText);
 }
 
 void Flow::spectatorEnds()
 {
-    client_.MsgBox(QStringLiteral("有用户退出，旁观结束！"));
-    client_.End("spectated table lost a player");
+    host_.MsgBox(QStringLiteral("有用户退出，旁观结束！"));
+    host_.End(shell::EndCode::Normal, "spectated table lost a player");
 }
 
 void Flow::OnSeatWealthUpdate(const protocol::SeatWealthUpdate& in)
@@ -74,7 +74,7 @@ void Flow::OnSeatWealthUpdate(const protocol::SeatWealthUpdate& in)
 
 void Flow::OnSeatLeftInPlay(const protocol::SeatLeftInPlay& in)
 {
-    shell::Shell& sh = client_.shell();
+    shell::Shell& sh = shell_;
     const int s = RelativeSeat(in.Seat);
     if (s < 0) {
         drop("departure of a seat outside the table");
@@ -84,8 +84,8 @@ void Flow::OnSeatLeftInPlay(const protocol::SeatLeftInPlay& in)
     GameInProgress = 0;
     if (s == 0) {
         sh.Winsock1.Close();
-        client_.mainForm().Form_Unload();
-        client_.End("own seat reported gone");
+        shell_.form().Form_Unload();
+        host_.End(shell::EndCode::Normal, "own seat reported gone");
     }
     const QString n = PlayerInfo[static_cast<size_t>(s)].Nickname;
     vacateSeat(s, n + QStringLiteral("退出了游戏！ ") + clockText());
@@ -93,7 +93,7 @@ void Flow::OnSeatLeftInPlay(const protocol::SeatLeftInPlay& in)
     if (!tableMinimized()) {
         const QString text = QStringLiteral("玩家") + n + QStringLiteral("退出了游戏！游戏结束！");
         showDepartureDialog(&text);
-        platform::SleepSeconds(client_.clock(), 2);
+        platform::SleepSeconds(host_.clock(), 2);
     }
     endTableSession();
     if (sh.SpectatorMode)
@@ -102,7 +102,7 @@ void Flow::OnSeatLeftInPlay(const protocol::SeatLeftInPlay& in)
 
 void Flow::OnSeatOutOfCoins(const protocol::SeatOutOfCoins& in)
 {
-    shell::Shell& sh = client_.shell();
+    shell::Shell& sh = shell_;
     const int s = RelativeSeat(in.Seat);
     if (s < 0) {
         drop("coin shortage of a seat outside the table");
@@ -110,8 +110,8 @@ void Flow::OnSeatOutOfCoins(const protocol::SeatOutOfCoins& in)
     }
     const QString n = PlayerInfo[static_cast<size_t>(s)].Nickname;
     const QString line = QStringLiteral("玩家") + n + QStringLiteral("金币不够，退出游戏！");
-    client_.mainForm().Sysmsg[0].clear();
-    client_.mainForm().Sysmsg[0].append(line);
+    shell_.Sysmsg[0].clear();
+    shell_.Sysmsg[0].append(line);
     sh.RestartCountdownOn() = false;
     GameInProgress = 0;
     QString text;
@@ -119,7 +119,7 @@ void Flow::OnSeatOutOfCoins(const protocol::SeatOutOfCoins& in)
         boards_->ShowScore();
         text = (in.SeatSet & Seats[0].SeatBit) ? QStringLiteral("您的金币不够，请更换房间或充值后继续游戏！")
                                                 : QStringLiteral("您的金币不够，请领取低保或充值后继续游戏！");
-        client_.mainForm().frmOtherExit.Label1 = text;
+        DepartureText = text;
     } else {
         vacateSeat(s, QString());
         sh.Winsock1.Close();
@@ -128,7 +128,7 @@ void Flow::OnSeatOutOfCoins(const protocol::SeatOutOfCoins& in)
     }
     if (!tableMinimized()) {
         showDepartureDialog(&text);
-        platform::SleepSeconds(client_.clock(), 2);
+        platform::SleepSeconds(host_.clock(), 2);
     }
     endTableSession();
     if (sh.SpectatorMode)
@@ -137,10 +137,10 @@ void Flow::OnSeatOutOfCoins(const protocol::SeatOutOfCoins& in)
 
 void Flow::OnPlayerLeft(const protocol::PlayerLeft& in)
 {
-    shell::Shell& sh = client_.shell();
+    shell::Shell& sh = shell_;
     const QString id = QString::fromLatin1(in.AccountId.data(), static_cast<qsizetype>(in.AccountId.size()));
     if (!id.isEmpty() && id == Seats[0].AccountId)
-        client_.End("own account reported gone");
+        host_.End(shell::EndCode::Normal, "own account reported gone");
     sh.RestartCountdownOn() = false;
     for (int s = 1; s <= 2; ++s) {
         if (id.isEmpty() || id != Seats[static_cast<size_t>(s)].AccountId)
@@ -167,7 +167,7 @@ void Flow::OnServerNotice(const protocol::ServerNotice& in)
     const bool shown = !tableMinimized();
     if (shown) {
         boards_->ShowHero();
-        platform::SleepSeconds(client_.clock(), 2);
+        platform::SleepSeconds(host_.clock(), 2);
     }
     const QString text = platform::FromGbk(in.Text.data(), in.Text.size());
     if (shown)
@@ -177,7 +177,7 @@ void Flow::OnServerNotice(const protocol::ServerNotice& in)
 
 void Flow::endTableSession()
 {
-    shell::Shell& sh = client_.shell();
+    shell::Shell& sh = shell_;
     sh.RestartCountdownOn() = false;
     sh.LinkWatchOn() = false;
     sh.LinkTicks() = 0;
@@ -185,16 +185,16 @@ void Flow::endTableSession()
     TableReset = 0;
     sh.TimerBong.setEnabled(false);
     LeaveAfterGame = -1;
-    client_.table().ToolbarLatched[2] = 0;
+    tbl_.ToolbarLatched[2] = 0;
     for (int s = 1; s <= 2; ++s) {
         hideReadySign(s);
         table_->ClearPortrait(s);
-        client_.mainForm().Sysmsg[0].clear();
+        shell_.Sysmsg[0].clear();
         Seats[static_cast<size_t>(s)].AccountId.clear();
         clearRecord(PlayerInfo[static_cast<size_t>(s)]);
     }
     sh.Winsock1.Close();
-    platform::SleepSeconds(client_.clock(), 2);
+    platform::SleepSeconds(host_.clock(), 2);
     RoundsPlayed = 0;
     sh.RecvRing.clear();
     sh.SendRing.clear();

@@ -1,7 +1,6 @@
 // Player records (20) and ready reports (23): who sits where.
 #include "flow/Flow.h"
 
-#include "app/Client.h"
 #include "flow/PlayerRecord.h"
 #include "flow/SettlementSheet.h"
 #include "platform/core/Gbk.h"
@@ -31,7 +30,7 @@ void Flow::OnPlayerInfo(const protocol::PlayerRecord& in)
     LeaveAfterGame = 0;
     Seats[0].SeatBit = ownBit;
     const int s = RelativeSeat(seatBit);
-    table::Table& tbl = client_.table();
+    table::Table& tbl = tbl_;
     if (s == 0)
         tbl.ToolbarLatched[2] = 0;
     for (int k = 0; k < 3; ++k)
@@ -40,9 +39,9 @@ void Flow::OnPlayerInfo(const protocol::PlayerRecord& in)
 
     ++PlayersPresent;
     if (PlayersPresent == PlayerCount) {
-        client_.mainForm().setMinimized(false);
-        client_.shell().MinimizeHallWindow();
-        client_.mainForm().view.form.SetFocus();
+        shell_.form().setMinimized(false);
+        shell_.MinimizeHallWindow();
+        shell_.form().view.form.SetFocus();
     }
     SeatRecord& seat = Seats[static_cast<size_t>(s)];
     seat.AccountId = accountId;
@@ -67,8 +66,8 @@ void Flow::OnPlayerInfo(const protocol::PlayerRecord& in)
 
     if (PlayersPresent == PlayerCount && TableReset == 0) {
         clearTableForNextHand();
-        client_.mainForm().Sysmsg[0].clear();
-        client_.mainForm().Sysmsg[0].append(QStringLiteral("游戏将在15秒内开始"));
+        shell_.Sysmsg[0].clear();
+        shell_.Sysmsg[0].append(QStringLiteral("游戏将在15秒内开始"));
     }
     if (in.wealthCounts()) {
         WealthMultiplier = in.Wealth;
@@ -144,7 +143,7 @@ void Flow::hideReadySign(int seat)
 
 void Flow::ShowWealthLabel(int64_t value)
 {
-    const auto& form = client_.mainForm();
+    const auto& form = shell_.form();
     const WealthLabelPlace place = PlaceWealthLabel(value, form.ScaleX, form.ScaleY);
     WealthCaption = DecimalText(value);
     table_->ShowWealthLabel(WealthCaption, place.fontSize, place.left, place.top);

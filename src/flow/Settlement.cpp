@@ -2,7 +2,6 @@
 // the restart countdown and the hand record.
 #include "flow/Flow.h"
 
-#include "app/Client.h"
 #include "flow/PictureIds.h"
 #include "flow/PlayerRecord.h"
 #include "flow/RoundRecords.h"
@@ -17,8 +16,8 @@ namespace flow {
 
 void Flow::OnSettlement(const protocol::Settlement& in)
 {
-    shell::Shell& sh = client_.shell();
-    shell::MainForm& form = client_.mainForm();
+    shell::Shell& sh = shell_;
+    shell::MainForm& form = shell_.form();
     // Every seat the frame names must sit at this table.
     const int rows = std::min<int>(static_cast<int>(in.Rows.size()), PlayerCount);
     std::array<int, 3> rowSeat{};
@@ -127,19 +126,19 @@ void Flow::OnSettlement(const protocol::Settlement& in)
     if (!tableMinimized())
         boards_->ShowScore();
 
-    form.Sysmsg[0].clear();
-    form.Sysmsg[0].append(QStringLiteral("请点击【继续】按钮继续游戏！"));
-    client_.table().ToolbarLatched[2] = 0;
+    shell_.Sysmsg[0].clear();
+    shell_.Sysmsg[0].append(QStringLiteral("请点击【继续】按钮继续游戏！"));
+    tbl_.ToolbarLatched[2] = 0;
     GameInProgress = 0;
     TableReset = 0;
-    form.Sysmsg[1].clear();
-    form.Sysmsg[1].append(QStringLiteral("游戏将在15秒内开始"));
+    shell_.Sysmsg[1].clear();
+    shell_.Sysmsg[1].append(QStringLiteral("游戏将在15秒内开始"));
     if (!sh.SpectatorMode) {
         sh.start(7);
         CountdownSeconds = BossRestorePending ? 1 : 15;
         table_->ShowCountdown(CountdownSeconds, false);
     }
-    SaveRoundRecord(RoundRecordFile(client_.programFolder()), RoundsPlayed, Sheet);
+    SaveRoundRecord(RoundRecordFile(host_.programFolder()), RoundsPlayed, Sheet);
 }
 
 // The seat's remaining cards face up, from the slot after its last play.
@@ -158,7 +157,7 @@ void Flow::revealSeat(int seat, const std::vector<int32_t>& cards)
 
 void Flow::showOwnResult(bool won)
 {
-    const auto& form = client_.mainForm();
+    const auto& form = shell_.form();
     const double sx = form.ScaleX, sy = form.ScaleY;
     const Rect tou = table_->PortraitRect(0);
     const Rect r{tou.Left + tou.Width, tou.Top - 225 * sy + 50 * sy, 225 * sx, 225 * sy};
@@ -183,7 +182,7 @@ void Flow::pushSheet()
 
 void Flow::LoadRoundRecord(int32_t n)
 {
-    flow::LoadRoundRecord(RoundRecordFile(client_.programFolder()), n, Sheet);
+    flow::LoadRoundRecord(RoundRecordFile(host_.programFolder()), n, Sheet);
     pushSheet();
 }
 

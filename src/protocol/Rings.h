@@ -22,6 +22,8 @@ public:
     // Bytes waiting: (write - read + size) mod size.
     uint32_t waiting() const { return (WritePos + RingSize - ReadPos) % RingSize; }
     bool hasFrame() const { return waiting() >= FrameSize; }
+    // Bytes that still fit: one place stays free, or a full ring would look empty.
+    uint32_t room() const { return RingSize - 1 - waiting(); }
     int framesWaiting() const { return static_cast<int>(waiting() / FrameSize); }
 
     // Receive side: one byte in. False when the write position has run onto

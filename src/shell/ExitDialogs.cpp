@@ -1,6 +1,5 @@
 #include "shell/ExitDialogs.h"
 
-#include "shell/MainForm.h"
 #include "shell/MainWindow.h"
 
 #include <QTimer>
@@ -17,11 +16,9 @@ void dialogFrame(platform::Form& f, double w, double h)
     f.Move(0, 0, w, h);
 }
 
-void place(platform::Form& f, const DialogState& s)
+void centre(platform::Form& f, double left, double top, double width, double height)
 {
-    f.Move(s.Left, s.Top);
-    f.setTopMost(s.topmost);
-    f.setVisible(s.visible);
+    f.Move(left + (width - f.Width()) / 2, top + (height - f.Height()) / 2);
 }
 
 // A click runs after the control's own event has returned: the handler may
@@ -51,11 +48,11 @@ ExitWindow::ExitWindow()
         b->setMousePointer(platform::Pointer::Custom);
 }
 
-void ExitWindow::show(const DialogState& s)
+void ExitWindow::setInHand(bool inHand)
 {
+    inHand_ = inHand;
     form.setPicture(QPixmap());
-    form.setPicture(s.background == "Pic2" ? Pic2.Picture() : Pic1.Picture());
-    place(form, s);
+    form.setPicture(inHand ? Pic2.Picture() : Pic1.Picture());
 }
 
 OtherExitWindow::OtherExitWindow()
@@ -78,38 +75,50 @@ OtherExitWindow::OtherExitWindow()
         b->setMousePointer(platform::Pointer::Custom);
 }
 
-void OtherExitWindow::show(const DialogState& s)
+void ExitDialogs::showExit(bool inHand, double left, double top, double width, double height)
 {
-    Label1.setCaption(s.Label1);
-    place(form, s);
-}
-
-void ExitDialogs::syncExit(const DialogState& s)
-{
-    if (!s.loaded) {
-        exit_.reset();
-        return;
-    }
     if (!exit_) {
         exit_ = std::make_unique<ExitWindow>();
         exit_->pbCloseMe.Click = later(&onExitOK, exit_->form.widget());
         exit_->pbCancel.Click = later(&onExitCancel, exit_->form.widget());
     }
-    exit_->show(s);
+    exit_->setInHand(inHand);
+    centre(exit_->form, left, top, width, height);
+    exit_->form.setVisible(true);
 }
 
-void ExitDialogs::syncOtherExit(const DialogState& s)
+void ExitDialogs::hideExit()
 {
-    if (!s.loaded) {
-        other_.reset();
-        return;
-    }
+    if (exit_)
+        exit_->form.setVisible(false);
+}
+
+bool ExitDialogs::exitShown() const
+{
+    return exit_ && exit_->form.Visible();
+}
+
+void ExitDialogs::showOtherExit(const QString& message, double left, double top, double width, double height)
+{
     if (!other_) {
         other_ = std::make_unique<OtherExitWindow>();
         other_->imgOK.Click = later(&onOtherOK, other_->form.widget());
         other_->imgCancel.Click = later(&onOtherCancel, other_->form.widget());
     }
-    other_->show(s);
+    other_->Label1.setCaption(message);
+    other_->form.setTopMost(true);
+    centre(other_->form, left, top, width, height);
+    other_->form.setVisible(true);
+}
+
+bool ExitDialogs::otherExitShown() const
+{
+    return other_ && other_->form.Visible();
+}
+
+QString ExitDialogs::otherExitText() const
+{
+    return other_ ? other_->Label1.Caption() : QString();
 }
 
 } // namespace shell

@@ -13,15 +13,18 @@
 
 namespace shell {
 
-struct DialogState;
-
 class ExitWindow {
 public:
     ExitWindow();
     platform::Form form;
     platform::PictureBox Pic1{form}, Pic2{form};
     platform::Image pbCloseMe{form}, pbCancel{form};
-    void show(const DialogState& s);
+    // The background: Pic2 (leaving costs the hand) or Pic1.
+    void setInHand(bool inHand);
+    bool inHand() const { return inHand_; }
+
+private:
+    bool inHand_ = false;
 };
 
 class OtherExitWindow {
@@ -30,16 +33,26 @@ public:
     platform::Form form;
     platform::Label Label1{form};
     platform::Image imgOK{form}, imgCancel{form};
-    void show(const DialogState& s);
 };
 
-// Keeps the windows in step with the dialogs' state.
+// The two dialogs: each window is created when first shown, holds its own
+// state, and is destroyed when unloaded.
 class ExitDialogs {
 public:
     std::function<void()> onExitOK, onExitCancel, onOtherOK, onOtherCancel;
 
-    void syncExit(const DialogState& s);
-    void syncOtherExit(const DialogState& s);
+    // Shows frmExit centred in the rectangle (twips).
+    void showExit(bool inHand, double left, double top, double width, double height);
+    void hideExit();
+    void unloadExit() { exit_.reset(); }
+    bool exitShown() const;
+    bool exitLoaded() const { return exit_ != nullptr; }
+
+    // Shows frmOtherExit with its message, topmost, centred in the rectangle.
+    void showOtherExit(const QString& message, double left, double top, double width, double height);
+    void unloadOtherExit() { other_.reset(); }
+    bool otherExitShown() const;
+    QString otherExitText() const;
 
     ExitWindow* exitWindow() const { return exit_.get(); }
     OtherExitWindow* otherExitWindow() const { return other_.get(); }

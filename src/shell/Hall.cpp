@@ -2,10 +2,7 @@
 // it messages, and answering its messages.
 #include "shell/Shell.h"
 
-#include "app/Client.h"
-#include "flow/Flow.h"
 #include "shell/MainForm.h"
-#include "table/Table.h"
 
 namespace shell {
 
@@ -15,34 +12,33 @@ platform::WindowHandle Shell::FindHall() const
 {
     if (HallWindowTitle.isEmpty())
         return {};
-    return client_.messages().FindWindow(HallWindowTitle);
+    return host_.messages().FindWindow(HallWindowTitle);
 }
 
 void Shell::RestoreHallWindow()
 {
     const auto h = FindHall();
     if (!h)
-        client_.End(("hall window gone at restore: " + HallWindowTitle).toStdString());
-    client_.messages().ShowWindow(h, platform::SW_RESTORE);
+        host_.End(shell::EndCode::HallGone, ("hall window gone at restore: " + HallWindowTitle).toStdString());
+    host_.messages().ShowWindow(h, platform::SW_RESTORE);
 }
 
 void Shell::MinimizeHallWindow()
 {
     const auto h = FindHall();
     if (!h)
-        client_.End("hall window gone at minimise");
-    client_.messages().ShowWindow(h, platform::SW_MINIMIZE);
+        host_.End(shell::EndCode::HallGone, "hall window gone at minimise");
+    host_.messages().ShowWindow(h, platform::SW_MINIMIZE);
 }
 
 void Shell::PostToHall(uint32_t msg)
 {
     if (const auto h = FindHall())
-        client_.messages().PostMessage(h, msg);
+        host_.messages().PostMessage(h, msg);
 }
 
 bool Shell::MainWindowProc(uint32_t msg)
 {
-    flow::Flow& fl = client_.flow();
     auto leave = [this] {
         if (Winsock1.State() == platform::Socket::StateConnected) {
             LinkWatchOn() = false;
@@ -56,7 +52,7 @@ bool Shell::MainWindowProc(uint32_t msg)
         const auto h = FindHall();
         if (!h)
             return true;
-        client_.messages().PostMessage(h, fl.GameInProgress ? HallMsgInHand : HallMsgLeave);
+        host_.messages().PostMessage(h, peers_.gameInProgress() ? HallMsgInHand : HallMsgLeave);
         return true;
     }
     case HallMsgSession: {
@@ -64,12 +60,12 @@ bool Shell::MainWindowProc(uint32_t msg)
         if (!h)
             return true;   // ignored while the hall cannot be found
         if (LoginInProgress)
-            client_.messages().PostMessage(h, HallMsgLoggingIn);
-        else if (fl.GameInProgress)
-            client_.messages().PostMessage(h, HallMsgInHand);
+            host_.messages().PostMessage(h, HallMsgLoggingIn);
+        else if (peers_.gameInProgress())
+            host_.messages().PostMessage(h, HallMsgInHand);
         else {
             leave();
-            client_.messages().PostMessage(h, HallMsgLeave);
+            host_.messages().PostMessage(h, HallMsgLeave);
         }
         return true;
     }
@@ -106,10 +102,7 @@ void Shell::ConnectAgain()
             Winsock1.Close();
         ConnectProxy();
     }
-    table::Table& t = client_.table();
-    t.ToolbarLatched[2] = 0;
-    t.ShowStartPicture();
-    t.HideTurnClock();
+    peers_.connectingAgain();
 }
 
 } // namespace shell

@@ -1,12 +1,10 @@
 // Frames in and out: SendCommand, the socket's events and the 50 ms tick.
 #include "shell/Shell.h"
 
-#include "app/Client.h"
-#include "flow/Flow.h"
 #include "platform/core/Gbk.h"
 #include "shell/MainForm.h"
-#include "sound/Sound.h"
-#include "table/Table.h"
+
+#include <QtGlobal>
 
 #include <exception>
 
@@ -16,21 +14,20 @@ using namespace protocol;
 
 bool Shell::SendCommand(Frame& f)
 {
-    sound::Sound& snd = client_.sound();
     if (f.command() == CmdChat) {
-        if (ChatOutText.isEmpty() && snd.DialectChanged == 0)
+        if (ChatOutText.isEmpty() && DialectChanged == 0)
             return false;
         const QByteArray text = platform::ToGbk(ChatOutText.left(100));
         const int n = text.size() > 200 ? 200 : text.size();
         for (int i = 0; i < n; ++i)
             f[FramePayloadAt + i] = static_cast<uint8_t>(text[i]);
-        if (snd.DialectChanged == 0)
+        if (DialectChanged == 0)
             for (int i = FramePayloadAt + n; i < FrameSize; ++i)
                 f[i] = 0;
         ChatOutText.clear();
     }
-    if (snd.DialectChanged == -1)
-        snd.DialectChanged = 0;
+    if (DialectChanged == -1)
+        DialectChanged = 0;
     f[FrameSessionAt] = SessionBytes[0];
     f[FrameSessionAt + 1] = SessionBytes[1];
     if (!SendRing.queueFrame(f))
@@ -41,26 +38,39 @@ bool Shell::SendCommand(Frame& f)
 
 void Shell::Winsock1_DataArrival()
 {
-    const QByteArray data = Winsock1.GetData();
-    if (data.isEmpty())
-        return;
-    const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
     if (GameDataMode == 0) {
-        HandleProxyReply(p, static_cast<size_t>(data.size()));
+        const QByteArray data = Winsock1.GetData();
+        if (!data.isEmpty())
+            HandleProxyReply(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size()));
         return;
     }
-    for (int i = 0; i < data.size(); ++i) {
-        if (!RecvRing.pushByte(p[i])) {
-            RestoreHallWindow();
-            client_.End("receive ring overflow");
-        }
-    }
-    start(1);
+    fillRecvRing();
+}
+
+void Shell::fillRecvRing()
+{
+    // Only what the ring can hold is read; the rest waits in the socket
+    // (TCP holds it) until the receive step has made room.
+    const uint32_t room = RecvRing.room();
+    if (room == 0 || Winsock1.BytesReceived() <= 0)
+        return;
+    const QByteArray data = Winsock1.GetData(room);
+    for (char c : data)
+        RecvRing.pushByte(static_cast<uint8_t>(c));
+    if (!data.isEmpty())
+        start(1);
 }
 
 void Shell::Winsock1_Close()
 {
     Winsock1.Close();
+}
+
+void Shell::registerStep(int slot, const char* name, std::function<void()> step)
+{
+    if (slot < 0 || slot >= static_cast<int>(steps_.size()))
+        return;
+    steps_[static_cast<size_t>(slot)] = {name, std::move(step)};
 }
 
 void Shell::TimerBong_Timer()
@@ -69,34 +79,26 @@ void Shell::TimerBong_Timer()
         return;
     inTick_ = true;
     TimerBong.setEnabled(false);
-    flow::Flow& fl = client_.flow();
     try {
         runTick([this](int slot) { return (slot != 6 && slot != 7) || LoggedIn == -1; },
-                [this, &fl](int slot) {
+                [this](int slot) {
+                    const Step& step = steps_[static_cast<size_t>(slot)];
+                    if (!step.run)
+                        return;
                     try {
-                        switch (slot) {
-                        case 0: SendStep(); break;
-                        case 1: ReceiveStep(); break;
-                        case 2: LoginStep(); break;
-                        case 3: ChatBlinkStep(); break;
-                        case 5: LinkWatchStep(); break;
-                        case 6: fl.TurnCountdownStep(); break;
-                        case 7: fl.ReadyCountdownStep(); break;
-                        case 9: BubbleExpiryStep(); break;
-                        default: break;
-                        }
-                    } catch (const app::ProgramEnded&) {
+                        step.run();
+                    } catch (const ProgramEnded&) {
                         throw;
-                    } catch (const std::exception&) {
-                        // A failing step outside the dispatcher is skipped;
-                        // the tick goes on.
+                    } catch (const std::exception& e) {
+                        // One failing step must not stop the tick; it is logged.
+                        qWarning("tick slot %d (%s) failed: %s", slot, step.name, e.what());
                     }
                 });
     } catch (...) {
         inTick_ = false;
         throw;
     }
-    if (!client_.ended())   // an end inside a wait of this tick stops it for good
+    if (!host_.ended())   // an end inside a wait of this tick stops it for good
         TimerBong.setEnabled(true);
     inTick_ = false;
 }
@@ -115,8 +117,7 @@ void Shell::SendStep()
 
 void Shell::ReceiveStep()
 {
-    flow::Flow& fl = client_.flow();
-    if (fl.GameInProgress) {
+    if (peers_.gameInProgress()) {
         if (++IdlePasses >= IdlePassLimit) {
             ReturnToHall();
             IdlePasses = 0;
@@ -124,9 +125,11 @@ void Shell::ReceiveStep()
     }
     if (RecvRing.hasFrame()) {
         RecvFrame = RecvRing.takeFrame();
-        fl.DispatchServerCommand(RecvFrame);
-        if (fl.GameInProgress)
+        peers_.DispatchServerCommand(RecvFrame);
+        if (peers_.gameInProgress())
             IdlePasses = 0;
+        if (!host_.ended())
+            fillRecvRing();
     }
     RecvTicks() = RecvRing.hasFrame() ? 1 : 0;
 }
@@ -135,10 +138,10 @@ bool Shell::waitConnected()
 {
     auto settled = [this] {
         const int s = Winsock1.State();
-        return client_.ended() || s == platform::Socket::StateConnected || s == platform::Socket::StateClosed
+        return host_.ended() || s == platform::Socket::StateConnected || s == platform::Socket::StateClosed
             || s == platform::Socket::StateError || s == platform::Socket::StateClosing;
     };
-    client_.clock().waitUntil(settled, ConnectWaitLimitMs);
+    host_.clock().waitUntil(settled, ConnectWaitLimitMs);
     return Winsock1.State() == platform::Socket::StateConnected;
 }
 
@@ -149,7 +152,7 @@ void Shell::LoginStep()
     loginWaiting_ = true;
     const bool connected = waitConnected();
     loginWaiting_ = false;
-    if (serial != sessionSerial_ || client_.ended())
+    if (serial != sessionSerial_ || host_.ended())
         return;   // the hall reset or restarted the connection meanwhile
     if (!connected) {
         ConnectPending() = false;
@@ -170,7 +173,7 @@ void Shell::LoginStep()
 
 void Shell::WriteDialectCodeNow()
 {
-    const uint32_t code = client_.sound().GetDialectCode();
+    const uint32_t code = peers_.dialectCode();
     LoginPacket.setBe32(8, code);
 }
 
@@ -179,9 +182,8 @@ void Shell::LinkWatchStep()
     if (Winsock1.State() == platform::Socket::StateConnected)
         return;
     if (!FindHall())
-        client_.End("hall window gone at link loss");
-    flow::Flow& fl = client_.flow();
-    if (fl.GameInProgress == 0) {
+        host_.End(shell::EndCode::HallGone, "hall window gone at link loss");
+    if (!peers_.gameInProgress()) {
         ReturnToHall();
         return;
     }
@@ -193,26 +195,41 @@ void Shell::LinkWatchStep()
     }
 }
 
-void Shell::BubbleExpiryStep()
-{
-    const int16_t seat = client_.flow().LastBubbleSeat;
-    if (seat == 1 || seat == 2)
-        client_.table().HideBubble(seat);
-    client_.table().HideWords();
-}
-
 void Shell::ReturnToHall()
 {
     if (!FindHall())
-        client_.End("hall window gone at return");
-    client_.mainForm().setMinimized(true);
+        host_.End(shell::EndCode::HallGone, "hall window gone at return");
+    form().setMinimized(true);
     RestoreHallWindow();
     resets();
 }
 
+void Shell::storeSessionBytes(const Frame& f)
+{
+    SessionBytes[0] = f.session(0);
+    SessionBytes[1] = f.session(1);
+}
+
+void Shell::onLoginAnswered()
+{
+    TimerKeepAlive.setEnabled(true);
+    LoginInProgress = 0;
+}
+
+void Shell::onLoginAccepted()
+{
+    LoggedIn = -1;
+}
+
+void Shell::onReconnectGranted()
+{
+    LoggedIn = -1;
+    ReconnectAccepted = -1;
+}
+
 void Shell::TimerKeepAlive_Timer()
 {
-    Frame f = MakeFrame(CmdKeepAlive, client_.flow().Seats[0].SeatBit);
+    Frame f = MakeFrame(CmdKeepAlive, peers_.ownSeatBit());
     SendCommand(f);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The table window's state: geometry and scale, captions, the two-line
-// ticker, its minimised state with the hall's turn-taking, the hall's
-// messages, and the two exit dialogs.
+// The table window's state: geometry and scale, captions, its minimised
+// state with the hall's turn-taking, the hall's messages, and the two exit
+// dialogs.
 
 #include "platform/WindowMessages.h"
 #include "shell/ExitDialogs.h"
@@ -14,74 +14,34 @@
 #include <array>
 #include <memory>
 
-namespace app { class Client; }
-namespace table { class WebPaneState; }
-
 namespace shell {
 
-// One line of the system-message ticker, over its list box.
-class SysmsgLine {
-public:
-    explicit SysmsgLine(platform::ListBox& box) : box_(box) {}
-    void clear() { box_.Clear(); }
-    void append(const QString& line) { box_.AddItem(line); }
-    bool isEmpty() const { return box_.ListCount() == 0; }
-    QString first() const { return box_.List(0); }
-    QString value(int i) const { return box_.List(i); }
-    QStringList lines() const
-    {
-        QStringList out;
-        for (int i = 0; i < box_.ListCount(); ++i)
-            out << box_.List(i);
-        return out;
-    }
-    SysmsgLine& operator=(const QStringList& l)
-    {
-        clear();
-        for (const QString& s : l)
-            append(s);
-        return *this;
-    }
-    bool operator==(const QStringList& l) const { return lines() == l; }
-
-private:
-    platform::ListBox& box_;
-};
-
-struct DialogState {
-    bool loaded = false;
-    bool visible = false;
-    bool topmost = false;
-    QString Label1;
-    QString background;   // frmExit: "Pic1" or "Pic2"
-    double Left = 0, Top = 0, Width = 0, Height = 0;
-};
+class Host;
+class Shell;
+class ShellPeers;
 
 class MainForm {
 public:
-    explicit MainForm(app::Client& client);
+    MainForm(Host& host, Shell& shell, ShellPeers& peers);
     ~MainForm();
 
-    // Geometry in twips, as the start-up sets it.
+    // The window's layout in twips as the start-up computes it; the window
+    // takes its part in applyDesign, the table picture and its texts theirs.
     double Left = 0, Top = 0, Width = 0, Height = 0;
     struct { double Left = 0, Top = 0, Width = 0, Height = 0; } Pic1;
     bool Pic1SmallBackground = false;
-    int framesDrawn = 0;
     float ScaleX = 1.0f, ScaleY = 1.0f;
 
     MainWindow view;
     QString Caption = "torvn";
-    std::array<SysmsgLine, 2> Sysmsg{SysmsgLine(*view.Sysmsg[0]), SysmsgLine(*view.Sysmsg[1])};
     double SysmsgFontSize = 9;
     QString LocationCaption;
     double LocationFontSize = 12;
     bool shown = false;
 
-    // Hands the start-up's geometry, scale and fonts to the window.
+    // Hands the start-up's geometry to the window.
     void applyDesign();
 
-    DialogState frmExit{false, false, false, {}, {}, 0, 0, 4410, 2445};
-    DialogState frmOtherExit{false, false, false, {}, {}, 0, 0, 4410, 2430};
 
     bool minimized() const { return minimized_; }
     // Minimise (true) or restore (false), running the resize handling.
@@ -112,11 +72,12 @@ public:
     void Form_Unload();
 
 private:
-    void bindPane(table::WebPaneState& state, platform::WebPane& pane);
     void Form_Resize();
     void onHallMessage(uint32_t msg);
 
-    app::Client& client_;
+    Host& host_;
+    Shell& shell_;
+    ShellPeers& peers_;
     bool minimized_ = true;   // designed to open minimised
     bool windowProc_ = false;
     std::unique_ptr<platform::MessageWindow> window_;

@@ -16,21 +16,6 @@ MainWindow::MainWindow()
     form.setBorderless(true);
     form.setCaption("torvn");
     form.setBackColor(Qt::black);
-    for (auto* pic : {&Pic2, &Pic3, &Pic4, &Pic5})
-        pic->setVisible(false);   // backgrounds only, never shown
-    Pic2.setPicture(DesignPicture("table_small_green.png"));
-    Pic3.setPicture(DesignPicture("table_large_green.png"));
-    Pic4.setPicture(DesignPicture("table_small_blue.png"));
-    Pic5.setPicture(DesignPicture("table_large_blue.png"));
-    Pic1.setPicture(DesignPicture("table_large_green.png"));
-    Pic1.setScaleMode(platform::Scale::Pixel);
-    for (int i = 0; i < 2; ++i) {
-        Sysmsg[static_cast<size_t>(i)] = std::make_unique<platform::ListBox>(Pic1);
-        Sysmsg[static_cast<size_t>(i)]->Move(8, 700 + 30 * i, 400, 28);
-    }
-    Location.Move(880, 12, 140, 24);
-    Location.setFontSize(12);
-    Location.setBackStyle(0);
     Skin.setVisible(false);
     Skin.setPicture(DesignPicture("frame_skin.png"));
     lcaption.setCaption("BrevinTorvane");
@@ -54,8 +39,6 @@ MainWindow::MainWindow()
         ImgClose[i]->setPicture(DesignPicture(closePics[i]));
         ImgMin[i]->setPicture(DesignPicture(minPics[i]));
     }
-    WebBrowser1.setVisible(false);
-    WebBrowser2.setVisible(false);
     ImgClose[0]->setToolTipText(QString::fromUtf8("关闭"));
     ImgMin[0]->setToolTipText(QString::fromUtf8("最小化"));
     wireChrome();
@@ -96,6 +79,17 @@ void MainWindow::DrawWindowFrame()
     LbMove.Move(290, 0, min.Left() - 290, close.Height() + 50);
     lcaption.Move(300, 25);
     lcaption.setForeColor(Qt::white);
+}
+
+void MainWindow::raiseChrome()
+{
+    for (platform::Control* c : {static_cast<platform::Control*>(&ImgIcon), static_cast<platform::Control*>(&lcaption),
+                                 static_cast<platform::Control*>(&LbMove)})
+        c->ZOrder(0);
+    for (size_t i = 0; i < 4; ++i) {
+        ImgClose[i]->ZOrder(0);
+        ImgMin[i]->ZOrder(0);
+    }
 }
 
 void MainWindow::backToNormal()

@@ -2,7 +2,6 @@
 // the bytes that arrive.
 #include "shell/Shell.h"
 
-#include "app/Client.h"
 #include "platform/core/Gbk.h"
 #include "shell/MainForm.h"
 
@@ -20,13 +19,13 @@ void Shell::ConnectProxy()
     proxyWaiting_ = true;
     const bool connected = waitConnected();
     proxyWaiting_ = false;
-    if (serial != sessionSerial_ || client_.ended())
+    if (serial != sessionSerial_ || host_.ended())
         return;
     if (!connected) {
         Winsock1.Close();
         if (frmReconnectLoaded)
             return;   // the silent reconnect's next attempt tries again
-        client_.MsgBox(QString::fromUtf8(ProxyGreetingFailed));
+        host_.MsgBox(QString::fromUtf8(ProxyGreetingFailed));
         ReturnToHall();   // a lost link
         return;
     }
@@ -52,18 +51,18 @@ void Shell::HandleProxyReply(const uint8_t* data, size_t n)
         return;
     case ProxyOutcome::Overflow:
         RestoreHallWindow();
-        client_.End("proxy ring overflow");
+        host_.End(shell::EndCode::LinkLost, "proxy ring overflow");
     case ProxyOutcome::Send:
         Winsock1.SendData(std::span<const uint8_t>(o.bytes.data(), o.bytes.size()));
         return;
     case ProxyOutcome::Failed:
-        client_.MsgBox(QString::fromStdString(o.message));
+        host_.MsgBox(QString::fromStdString(o.message));
         Winsock1.Close();
         return;
     case ProxyOutcome::Connected: {
         GameDataMode = -1;
         PostToHall(HallMsgSession);
-        auto& line = client_.mainForm().Sysmsg[0];
+        auto& line = Sysmsg[0];
         line.clear();
         line.append(QString::fromUtf8("连接代理服务器成功！"));
         Winsock1.SendData(std::span<const uint8_t>(LoginPacket.bytes.data(), LoginPacket.bytes.size()));
@@ -72,7 +71,7 @@ void Shell::HandleProxyReply(const uint8_t* data, size_t n)
         for (uint8_t b : o.leftover)
             if (!RecvRing.pushByte(b)) {
                 RestoreHallWindow();
-                client_.End("receive ring overflow");
+                host_.End(shell::EndCode::LinkLost, "receive ring overflow");
             }
         if (!o.leftover.empty())
             start(1);

@@ -2,7 +2,6 @@
 // two timers, an attempt every 3 seconds, at most 21.
 #include "shell/Shell.h"
 
-#include "app/Client.h"
 #include "protocol/LoginFrame.h"
 #include "shell/MainForm.h"
 
@@ -55,19 +54,16 @@ void Shell::TimerCount_Timer()
         StartReconnect(LoginPacket);
         return;
     }
-    MainForm& form = client_.mainForm();
-    if (!form.minimized())
-        form.ShowOtherExit(QString::fromUtf8("重连失败，请检查您的网络！"));
+    if (!form().minimized())
+        form().ShowOtherExit(QString::fromUtf8("重连失败，请检查您的网络！"));
     RestoreHallWindow();
-    client_.End("reconnect failed 21 times");
+    host_.End(shell::EndCode::LinkLost, "reconnect failed 21 times");
 }
 
 void Shell::StartReconnect(Frame& packet)
 {
-    MainForm& form = client_.mainForm();
-    form.Sysmsg[0].clear();
-    form.Sysmsg[1].clear();
-    form.Sysmsg[0].append(QString::fromUtf8("正在重新连接服务器..."));
+    Sysmsg[1].clear();
+    Sysmsg[0].show(QString::fromUtf8("正在重新连接服务器..."));
     MakeReconnect(packet, SessionBytes[0], SessionBytes[1]);
     GameDataMode = -1;
     Winsock1.Close();

@@ -6,6 +6,9 @@
 #include "platform/Socket.h"
 #include "platform/WindowMessages.h"
 #include "protocol/CommandLine.h"
+#include "shell/Host.h"
+#include "shell/Peers.h"
+#include "shell/Ticker.h"
 #include "protocol/Frame.h"
 #include "protocol/Rings.h"
 #include "protocol/Socks5.h"
@@ -13,11 +16,14 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
-
-namespace app { class Client; }
+#include <functional>
+#include <memory>
 
 namespace shell {
+
+class MainForm;
 
 // The hall's window messages.
 enum : uint32_t {
@@ -37,8 +43,15 @@ constexpr int ReconnectAttemptLimit = 21;
 
 class Shell : public protocol::TimedSlots {
 public:
-    explicit Shell(app::Client& client);
+    Shell(Host& host, ShellPeers& peers);
     ~Shell();
+
+    Host& host() { return host_; }
+    MainForm& form() { return *form_; }
+    const MainForm& form() const { return *form_; }
+
+    // The two ticker lines: the shell owns their text, the table shows it.
+    Ticker Sysmsg;
 
     // ---- start-up ----
     // MainForm.Form.Load: false when the start-up ended the program.
@@ -63,13 +76,31 @@ public:
     int16_t ReconnectAccepted = 0;
     protocol::Socks5Handshake proxy;
 
-    // Chat state that SendCommand packs (the chat issue owns the rest).
+    // The chat state that SendCommand packs.
     QString ChatOutText;
     int16_t ChatAllowed = -1;
     int16_t TalkBlinkCount = 0;
+    int16_t DialectChanged = 0;   // a dialect notice is being sent
     void ChatBlinkStep() {}
 
-    // Queues a frame in the send ring; false when 127 frames already wait.
+    // A timed slot's step, registered by the subsystem that owns it. A step
+    // that throws is logged with its slot and the tick goes on.
+    void registerStep(int slot, const char* name, std::function<void()> step);
+
+    // Named operations on the connection state for the login and
+    // reconnect answers and the dispatcher.
+    void storeSessionBytes(const protocol::Frame& f);
+    void onLoginAnswered();   // any answer: keep-alive on, no login in progress
+    void onLoginAccepted();
+    void onReconnectGranted();
+    void clearRings()
+    {
+        RecvRing.clear();
+        SendRing.clear();
+    }
+
+    // Stamps the session bytes and queues a frame in the send ring; false
+    // when 127 frames already wait.
     bool SendCommand(protocol::Frame& frame);
     void Winsock1_DataArrival();
     void Winsock1_Close();
@@ -81,7 +112,6 @@ public:
     void ReceiveStep();
     void LoginStep();
     void LinkWatchStep();
-    void BubbleExpiryStep();
     void ReturnToHall();   // the tick's order: hall looked up first
 
     // ---- hall link ----
@@ -128,6 +158,7 @@ public:
 private:
     bool startupSteps(const std::string& commandLine);
     void connectDirect();
+    void fillRecvRing();
     // Waits for the socket to connect; false on error, close or time limit.
     bool waitConnected();
     void proxyFailed(const std::string& message);
@@ -135,7 +166,14 @@ private:
     void resets();
     void WriteDialectCodeNow();
 
-    app::Client& client_;
+    struct Step {
+        const char* name = "";
+        std::function<void()> run;
+    };
+    std::array<Step, 10> steps_{};
+    Host& host_;
+    ShellPeers& peers_;
+    std::unique_ptr<MainForm> form_;
     bool inTick_ = false;
     bool loginWaiting_ = false;
     bool proxyWaiting_ = false;

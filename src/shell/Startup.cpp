@@ -1,12 +1,8 @@
 // MainForm.Form.Load: the whole start-up, step by step, under one catch-all.
 #include "shell/Shell.h"
 
-#include "app/Client.h"
-#include "flow/Flow.h"
 #include "protocol/LoginFrame.h"
 #include "shell/MainForm.h"
-#include "sound/Sound.h"
-#include "table/Table.h"
 
 #include <stdexcept>
 
@@ -27,36 +23,32 @@ bool Shell::FormLoad(const std::string& commandLine)
     try {
         try {
             return startupSteps(commandLine);
-        } catch (const app::ProgramEnded&) {
+        } catch (const ProgramEnded&) {
             throw;
         } catch (const std::exception& e) {
-            RestoreHallWindow();
-            client_.End(std::string("start-up failed: ") + e.what());
+            // The hall gets the screen back when it can be found; either way
+            // the program ends as a failed start-up.
+            if (FindHall())
+                RestoreHallWindow();
+            host_.End(shell::EndCode::StartupFailed, std::string("start-up failed: ") + e.what());
         }
-    } catch (const app::ProgramEnded&) {
+    } catch (const ProgramEnded&) {
         return false;
     }
 }
 
 bool Shell::startupSteps(const std::string& commandLine)
 {
-    MainForm& form = client_.mainForm();
-    flow::Flow& fl = client_.flow();
-    sound::Sound& snd = client_.sound();
-    table::Table& tbl = client_.table();
-    const app::ClientOptions& opt = client_.options();
+    MainForm& form = this->form();
+    const HostOptions& opt = host_.options();
 
-    // 1. Single instance.
+    // Single instance.
     if (opt.anotherInstanceRunning && opt.anotherInstanceRunning()) {
-        client_.MsgBox(QString::fromUtf8("Torvane已经运行！"), QString::fromUtf8("警告"));
-        client_.End("another instance runs");
+        host_.MsgBox(QString::fromUtf8("Torvane已经运行！"), QString::fromUtf8("警告"));
+        host_.End(shell::EndCode::StartupFailed, "another instance runs");
     }
-    // 2. Boss key state.
-    fl.BossKeyActive = 0;
-    fl.TurnSeconds = 1;
-    fl.BossRestorePending = 0;
     form.view.ChromeNormal = -1;
-    // 3, 4. Geometry, each dimension by itself, in whole pixels: a screen
+    // Geometry, each dimension by itself, in whole pixels: a screen
     // larger than the table gets the framed size, else the screen's own.
     const double screenH = opt.screenHeightPx * 15.0, screenW = opt.screenWidthPx * 15.0;
     auto fit = [&form](double screen, long tablePx, double framed, double border, double inset,
@@ -76,7 +68,7 @@ bool Shell::startupSteps(const std::string& commandLine)
     };
     fit(screenH, 768, 11940, 420, 300, form.Height, form.Top, form.Pic1.Height, form.Pic1.Top);
     fit(screenW, 1024, 15600, 240, 120, form.Width, form.Left, form.Pic1.Width, form.Pic1.Left);
-    // 5. Scale.
+    // Scale.
     if (screenH / 15.0 >= 768 && screenW / 15.0 >= 1024) {
         form.ScaleX = form.ScaleY = 1.0f;
     } else {
@@ -85,37 +77,22 @@ bool Shell::startupSteps(const std::string& commandLine)
         form.Pic1SmallBackground = true;
         form.SysmsgFontSize = 8;
     }
-    // 6. State cleared.
-    tbl.WebBrowser1.Failed = false;
-    fl.NotYetReady = -1;
+    // State cleared.
+    peers_.startupStateCleared();
     allOff();
     LinkTicks() = 0;
     ChatAllowed = -1;
-    fl.MyTurn = 0;
     LoginInProgress = 0;
-    fl.AutoPlayMode = 0;
-    snd.MusicOn = snd.EffectsOn = snd.VoiceOn = -1;
-    snd.TableTheme = 0;
-    // 7. Sound.
-    snd.InitSoundPaths();
-    snd.InitDirectSound();
-    snd.StopMainSound();
-    snd.PlayMainSound(snd.BackgroundMusic(), -1);
-    snd.SetMainVolume(3000);
-    // 8, 9. Further state, pictures and the first layout pass.
+    peers_.startupSound();
+    // Further state, pictures and the first layout pass.
     IdlePasses = 0;
-    fl.TableReset = 0;
     TalkBlinkCount = 0;
-    fl.PlayersPresent = 0;
-    tbl.InitImageResourceIds();
-    tbl.LayoutSeatPanels();
-    snd.DialectIniPath.clear();
-    fl.RoundsPlayed = 0;
-    // 10. The command line.
+    peers_.startupPictures();
+    // The command line.
     const CommandLineResult cl = ParseCommandLine(commandLine);
     if (cl.status == CommandLineResult::Empty) {
-        client_.MsgBox(QString::fromUtf8("本游戏需从游戏大厅中启动！"), QString::fromUtf8("警告"));
-        client_.End("empty command line");
+        host_.MsgBox(QString::fromUtf8("本游戏需从游戏大厅中启动！"), QString::fromUtf8("警告"));
+        host_.End(shell::EndCode::StartupFailed, "empty command line");
     }
     launch = cl.settings;
     // The hall is known from here on, also for a failure's restore.
@@ -123,7 +100,6 @@ bool Shell::startupSteps(const std::string& commandLine)
                                               : QString::fromUtf8("Quillon山庄");
     if (cl.status == CommandLineResult::Failure)
         throw StartupFailure(cl.error);
-    fl.Seats[0].AccountId = QString::fromStdString(launch.AccountId);
     SpectatorMode = launch.SpectatorMode ? -1 : 0;
     if (launch.LocationGiven) {
         if (form.ScaleX < 1)
@@ -134,19 +110,19 @@ bool Shell::startupSteps(const std::string& commandLine)
         form.LocationCaption = loc;
     }
     form.applyDesign();
-    // 11. Status.
-    form.Sysmsg[1].clear();
-    form.Sysmsg[1].append(QString::fromUtf8("正在连接服务器..."));
+    peers_.startupDesign();
+    // Status.
+    Sysmsg[1].show(QString::fromUtf8("正在连接服务器..."));
     TimerBong.setEnabled(false);
     GameDataMode = -1;
-    // 12. The login frame.
+    // The login frame.
     std::string why;
     auto packet = BuildLoginPacket(launch.AccountId, launch.LoginKey, &why);
     if (!packet)
         throw StartupFailure(why);
     LoginPacket = *packet;
     launch.LoginKey.clear();
-    // 13. Connect.
+    // Connect.
     if (launch.ProxyType == 0) {
         Winsock1.RemoteHost = QString::fromStdString(launch.ServerHost);
         Winsock1.RemotePort = static_cast<uint16_t>(launch.ServerPort);
@@ -157,18 +133,17 @@ bool Shell::startupSteps(const std::string& commandLine)
         ConnectPending() = false;
         ConnectProxy();
     }
-    // 14. Shown, minimised.
+    // Shown, minimised.
     form.Show();
-    // 15. Captions.
+    // Captions.
     if (launch.CaptionsFromHall) {
         form.setCaption(QString::fromStdString(launch.TableWindowTitle));
-        fl.TurnSeconds = 15;
+        peers_.startupCaptionsFromHall();
     }
-    // 16, 17. The second layout pass; no seat yet.
-    tbl.LayoutCardArea();
-    fl.Seats[0].SeatBit = 0;
+    // The second layout pass; no seat yet.
+    peers_.startupCardArea();
     ReconnectAccepted = 0;
-    // 18, 19. Answer the hall from now on, and hand it the screen.
+    // Answer the hall from now on, and hand it the screen.
     form.InstallWindowProc();
     RestoreHallWindow();
     return true;

@@ -1,11 +1,9 @@
 #include "sound/Sound.h"
 
-#include "app/Client.h"
-#include "flow/Flow.h"
 #include "platform/core/Files.h"
 #include "protocol/CommandLine.h"
 #include "platform/core/IniFile.h"
-#include "shell/MainForm.h"
+#include "shell/Shell.h"
 
 #include <cmath>
 
@@ -24,9 +22,7 @@ double readNum(const platform::classIniFile& ini, const char* section, const QSt
 
 void Sound::show(const char* message)
 {
-    auto& line = client_.mainForm().Sysmsg[0];
-    line.clear();
-    line.append(QString::fromUtf8(message));
+    shell_.Sysmsg[0].show(QString::fromUtf8(message));
 }
 
 uint32_t Sound::readDialectFile(const QString& path)
@@ -50,8 +46,8 @@ uint32_t Sound::readDialectFile(const QString& path)
 
 uint32_t Sound::GetDialectCode()
 {
-    const QString folder = client_.programFolder();
-    const QString account = client_.flow().Seats[0].AccountId;
+    const QString folder = host_.programFolder();
+    const QString account = ownAccountId ? ownAccountId() : QString();
     if (!account.isEmpty()) {
         const QString name = account + "_dialect.ini";
         if (!platform::IsSafeFileName(name))

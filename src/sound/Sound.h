@@ -1,27 +1,40 @@
 #pragma once
-// Sound, voices and settings as far as the shell needs them: the switches,
-// the main channel's routines (with the sound issue) and the login's
-// dialect code.
+// Sound, voices and settings: the switches, the main channel and the
+// login's dialect code.
+
+#include "shell/Host.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
-namespace app { class Client; }
+namespace shell { class Shell; }
 
 namespace sound {
 
 class Sound {
 public:
-    explicit Sound(app::Client& client) : client_(client) {}
+    Sound(shell::Host& host, shell::Shell& shell) : host_(host), shell_(shell) {}
 
     int16_t MusicOn = -1, EffectsOn = -1, VoiceOn = -1;
     int16_t TableTheme = 0;
-    int16_t DialectChanged = 0;
     QString DialectIniPath;
     int redLabel = -1;   // the chooser label turned red, -1 none
 
-    // Built with the sound issue.
+    // The switches back to their start, at start-up.
+    void startupStateCleared()
+    {
+        MusicOn = EffectsOn = VoiceOn = -1;
+        TableTheme = 0;
+    }
+    // Paths, device and the background music, at start-up.
+    void startup();
+    // Music stops when the table is minimised or closed.
+    void onTableMinimized() { StopMainSound(); }
+    void onTableClosing();
+
+    // Not built yet.
     void InitSoundPaths() {}
     void InitDirectSound() {}
     void PlayMainSound(const QString& /*path*/, int16_t /*loop*/) {}
@@ -29,6 +42,9 @@ public:
     void SetMainVolume(int16_t /*level*/) {}
     void StopMidi() {}
     QString BackgroundMusic() const { return {}; }
+
+    // The own seat's account id (empty after a return to the hall).
+    std::function<QString()> ownAccountId;
 
     // The dialect code to log in with (10 when nothing better is found).
     uint32_t GetDialectCode();
@@ -38,7 +54,8 @@ private:
     uint32_t readDialectFile(const QString& path);
     void show(const char* message);
 
-    app::Client& client_;
+    shell::Host& host_;
+    shell::Shell& shell_;
 };
 
 } // namespace sound

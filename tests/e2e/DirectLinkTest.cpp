@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -46,7 +48,7 @@ TEST_F(Direct, StartUpConnectsLogsInAndHandsTheScreenBack)
     EXPECT_TRUE(rig.form().minimized());
     EXPECT_EQ(rig.form().Caption, u("牌桌"));
     EXPECT_EQ(rig.fl().TurnSeconds, 15);
-    EXPECT_EQ(rig.form().Sysmsg[1], QStringList{u("正在连接服务器...")});
+    EXPECT_EQ(rig.sh().Sysmsg[1], QStringList{u("正在连接服务器...")});
     EXPECT_TRUE(rig.sh().ConnectPending());
 
     // The login step runs on the fourth tick: 22, then 771, then the frame.
@@ -66,10 +68,10 @@ TEST_F(Direct, StartUpConnectsLogsInAndHandsTheScreenBack)
 
     ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LoggedIn == -1; }));
     EXPECT_EQ(rig.sh().LoginInProgress, 0);
-    EXPECT_EQ(rig.form().Sysmsg[0], QStringList{u("连接服务器成功！")});
-    EXPECT_EQ(rig.form().Sysmsg[1], QStringList{u("欢迎进入http://127.0.0.1:9")});
+    EXPECT_EQ(rig.sh().Sysmsg[0], QStringList{u("连接服务器成功！")});
+    EXPECT_EQ(rig.sh().Sysmsg[1], QStringList{u("欢迎进入http://127.0.0.1:9")});
     EXPECT_TRUE(rig.hallGets(shell::HallMsgSession, 2));
-    EXPECT_EQ(rig.client->table().WebBrowser2.LocationURL, u("http://127.0.0.1:9/ad/adpelk.php"));
+    EXPECT_EQ(rig.client->table().WebBrowser2.LocationURL(), u("http://127.0.0.1:9/ad/adpelk.php"));
     EXPECT_EQ(rig.fl().TimeoutsBeforeAutoPlay, 2);
     EXPECT_TRUE(rig.sh().TimerKeepAlive.Enabled());
     EXPECT_TRUE(rig.sh().LinkWatchOn());
@@ -96,7 +98,7 @@ TEST(DirectRefused, LoginsEndTheProgramAfterRestoringTheHall)
         ASSERT_TRUE(s.start(QStringList{"--account", "user01:key01"} + c.serverArgs));
         ASSERT_TRUE(r.start(LaunchLine(s.port(), 0, 0, "", "", "user01", c.key)));
         ASSERT_TRUE(r.tickUntil([&] { return r.client->ended(); }));
-        EXPECT_EQ(r.form().Sysmsg[0], QStringList{u(c.text)});
+        EXPECT_EQ(r.sh().Sysmsg[0], QStringList{u(c.text)});
         EXPECT_TRUE(r.hallGets(shell::HallMsgConnect, 2));
         ASSERT_FALSE(r.hall->shows.empty());
         EXPECT_EQ(r.hall->shows.back(), platform::SW_RESTORE);
@@ -125,17 +127,17 @@ TEST(DirectPanes, FirstPaneShowsTheLoginsPageOnItsAnchor)
     t.Bird = {500, 600};
     ASSERT_TRUE(rig.start(LaunchLine(server.port())));
     ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LoggedIn == -1; }));
-    EXPECT_EQ(t.WebBrowser1.LocationURL, page);
-    EXPECT_EQ(t.WebBrowser1.Top, 1024 * 15.0);   // out of sight while it loads
-    ASSERT_TRUE(pumpUntil([&] { return t.WebBrowser1.Left == 500; }));
-    EXPECT_EQ(t.WebBrowser1.Top, 600);
-    EXPECT_TRUE(t.WebBrowser1.Visible);
+    EXPECT_EQ(t.WebBrowser1.LocationURL(), page);
+    EXPECT_EQ(t.WebBrowser1.Top(), 1024 * 15.0);   // out of sight while it loads
+    ASSERT_TRUE(pumpUntil([&] { return t.WebBrowser1.Left() == 500; }));
+    EXPECT_EQ(t.WebBrowser1.Top(), 600);
+    EXPECT_TRUE(t.WebBrowser1.Visible());
     EXPECT_TRUE(t.WebBrowser1.DocumentBound);
-    EXPECT_TRUE(rig.form().view.WebBrowser1.Visible());
+    EXPECT_TRUE(rig.client->table().WebBrowser1.pane.Visible());
     // The second pane's site does not answer: it hides for good.
     ASSERT_TRUE(pumpUntil([&] { return t.WebBrowser2.Failed; }));
-    EXPECT_FALSE(t.WebBrowser2.Visible);
-    EXPECT_FALSE(rig.form().view.WebBrowser2.Visible());
+    EXPECT_FALSE(t.WebBrowser2.Visible());
+    EXPECT_FALSE(rig.client->table().WebBrowser2.pane.Visible());
 }
 
 TEST_F(Direct, ServerNotListeningIsALostLinkNotAnEndlessWait)
@@ -158,11 +160,17 @@ TEST_F(Direct, FramesWholeInPiecesAndThreeAtOnce)
 {
     startServer();
     login();
-    const uint8_t code = 50;   // no handler: only counted and its session bytes kept
+    const uint8_t code = 50;   // no handler: only its session bytes are kept
     QByteArray f(272, '\0');
     f[3] = static_cast<char>(code);
     f[260] = '\x5a';
     f[261] = '\x6b';
+    // The stored session bytes show which frame was dispatched last.
+    auto numbered = [&f](char k) {
+        QByteArray g = f;
+        g[260] = k;
+        return g;
+    };
     auto settle = [&] { pumpUntil([] { return false; }, 30); };
 
     // In pieces of 100, 100 and 72 bytes: dispatched only after the third.
@@ -173,25 +181,24 @@ TEST_F(Direct, FramesWholeInPiecesAndThreeAtOnce)
     server.command("send * " + QString::fromLatin1(f.mid(100, 100).toHex()));
     settle();
     rig.ticks(4);
-    EXPECT_EQ(rig.fl().dispatched[code], 0);
+    EXPECT_NE(rig.sh().SessionBytes[0], 0x5a);
     server.command("send * " + QString::fromLatin1(f.mid(200).toHex()));
     ASSERT_TRUE(pumpUntil([&] { return rig.sh().RecvRing.hasFrame(); }));
     rig.ticks(1);
-    EXPECT_EQ(rig.fl().dispatched[code], 0);   // the second tick after arrival
+    EXPECT_NE(rig.sh().SessionBytes[0], 0x5a);   // the second tick after arrival
     rig.ticks(1);
-    EXPECT_EQ(rig.fl().dispatched[code], 1);
     EXPECT_EQ(rig.sh().SessionBytes[0], 0x5a);
     EXPECT_EQ(rig.sh().SessionBytes[1], 0x6b);
 
     // Three frames in one arrival: three consecutive ticks.
     rig.ticks(3);
-    server.command("send * " + QString::fromLatin1((f + f + f).toHex()));
+    server.command("send * " + QString::fromLatin1((numbered(1) + numbered(2) + numbered(3)).toHex()));
     ASSERT_TRUE(pumpUntil([&] { return rig.sh().RecvRing.framesWaiting() == 3; }));
     rig.ticks(1);
-    EXPECT_EQ(rig.fl().dispatched[code], 1);
-    for (int k = 2; k <= 4; ++k) {
+    EXPECT_EQ(rig.sh().SessionBytes[0], 0x5a);
+    for (int k = 1; k <= 3; ++k) {
         rig.ticks(1);
-        EXPECT_EQ(rig.fl().dispatched[code], k);
+        EXPECT_EQ(rig.sh().SessionBytes[0], k);
     }
 }
 
@@ -224,8 +231,8 @@ TEST_F(Direct, ExitDialogSendsTheLeaveFrameAndReturnsToTheHall)
     login();
     rig.form().setMinimized(false);
     rig.form().ToggleExit();
-    EXPECT_TRUE(rig.form().frmExit.visible);
-    EXPECT_EQ(rig.form().frmExit.background, "Pic1");
+    EXPECT_TRUE(rig.form().dialogs.exitShown());
+    EXPECT_FALSE(rig.form().dialogs.exitWindow()->inHand());
     rig.sh().frmExit_OK();
     ASSERT_TRUE(server.waitLine("leave 1 user01"));
     const QByteArray leave = server.frame(16);
@@ -233,23 +240,46 @@ TEST_F(Direct, ExitDialogSendsTheLeaveFrameAndReturnsToTheHall)
     EXPECT_EQ(leave.mid(260, 2), QByteArray(2, '\0'));
     EXPECT_TRUE(rig.form().minimized());
     EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
-    EXPECT_FALSE(rig.form().frmExit.loaded);
+    EXPECT_FALSE(rig.form().dialogs.exitLoaded());
     EXPECT_FALSE(rig.sh().TimerBong.Enabled());
     EXPECT_EQ(rig.sh().Winsock1.State(), 0);
     EXPECT_EQ(rig.sh().LoggedIn, -1);   // leaving keeps it
     EXPECT_EQ(rig.client->table().ToolbarLatched[2], -1);
-    EXPECT_EQ(rig.client->table().resets, 1);
+    EXPECT_TRUE(rig.tableReset());
     EXPECT_TRUE(rig.fl().Seats[0].AccountId.isEmpty());
 }
 
-TEST_F(Direct, ReceiveRingOverflowEndsAfterRestoringTheHall)
+TEST_F(Direct, ABurstLargerThanTheRingWaitsInTheSocketAndNothingIsLost)
 {
     startServer();
     login();
     rig.sh().TimerBong.setEnabled(false);   // nothing is taken out meanwhile
-    const QByteArray burst(34816, '\x07');   // 128 frames: one byte too many
+    // 200 frames (the ring holds 127), numbered by their session bytes.
+    const int n = 200;
+    QByteArray burst;
+    for (int i = 0; i < n; ++i) {
+        QByteArray f(272, '\0');
+        f[3] = 50;   // no handler: only the session bytes are kept
+        f[260] = static_cast<char>(i & 0xff);
+        f[261] = static_cast<char>(0x80 | (i >> 8));
+        burst += f;
+    }
     server.command("send * " + QString::fromLatin1(burst.toHex()));
-    ASSERT_TRUE(pumpUntil([&] { return rig.client->ended(); }));
-    EXPECT_EQ(rig.client->endReason(), "receive ring overflow");
-    EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
+    ASSERT_TRUE(pumpUntil([&] { return rig.sh().RecvRing.framesWaiting() == 127; }));
+    pumpUntil([] { return false; }, 50);
+    EXPECT_EQ(rig.sh().RecvRing.framesWaiting(), 127);   // full, and not past it
+    EXPECT_FALSE(rig.client->ended());
+    rig.sh().TimerBong.setEnabled(true);
+    std::vector<int> seen;
+    for (int tick = 0; tick < 3 * n && (seen.empty() || seen.back() != n - 1); ++tick) {
+        rig.ticks(1);
+        const int got = rig.sh().SessionBytes[0] | ((rig.sh().SessionBytes[1] & 0x7f) << 8);
+        if ((rig.sh().SessionBytes[1] & 0x80) && (seen.empty() || seen.back() != got))
+            seen.push_back(got);
+    }
+    std::vector<int> expected(n);
+    for (int i = 0; i < n; ++i)
+        expected[static_cast<size_t>(i)] = i;
+    EXPECT_EQ(seen, expected);
+    EXPECT_FALSE(rig.client->ended());
 }

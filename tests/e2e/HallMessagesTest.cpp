@@ -55,7 +55,7 @@ TEST_F(Hall, SessionMessageOutsideAHandLeaves)
     EXPECT_FALSE(rig.sh().TimerBong.Enabled());
     EXPECT_FALSE(rig.sh().TimerKeepAlive.Enabled());
     // The hall asked for it and keeps the screen: no restore, no table reset.
-    EXPECT_EQ(rig.client->table().resets, 0);
+    EXPECT_FALSE(rig.tableReset());
 }
 
 TEST_F(Hall, LeaveDuringAHandLeavesAnyway)

@@ -32,7 +32,7 @@ TEST_F(Reconnect, LossOutsideAHandReturnsToTheHall)
     ASSERT_TRUE(rig.tickUntil([&] { return rig.hall->shows.size() > shows; }));
     EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
     EXPECT_FALSE(rig.sh().frmReconnectLoaded);
-    EXPECT_EQ(rig.client->table().resets, 1);
+    EXPECT_TRUE(rig.tableReset());
     EXPECT_FALSE(rig.sh().LinkWatchOn());
 }
 
@@ -40,13 +40,13 @@ TEST_F(Reconnect, GrantedCarriesOn)
 {
     const QByteArray login = server.frame(18);
     loseLinkInHand();
-    ASSERT_TRUE(rig.tickUntil([&] { return rig.form().Sysmsg[0].value(0) == u("正在重新连接服务器..."); }, 80));
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().Sysmsg[0].value(0) == u("正在重新连接服务器..."); }, 80));
     EXPECT_EQ(rig.sh().ReconnectAttempts, 1);
     ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LoggedIn == -1; }));
     EXPECT_TRUE(server.waitLine("reconnect 2 user01 granted"));
     EXPECT_EQ(rig.sh().ReconnectAccepted, -1);
-    EXPECT_EQ(rig.form().Sysmsg[0], QStringList{u("正在重连服务器，请等待...！")});
-    EXPECT_TRUE(rig.form().Sysmsg[1].isEmpty());
+    EXPECT_EQ(rig.sh().Sysmsg[0], QStringList{u("正在重连服务器，请等待...！")});
+    EXPECT_TRUE(rig.sh().Sysmsg[1].isEmpty());
 
     // Byte for byte the login frame but the command and the session bytes.
     const QByteArray rc = server.frame(28);
@@ -71,8 +71,8 @@ TEST_F(Reconnect, RefusedEndsAfterTheDialog)
     loseLinkInHand();
     ASSERT_TRUE(rig.tickUntil([&] { return rig.client->ended(); }, 200));
     EXPECT_EQ(rig.client->endReason(), "reconnect refused");
-    EXPECT_EQ(rig.form().frmOtherExit.Label1, u("重连服务器失败，退出后请重新入座！"));
-    EXPECT_TRUE(rig.form().frmOtherExit.visible);
+    EXPECT_EQ(rig.form().dialogs.otherExitText(), u("重连服务器失败，退出后请重新入座！"));
+    EXPECT_TRUE(rig.form().dialogs.otherExitShown());
     EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
 }
 
@@ -89,7 +89,7 @@ TEST_F(Reconnect, GivesUpAfter21Attempts)
     const int64_t took = rig.clock.nowMs() - lost;
     EXPECT_GE(took, 65000);
     EXPECT_LE(took, 67000);
-    EXPECT_EQ(rig.form().frmOtherExit.Label1, u("重连失败，请检查您的网络！"));
+    EXPECT_EQ(rig.form().dialogs.otherExitText(), u("重连失败，请检查您的网络！"));
     EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
 }
 

@@ -105,7 +105,7 @@ TEST_F(Socks, UserAndPasswordThroughARealProxy)
     ASSERT_TRUE(rig.start(LaunchLine(server.port(), 5, proxy.port(), "puser", "ppass")));
     ASSERT_TRUE(loggedIn());
     EXPECT_TRUE(server.waitLine("login 1 user01 accepted dialect=0"));   // 8..11 stay 0 here
-    EXPECT_EQ(rig.form().Sysmsg[0], QStringList{u("连接代理服务器成功！")});
+    EXPECT_EQ(rig.sh().Sysmsg[0], QStringList{u("连接代理服务器成功！")});
     EXPECT_TRUE(rig.hallGets(shell::HallMsgSession, 2));
     EXPECT_EQ(rig.hallCount(shell::HallMsgConnect), 0);   // no 22 before a proxy login
     EXPECT_TRUE(rig.sh().TimerBong.Enabled());
@@ -171,9 +171,9 @@ TEST(SocksScripted, SplitRepliesAndGameBytesAfterTheConnectReply)
     ScriptedProxy proxy({{4, {QByteArray("\x05", 1), QByteArray("\x00", 1)}},
                          {14, {connectReply.left(3), connectReply.mid(3) + frame}}});
     ASSERT_TRUE(rig.start(LaunchLine(6000, 5, proxy.port())));
-    ASSERT_TRUE(rig.tickUntil([&] { return rig.fl().dispatched[50] == 1; }));
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().SessionBytes[0] == 0x11; }));
     EXPECT_EQ(rig.sh().SessionBytes[0], 0x11);
-    EXPECT_EQ(rig.form().Sysmsg[0].value(0), u("连接代理服务器成功！"));
+    EXPECT_EQ(rig.sh().Sysmsg[0].value(0), u("连接代理服务器成功！"));
     // What the proxy got: greeting, CONNECT to 127.0.0.1:6000, then the login frame.
     const QByteArray got = proxy.received();
     ASSERT_GE(got.size(), 4 + 10 + 272);
@@ -186,7 +186,7 @@ TEST(SocksDown, ProxyNotListeningIsALostLink)
     ClientRig rig;
     ASSERT_TRUE(rig.start(LaunchLine(1, 5, FreeLowPort())));
     EXPECT_TRUE(rig.client->messageBoxes().contains(u("|请求代理失败！")));
-    EXPECT_EQ(rig.client->table().resets, 1);   // back to the hall
+    EXPECT_TRUE(rig.tableReset());   // back to the hall
     EXPECT_FALSE(rig.client->ended());
 }
 

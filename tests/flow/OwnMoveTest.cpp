@@ -176,7 +176,7 @@ TEST_F(OwnTurn, LeavingInsideThePlaysAnimationSendsNothing)
     leaving.card(0, 0).r.Top = leaving.handTop - 24;
     leaving.card(0, 1);
     f.fl().setTablePort(&leaving);
-    leaving.during = [&] { f.fl().OnSessionReset(); };
+    leaving.during = [&] { f.fl().onSessionEnding(); };
     rightClick();
     EXPECT_TRUE(f.queued().empty());
     f.fl().setTablePort(&f.table);

@@ -47,8 +47,8 @@ TEST_F(Seats, AnotherSeatLeavingInPlayEndsTheTable)
     EXPECT_EQ(f.fl().PlayersPresent, 0);
     EXPECT_TRUE(f.fl().Seats[2].AccountId.isEmpty());
     EXPECT_EQ(f.boards.heroShown, 1);
-    EXPECT_EQ(f.rig.form().frmOtherExit.Label1, u("玩家nright04退出了游戏！游戏结束！"));
-    EXPECT_TRUE(f.rig.form().frmOtherExit.visible);
+    EXPECT_EQ(f.rig.form().dialogs.otherExitText(), u("玩家nright04退出了游戏！游戏结束！"));
+    EXPECT_TRUE(f.rig.form().dialogs.otherExitShown());
     EXPECT_NE(f.sh().Winsock1.State(), platform::Socket::StateConnected);
     EXPECT_GE(f.rig.clock.nowMs() - before, 4000);   // two blocking pauses
     // The first seat's name still shows until the way back to the hall.
@@ -65,7 +65,7 @@ TEST_F(Seats, TheOwnSeatLeavingEndsTheProgram)
 TEST_F(Seats, CoinShortagesByWhoseCoinsRanOut)
 {
     f.dispatch(protocol::EncodeSeatOutOfCoins({3, 1, 1}));
-    EXPECT_EQ(f.rig.form().frmOtherExit.Label1, u("您的金币不够，请更换房间或充值后继续游戏！"));
+    EXPECT_EQ(f.rig.form().dialogs.otherExitText(), u("您的金币不够，请更换房间或充值后继续游戏！"));
     EXPECT_EQ(f.boards.scoreShown, 1);
 
     FlowRig g;
@@ -73,14 +73,14 @@ TEST_F(Seats, CoinShortagesByWhoseCoinsRanOut)
     g.seatThree();
     g.rig.form().setMinimized(false);
     g.dispatch(protocol::EncodeSeatOutOfCoins({9, 1, 2}));
-    EXPECT_EQ(g.rig.form().frmOtherExit.Label1, u("您的金币不够，请领取低保或充值后继续游戏！"));
+    EXPECT_EQ(g.rig.form().dialogs.otherExitText(), u("您的金币不够，请领取低保或充值后继续游戏！"));
 
     FlowRig h;
     ASSERT_TRUE(h.connect());
     h.seatThree();
     h.rig.form().setMinimized(false);
     h.dispatch(protocol::EncodeSeatOutOfCoins({3, 2, 0}));
-    EXPECT_EQ(h.rig.form().frmOtherExit.Label1, u("玩家nleft02金币不够，退出游戏！游戏结束！"));
+    EXPECT_EQ(h.rig.form().dialogs.otherExitText(), u("玩家nleft02金币不够，退出游戏！游戏结束！"));
 }
 
 TEST_F(Seats, APlayerLeavingBetweenHandsEmptiesHisSeatOnly)
@@ -96,7 +96,7 @@ TEST_F(Seats, APlayerLeavingBetweenHandsEmptiesHisSeatOnly)
     EXPECT_EQ(f.fl().PlayersPresent, 2);
     EXPECT_FALSE(f.sh().RestartCountdownOn());
     EXPECT_TRUE(f.table.logged("Wealth 0 18"));
-    EXPECT_TRUE(f.rig.form().Sysmsg[0].first().startsWith(u("nright04退出了游戏 ")));
+    EXPECT_TRUE(f.sh().Sysmsg[0].first().startsWith(u("nright04退出了游戏 ")));
     EXPECT_EQ(f.sh().Winsock1.State(), platform::Socket::StateConnected);
     // An empty id empties no seat; a voice set of another form frees nothing.
     f.fl().PlayerInfo[1].VoiceSet = "7";
@@ -114,7 +114,7 @@ TEST_F(Seats, APlayerLeavingBetweenHandsEmptiesHisSeatOnly)
 TEST_F(Seats, ANoticeEndsTheTableWithItsText)
 {
     f.dispatch(protocol::EncodeServerNotice({"\xC5\xC6 bye"}));
-    EXPECT_EQ(f.rig.form().frmOtherExit.Label1, u("牌 bye"));
+    EXPECT_EQ(f.rig.form().dialogs.otherExitText(), u("牌 bye"));
     EXPECT_EQ(f.boards.heroShown, 1);
     EXPECT_TRUE(f.sh().RecvRing.framesWaiting() == 0);
 
@@ -123,6 +123,6 @@ TEST_F(Seats, ANoticeEndsTheTableWithItsText)
     g.rig.form().setMinimized(true);
     g.dispatch(protocol::EncodeServerNotice({"x"}));
     EXPECT_EQ(g.boards.heroShown, 0);
-    EXPECT_TRUE(g.rig.form().frmOtherExit.Label1.isEmpty());
-    EXPECT_TRUE(g.rig.form().frmOtherExit.visible);
+    EXPECT_TRUE(g.rig.form().dialogs.otherExitText().isEmpty());
+    EXPECT_TRUE(g.rig.form().dialogs.otherExitShown());
 }

@@ -40,7 +40,7 @@ TEST_F(Seating, ARepeatedRecordCountsOnceAndTheCompleteTableComesUp)
     EXPECT_EQ(f.fl().PlayersPresent, 3);
     EXPECT_FALSE(f.rig.form().minimized());
     EXPECT_EQ(f.fl().TableReset, -1);
-    EXPECT_EQ(f.rig.form().Sysmsg[0].first(), u("游戏将在15秒内开始"));
+    EXPECT_EQ(f.sh().Sysmsg[0].first(), u("游戏将在15秒内开始"));
     EXPECT_EQ(f.fl().LeaveAfterGame, 0);
 }
 

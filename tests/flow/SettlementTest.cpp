@@ -68,7 +68,7 @@ TEST_F(Settle, TheSheetByLinesAndTheReveal)
     EXPECT_EQ(f.fl().RoundsPlayed, 1);
     EXPECT_EQ(f.fl().GameInProgress, 0);
     EXPECT_EQ(f.rig.client->table().ToolbarLatched[2], 0);
-    EXPECT_EQ(f.rig.form().Sysmsg[1].first(), u("游戏将在15秒内开始"));
+    EXPECT_EQ(f.sh().Sysmsg[1].first(), u("游戏将在15秒内开始"));
 }
 
 TEST_F(Settle, TheOwnResultFollowsTheSignByteAndSex)

@@ -30,7 +30,7 @@ TEST(ExitDialogs, DepartureDialogOkReturnsToTheHall)
     ASSERT_TRUE(pumpUntil([&] { return rig.form().dialogs.otherExitWindow() == nullptr; }));
     EXPECT_TRUE(rig.form().minimized());
     EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
-    EXPECT_EQ(rig.client->table().resets, 1);
+    EXPECT_TRUE(rig.tableReset());
 }
 
 TEST(ExitDialogs, DepartureDialogCancelKeepsTheTable)
@@ -41,7 +41,7 @@ TEST(ExitDialogs, DepartureDialogCancelKeepsTheTable)
     rig.form().dialogs.otherExitWindow()->imgCancel.Click();
     ASSERT_TRUE(pumpUntil([&] { return rig.form().dialogs.otherExitWindow() == nullptr; }));
     EXPECT_EQ(rig.fl().LeaveAfterGame, -1);
-    EXPECT_EQ(rig.client->table().resets, 0);
+    EXPECT_FALSE(rig.tableReset());
 }
 
 TEST(ExitDialogs, ExitDialogCancelAndOkWhileNotConnected)
@@ -52,10 +52,10 @@ TEST(ExitDialogs, ExitDialogCancelAndOkWhileNotConnected)
     ASSERT_NE(rig.form().dialogs.exitWindow(), nullptr);
     rig.form().dialogs.exitWindow()->pbCancel.Click();
     ASSERT_TRUE(pumpUntil([&] { return rig.form().dialogs.exitWindow() == nullptr; }));
-    EXPECT_EQ(rig.client->table().resets, 0);
+    EXPECT_FALSE(rig.tableReset());
     rig.form().ToggleExit();
     rig.form().dialogs.exitWindow()->pbCloseMe.Click();
     ASSERT_TRUE(pumpUntil([&] { return rig.form().dialogs.exitWindow() == nullptr; }));
-    EXPECT_EQ(rig.client->table().resets, 1);   // no leave frame, the resets all the same
+    EXPECT_TRUE(rig.tableReset());   // no leave frame, the resets all the same
     EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
 }

@@ -22,14 +22,14 @@ TEST(Startup, GeometryAndScaleAtFourScreens)
     struct Case {
         int w, h;
         double formW, formH, picL, picT, picW, picH;
-        int frames;
+        bool framed;
         float scale;
     };
     const Case cases[] = {
-        {1024, 768, 15360, 11520, 0, 0, 15360, 11520, 0, 1.0f},
-        {1280, 1024, 15600, 11940, 120, 300, 15360, 11520, 2, 1.0f},
-        {800, 600, 12000, 9000, 0, 0, 12000, 9000, 0, 0.78125f},
-        {1280, 720, 15600, 10800, 120, 0, 15360, 10800, 1, 0.78125f},
+        {1024, 768, 15360, 11520, 0, 0, 15360, 11520, false, 1.0f},
+        {1280, 1024, 15600, 11940, 120, 300, 15360, 11520, true, 1.0f},
+        {800, 600, 12000, 9000, 0, 0, 12000, 9000, false, 0.78125f},
+        {1280, 720, 15600, 10800, 120, 0, 15360, 10800, true, 0.78125f},
     };
     for (const auto& c : cases) {
         ClientRig rig(c.w, c.h);
@@ -41,7 +41,8 @@ TEST(Startup, GeometryAndScaleAtFourScreens)
         EXPECT_EQ(f.Pic1.Top, c.picT) << c.w;
         EXPECT_EQ(f.Pic1.Width, c.picW) << c.w;
         EXPECT_EQ(f.Pic1.Height, c.picH) << c.w;
-        EXPECT_EQ(f.framesDrawn, c.frames) << c.w;
+        // A drawn frame puts the close button in the window's top right corner.
+        EXPECT_EQ(f.view.ImgClose[0]->Left() > 0, c.framed) << c.w;
         EXPECT_EQ(f.ScaleX, c.scale) << c.w;
         EXPECT_EQ(f.ScaleY, c.scale) << c.w;
         EXPECT_EQ(f.Pic1SmallBackground, c.scale < 1) << c.w;
@@ -72,7 +73,7 @@ TEST(Startup, CaptionsFromTheHallOrBuiltIn)
         EXPECT_EQ(rig.fl().TurnSeconds, 15);
         EXPECT_FALSE(rig.sh().ConnectPending());   // type 3 opens nothing
         EXPECT_FALSE(rig.sh().TimerBong.Enabled());
-        EXPECT_EQ(rig.form().Sysmsg[1], QStringList{u("正在连接服务器...")});
+        EXPECT_EQ(rig.sh().Sysmsg[1], QStringList{u("正在连接服务器...")});
         EXPECT_TRUE(rig.form().answeringHall());
         EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
         EXPECT_TRUE(rig.sh().launch.LoginKey.empty());   // emptied once the frame is built

@@ -32,7 +32,7 @@ struct Dialect : ::testing::Test {
         rig.fl().Seats[0].AccountId = u(account);
         return rig.client->sound().GetDialectCode();
     }
-    QStringList status() { return rig.form().Sysmsg[0].lines(); }
+    QStringList status() { return rig.sh().Sysmsg[0].lines(); }
     static QByteArray ini(int chosen, int count, const char* third = "27")
     {
         QByteArray b = "[dialect1]\r\nnum=" + QByteArray::number(count) + "\r\n[dialect2]\r\nnum="

@@ -81,7 +81,7 @@ TEST_F(Dispatch, EmptyChatQueuesNothingButAVoiceNoticeGoesUnchanged)
     EXPECT_FALSE(rig.sh().SendPending());
     EXPECT_EQ(rig.sh().SendRing.framesWaiting(), 0);
 
-    rig.client->sound().DialectChanged = -1;
+    rig.sh().DialectChanged = -1;
     f[16] = 0x30;
     f[20] = 0x31;
     f[236] = 0x41;
@@ -92,7 +92,7 @@ TEST_F(Dispatch, EmptyChatQueuesNothingButAVoiceNoticeGoesUnchanged)
     EXPECT_EQ(q[20], 0x31);
     EXPECT_EQ(q[236], 0x41);
     EXPECT_EQ(q[239], 0x42);
-    EXPECT_EQ(rig.client->sound().DialectChanged, 0);
+    EXPECT_EQ(rig.sh().DialectChanged, 0);
 }
 
 TEST_F(Dispatch, SessionBytesFromEveryFrameButTheReconnectAnswer)
@@ -115,7 +115,7 @@ TEST_F(Dispatch, SessionBytesFromEveryFrameButTheReconnectAnswer)
 
 TEST_F(Dispatch, LoginAcceptedWebPanesAndTurnTime)
 {
-    rig.form().Sysmsg[0] = QStringList{u("旧的")};
+    rig.sh().Sysmsg[0].set(QStringList{u("旧的")});
     rig.fl().BossKeyActive = -1;
     rig.fl().PlayerInfo[1].VoiceSet = "2";
     rig.fl().VoiceSetUsed[1] = -1;
@@ -123,11 +123,11 @@ TEST_F(Dispatch, LoginAcceptedWebPanesAndTurnTime)
     ASSERT_EQ(url.size(), 100u);
     protocol::Frame f = answer(protocol::CmdLogin, 1, url + "ZZ");
     dispatch(f);
-    EXPECT_EQ(rig.form().Sysmsg[0], QStringList{u("旧的")});
+    EXPECT_EQ(rig.sh().Sysmsg[0], QStringList{u("旧的")});
     EXPECT_EQ(rig.fl().TurnSeconds, 1);
     EXPECT_EQ(rig.fl().AdUrl.toStdString(), url);   // byte 116 on is not read
-    EXPECT_EQ(rig.client->table().WebBrowser1.LocationURL.toStdString(), url);
-    EXPECT_EQ(rig.client->table().WebBrowser1.Top, 1024 * 15.0);
+    EXPECT_EQ(rig.client->table().WebBrowser1.LocationURL().toStdString(), url);
+    EXPECT_EQ(rig.client->table().WebBrowser1.Top(), 1024 * 15.0);
     EXPECT_TRUE(rig.fl().PlayerInfo[1].VoiceSet.isEmpty());
     EXPECT_EQ(rig.fl().VoiceSetUsed[1], 0);
     EXPECT_TRUE(rig.sh().TimerKeepAlive.Enabled());
@@ -136,10 +136,9 @@ TEST_F(Dispatch, LoginAcceptedWebPanesAndTurnTime)
 TEST_F(Dispatch, OnlyWebAddressesOpenInTheFirstPane)
 {
     for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", ""}) {
-        rig.client->table().WebBrowser1.LocationURL.clear();
         dispatch(answer(protocol::CmdLogin, 1, bad));
-        EXPECT_TRUE(rig.client->table().WebBrowser1.LocationURL.isEmpty()) << bad;
-        EXPECT_FALSE(rig.client->table().WebBrowser2.LocationURL.isEmpty());
+        EXPECT_TRUE(rig.client->table().WebBrowser1.LocationURL().isEmpty()) << bad;
+        EXPECT_FALSE(rig.client->table().WebBrowser2.LocationURL().isEmpty());
     }
 }
 
@@ -149,7 +148,7 @@ TEST(DispatchSmall, SecondPaneOpensTheSmallTablePage)
     ASSERT_TRUE(rig.start("user01$key01$127.0.0.1$6000$loc$3$$0$$$1$大厅$牌桌$"));
     protocol::Frame f = protocol::MakeFrame(protocol::CmdLogin, 1, 1);
     rig.client->entry([&] { rig.fl().DispatchServerCommand(f); });
-    EXPECT_TRUE(rig.client->table().WebBrowser2.LocationURL.endsWith("/ad/adpelk_86.php"));
+    EXPECT_TRUE(rig.client->table().WebBrowser2.LocationURL().endsWith("/ad/adpelk_86.php"));
     EXPECT_EQ(rig.fl().TurnSeconds, 15);
 }
 
@@ -157,24 +156,24 @@ TEST_F(Dispatch, WebPaneEvents)
 {
     auto& pane = rig.client->table().WebBrowser2;
     rig.client->table().imgAd2 = {300, 400};
-    pane.DocumentComplete();
-    EXPECT_EQ(pane.Left, 300);
-    EXPECT_EQ(pane.Top, 400);
-    EXPECT_TRUE(pane.Visible);
-    EXPECT_FALSE(table::WebPaneState::oncontextmenu());
-    pane.NavigateError();
-    EXPECT_FALSE(pane.Visible);
+    pane.pane.DocumentComplete(QString());
+    EXPECT_EQ(pane.Left(), 300);
+    EXPECT_EQ(pane.Top(), 400);
+    EXPECT_TRUE(pane.Visible());
+    EXPECT_FALSE(table::TablePane::oncontextmenu());
+    pane.pane.NavigateError(QString(), 0);
+    EXPECT_FALSE(pane.Visible());
     rig.client->table().imgAd2 = {1, 2};
-    pane.DocumentComplete();   // after a failure the pane stays hidden
-    EXPECT_FALSE(pane.Visible);
-    EXPECT_EQ(pane.Left, 300);
+    pane.pane.DocumentComplete(QString());   // after a failure the pane stays hidden
+    EXPECT_FALSE(pane.Visible());
+    EXPECT_EQ(pane.Left(), 300);
 }
 
 TEST_F(Dispatch, ReconnectRefusedWhileMinimisedShowsNoDialog)
 {
     dispatch(answer(protocol::CmdReconnectResult, 0));
     EXPECT_TRUE(rig.client->ended());
-    EXPECT_FALSE(rig.form().frmOtherExit.visible);
+    EXPECT_FALSE(rig.form().dialogs.otherExitShown());
     EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
 }
 
@@ -184,9 +183,9 @@ TEST_F(Dispatch, IdleLimitDuringAHandReturnsToTheHall)
     rig.sh().TimerBong.setEnabled(true);
     rig.sh().start(1);
     rig.clock.advance(2 * 4999 * 50);
-    EXPECT_EQ(rig.client->table().resets, 0);
+    EXPECT_FALSE(rig.tableReset());
     rig.clock.advance(2 * 50);
-    EXPECT_EQ(rig.client->table().resets, 1);
+    EXPECT_TRUE(rig.tableReset());
     EXPECT_EQ(rig.fl().GameInProgress, 0);
     EXPECT_EQ(rig.sh().IdlePasses, 0);
 }

@@ -102,11 +102,17 @@ struct ClientRig {
 
     bool start(const std::string& line)
     {
+        markTable();
         const bool ok = sh().FormLoad(line);
         if (!ok)
             ADD_FAILURE() << "start-up ended: " << client->endReason();
         return ok;
     }
+
+    // A card count on the table that only the players' reset clears: tells
+    // whether a way back to the hall has run its resets since.
+    void markTable() { fl().Seats[2].CardCount = 7; }
+    bool tableReset() { return fl().Seats[2].CardCount == 0; }
 
     QTemporaryDir dir;
     platform::TestClock clock;

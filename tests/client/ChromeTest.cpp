@@ -61,12 +61,12 @@ TEST(Chrome, CloseTogglesTheExitDialogAndMinimiseMinimises)
     ASSERT_TRUE(rig.start(Line));
     rig.form().setMinimized(false);
     rig.form().view.ImgClose[0]->Click();
-    EXPECT_TRUE(rig.form().frmExit.visible);
+    EXPECT_TRUE(rig.form().dialogs.exitShown());
     rig.form().view.ImgClose[0]->Click();
-    EXPECT_FALSE(rig.form().frmExit.visible);
+    EXPECT_FALSE(rig.form().dialogs.exitShown());
     rig.fl().GameInProgress = -1;
     rig.form().view.ImgClose[0]->Click();
-    EXPECT_EQ(rig.form().frmExit.background, "Pic2");
+    EXPECT_TRUE(rig.form().dialogs.exitWindow()->inHand());
     rig.form().view.ImgMin[0]->Click();
     EXPECT_TRUE(rig.form().minimized());
 }

@@ -1,0 +1,64 @@
+#include "table/Table.h"
+
+#include "shell/MainForm.h"
+#include "shell/Shell.h"
+
+namespace table {
+
+Table::Table(shell::Host& host, shell::Shell& shell)
+    : Pic1(shell.form().view.form), Pic2(shell.form().view.form), Pic3(shell.form().view.form),
+      Pic4(shell.form().view.form), Pic5(shell.form().view.form), Location(Pic1), host_(host), shell_(shell)
+{
+    for (auto* pic : {&Pic2, &Pic3, &Pic4, &Pic5})
+        pic->setVisible(false);   // backgrounds only, never shown
+    Pic2.setPicture(shell::DesignPicture("table_small_green.png"));
+    Pic3.setPicture(shell::DesignPicture("table_large_green.png"));
+    Pic4.setPicture(shell::DesignPicture("table_small_blue.png"));
+    Pic5.setPicture(shell::DesignPicture("table_large_blue.png"));
+    Pic1.setPicture(shell::DesignPicture("table_large_green.png"));
+    Pic1.setScaleMode(platform::Scale::Pixel);
+    for (size_t i = 0; i < 2; ++i) {
+        Sysmsg[i] = std::make_unique<platform::ListBox>(Pic1);
+        Sysmsg[i]->Move(8, 700 + 30 * static_cast<double>(i), 400, 28);
+        // The shell owns the lines' text; the list boxes show it.
+        shell.Sysmsg[i].onChange = [box = Sysmsg[i].get()](const QStringList& rows) {
+            box->Clear();
+            for (const QString& r : rows)
+                box->AddItem(r);
+        };
+    }
+    Location.Move(880, 12, 140, 24);
+    Location.setFontSize(12);
+    Location.setBackStyle(0);
+    // The window frame is drawn over the table picture's edges.
+    shell.form().view.raiseChrome();
+}
+
+Table::~Table()
+{
+    for (auto& line : shell_.Sysmsg)
+        line.onChange = nullptr;
+}
+
+void Table::applyDesign()
+{
+    const shell::MainForm& form = shell_.form();
+    Pic1.Move(form.Pic1.Left, form.Pic1.Top, form.Pic1.Width, form.Pic1.Height);
+    if (form.Pic1SmallBackground) {
+        Pic1.setPicture(Pic2.Picture());
+        Pic1.ZOrder(1);
+    }
+    for (auto& box : Sysmsg)
+        box->setFontSize(form.SysmsgFontSize);
+    Location.setFontSize(form.LocationFontSize);
+    Location.setCaption(form.LocationCaption);
+}
+
+void Table::onConnectingAgain()
+{
+    ToolbarLatched[2] = 0;
+    ShowStartPicture();
+    HideTurnClock();
+}
+
+} // namespace table
