@@ -1,0 +1,226 @@
+#include "FrameCases.h"
+
+#include "protocol/PlayerRecordFrame.h"
+#include "protocol/SeatFrames.h"
+
+using namespace protocol;
+using frametest::Set;
+using frametest::SetLe32;
+
+namespace {
+
+PlayerRecord SampleRecord()
+{
+    PlayerRecord r;
+    r.ReceiverSeatByte = 2;
+    r.Nickname = "\xD5\xC5\xC8\xFD" "abc";   // mixed GBK
+    r.PortraitCode = "w10";
+    r.Sex = 1;
+    r.Location = "\xB1\xB1\xBE\xA9";
+    r.Score = 1;
+    r.Credit = 2;
+    r.Coins = 60000;
+    r.Value104 = 4;
+    r.LevelTitle = "\xB5\xDA\xD2\xBB";
+    r.Value128 = 5;
+    r.Value136 = 6;
+    r.Value144 = 0xFFFFFFFFFFFFFFFFull;
+    r.Logins = 0x7FFFFFFF;
+    r.Drops = 8;
+    r.Wins = 9;
+    r.Losses = 10;
+    r.AccountId = std::string(16, 'q');   // full, no 0 byte
+    r.Tag = "\xCD\xC5";
+    r.Ready = true;
+    r.DialectCode = 5;
+    r.Value226 = 4;
+    r.Wealth = 3;
+    return r;
+}
+
+} // namespace
+
+TEST(PlayerRecordFrame, RoundTripAndOffsets)
+{
+    const PlayerRecord r = SampleRecord();
+    const Frame f = EncodePlayerRecord(r);
+    EXPECT_EQ(f.command(), CmdPlayerInfo);
+    EXPECT_EQ(f.seat(), 2);
+    EXPECT_EQ(f[8], 0);
+    EXPECT_EQ(f[16], 0xD5);
+    EXPECT_EQ(f.text(48, 16), "w10");
+    EXPECT_EQ(f[64], 1);
+    EXPECT_EQ(f[72], 0xB1);
+    EXPECT_EQ(f[96] | f[97] << 8, 60000);
+    EXPECT_EQ(f[112], 0xB5);
+    EXPECT_EQ(f[151], 0xFF);
+    EXPECT_EQ(f[155], 0x7F);
+    EXPECT_EQ(f[164], 10);
+    EXPECT_EQ(f[168], 'q');
+    EXPECT_EQ(f[183], 'q');
+    EXPECT_EQ(f[184], 0xCD);
+    EXPECT_EQ(f[208], 1);
+    EXPECT_EQ(std::vector<int>({f[210], f[214], f[217]}), std::vector<int>({0, 0, 5}));
+    EXPECT_EQ(f[226], 4);
+    EXPECT_EQ(f[234], 3);
+
+    const auto back = DecodePlayerRecord(f);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, r);
+    EXPECT_EQ(back->receiverSeatBit(), 2);
+    EXPECT_EQ(back->seatBit(), 4);
+    EXPECT_TRUE(back->wealthCounts());
+}
+
+TEST(PlayerRecordFrame, TextsEndWhereTheFieldSays)
+{
+    Frame f = EncodePlayerRecord(SampleRecord());
+    for (int i = 16; i < 48; ++i)
+        f[i] = 'n';
+    f[47] = 0xB0;   // a lead byte in the last place stays alone
+    f[76] = 'x';    // a pair holding a 0 ends a double-byte text
+    f[77] = 0;
+    f[78] = 0xB1;
+    f[79] = 0xB1;
+    const auto r = DecodePlayerRecord(f);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Nickname, std::string(31, 'n') + "\xB0");
+    EXPECT_EQ(r->Location, "\xB1\xB1\xBE\xA9");
+    EXPECT_EQ(r->AccountId.size(), 16u);
+}
+
+TEST(PlayerRecordFrame, VoiceCode)
+{
+    PlayerRecord r = SampleRecord();
+    const std::vector<std::pair<uint32_t, std::string>> cases = {
+        {0, "0010"}, {10, "0010"}, {5, "0005"}, {999, "0999"}};
+    for (const auto& [dialect, code] : cases) {
+        r.DialectCode = dialect;
+        EXPECT_EQ(VoiceCodeOf(r), code) << dialect;
+    }
+    // From 1000 on the text of 210..217 stands, its last four bytes the dialect.
+    Frame f = EncodePlayerRecord(r);
+    const char text[] = "ab12\x00\x00\x03\xE8";
+    for (int i = 0; i < 8; ++i)
+        f[210 + i] = static_cast<uint8_t>(text[i]);
+    const auto back = DecodePlayerRecord(f);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->DialectCode, 1000u);
+    EXPECT_EQ(VoiceCodeOf(*back), "ab12");
+    EXPECT_EQ(DecodePlayerRecord(EncodePlayerRecord(*back)), back);
+}
+
+TEST(PlayerRecordFrame, Rejected)
+{
+    frametest::ExpectVerdicts(EncodePlayerRecord(SampleRecord()), DecodePlayerRecord, {
+        {"another command", Set(3, CmdPlayerReady)},
+        {"receiver bit 0", Set(6, 0)},
+        {"receiver bit 8", Set(6, 8)},
+        {"receiver byte 17: the wealth does not count", Set(6, 0x11), true},
+        {"player bit 0", Set(226, 0)},
+        {"player bit 3", Set(226, 3)},
+        {"player byte 0x24", Set(226, 0x24), true},
+        {"bit 4 at a two-seat table", Set(8, 1)},
+        {"bits 2 and 1 at a two-seat table", [](Frame& f) { f[8] = 1; f[226] = 1; }, true},
+        {"logins of 2^31", Set(155, 0x80)},
+        {"drops of 2^31", Set(159, 0x80)},
+        {"wins of 2^31", Set(163, 0x80)},
+        {"losses of 2^31", Set(167, 0x80)},
+        {"wealth of 2^31", Set(237, 0x80)},
+        {"a malformed portrait code is the caller's", [](Frame& f) { f[48] = 'm'; f[49] = 'x'; f[50] = 0; }, true},
+    });
+}
+
+TEST(SeatStateFrames, RoundTripsAndSubCodes)
+{
+    EXPECT_EQ(SeatStateKindOf(0), SeatStateKind::WealthUpdate);
+    EXPECT_EQ(SeatStateKindOf(1), SeatStateKind::LeftInPlay);
+    EXPECT_EQ(SeatStateKindOf(2), SeatStateKind::Ignored);
+    EXPECT_EQ(SeatStateKindOf(3), SeatStateKind::OutOfCoins);
+    EXPECT_EQ(SeatStateKindOf(255), SeatStateKind::OutOfCoins);
+
+    const Frame w = EncodeSeatWealthUpdate({0x7FFFFFFF});
+    EXPECT_EQ(std::vector<int>({w[3], w[15], w[16], w[19]}), std::vector<int>({16, 0, 0xFF, 0x7F}));
+    EXPECT_EQ(DecodeSeatWealthUpdate(w), SeatWealthUpdate{0x7FFFFFFF});
+
+    const Frame l = EncodeSeatLeftInPlay({4});
+    EXPECT_EQ(std::vector<int>({l[3], l[6], l[15]}), std::vector<int>({16, 4, 1}));
+    EXPECT_EQ(DecodeSeatLeftInPlay(l), SeatLeftInPlay{4});
+
+    const SeatOutOfCoins o{9, 1, 5};
+    const Frame c = EncodeSeatOutOfCoins(o);
+    EXPECT_EQ(std::vector<int>({c[3], c[6], c[11], c[15]}), std::vector<int>({16, 1, 5, 9}));
+    EXPECT_EQ(DecodeSeatOutOfCoins(c), o);
+
+    // Each decoder takes only its own sub-code; 2 is nobody's.
+    for (uint8_t sub : {0, 1, 2, 3}) {
+        Frame f = c;
+        f[15] = sub;
+        f[16] = 0;
+        EXPECT_EQ(DecodeSeatWealthUpdate(f).has_value(), sub == 0) << int(sub);
+        EXPECT_EQ(DecodeSeatLeftInPlay(f).has_value(), sub == 1) << int(sub);
+        EXPECT_EQ(DecodeSeatOutOfCoins(f).has_value(), sub == 3) << int(sub);
+    }
+}
+
+TEST(SeatStateFrames, Rejected)
+{
+    frametest::ExpectVerdicts(EncodeSeatWealthUpdate({100}), DecodeSeatWealthUpdate, {
+        {"another command", Set(3, CmdPlayerLeft)},
+        {"a wealth of 2^31", Set(19, 0x80)},
+        {"a wealth of 0", SetLe32(16, 0), true},
+    });
+    frametest::ExpectVerdicts(EncodeSeatLeftInPlay({2}), DecodeSeatLeftInPlay, {
+        {"seat 15", Set(6, 15)},
+        {"seat 0", Set(6, 0)},
+        {"seat 3", Set(6, 3)},
+        {"seat 8", Set(6, 8)},
+        {"seat 1", Set(6, 1), true},
+    });
+    frametest::ExpectVerdicts(EncodeSeatOutOfCoins({3, 2, 2}), DecodeSeatOutOfCoins, {
+        {"seat 0", Set(6, 0)},
+        {"seat 8", Set(6, 8)},
+        {"a seat set with bit 8", Set(11, 8)},
+        {"an empty seat set", Set(11, 0), true},
+        {"all three seats", Set(11, 7), true},
+    });
+}
+
+TEST(DepartureFrames, RoundTripsAndTextLimits)
+{
+    const Frame l = EncodePlayerLeft({"leaver"});
+    EXPECT_EQ(l.command(), CmdPlayerLeft);
+    EXPECT_EQ(l.text(16, 16), "leaver");
+    EXPECT_EQ(DecodePlayerLeft(l), PlayerLeft{"leaver"});
+
+    // A full id of 16 bytes, and nothing from offset 32 on.
+    Frame full = EncodePlayerLeft({std::string(16, 'i')});
+    full[32] = 'x';
+    EXPECT_EQ(DecodePlayerLeft(full)->AccountId, std::string(16, 'i'));
+
+    const Frame r = EncodePlayerReady({true, "acct"});
+    EXPECT_EQ(std::vector<int>({r[3], r[15], r[16]}), std::vector<int>({23, 1, 'a'}));
+    EXPECT_EQ(DecodePlayerReady(r), (PlayerReady{true, "acct"}));
+    Frame notReady = r;
+    notReady[15] = 2;
+    EXPECT_FALSE(DecodePlayerReady(notReady)->Ready);
+
+    // The notice field ends at 215: a lead byte there stays alone.
+    Frame n = EncodeServerNotice({std::string(199, 'a') + "\xB0"});
+    n[216] = 0xA1;
+    EXPECT_EQ(n.command(), CmdServerNotice);
+    EXPECT_EQ(n[215], 0xB0);
+    EXPECT_EQ(DecodeServerNotice(n)->Text, std::string(199, 'a') + "\xB0");
+    // A longer text is cut to the field.
+    EXPECT_EQ(DecodeServerNotice(EncodeServerNotice({std::string(300, 'b')}))->Text.size(), 200u);
+
+    for (uint8_t other : {CmdPlayerReady, CmdServerNotice}) {
+        Frame f = l;
+        f[3] = other;
+        EXPECT_FALSE(DecodePlayerLeft(f));
+    }
+    Frame wrong = r;
+    wrong[3] = CmdPlayerLeft;
+    EXPECT_FALSE(DecodePlayerReady(wrong));
+    EXPECT_FALSE(DecodeServerNotice(wrong));
+}
