@@ -63,9 +63,10 @@ void Flow::DispatchServerCommand(const protocol::Frame& f)
             drop("seat-addressed frame before the first player record");
             return;
         }
-        auto run = [this](const auto& decoded, auto handler) {
+        auto run = [this, code](const auto& decoded, auto handler) {
             if (!decoded) {
-                drop("layout does not hold");
+                ++droppedFrames;
+                qWarning("game flow: frame %d dropped: its layout does not hold", code);
                 return;
             }
             (this->*handler)(*decoded);

@@ -103,6 +103,18 @@ TEST_F(Reports, AnotherSeatsPlayBecomesThePlayToBeatAndIsLaidOut)
     EXPECT_EQ(f.fl().PrevPlay.count(1), 2);
 }
 
+TEST_F(Reports, AnAutomaticLeadsWildCardCountsAsItsOwnRank)
+{
+    // The mover's 7 carried the card as held; the report relays it so.
+    f.dispatch(Report(2, 4, true, 1, {rules::MakeCard(15, 8, true, 35)}));
+    EXPECT_EQ(f.fl().droppedFrames, 0);
+    EXPECT_EQ(f.fl().Beat.LastPlayRanks[0], 15);
+    EXPECT_EQ(f.fl().Seats[1].CardCount, 15);
+    // Not in a pair: there every wild card names its rank.
+    f.dispatch(Report(2, 4, false, 2, {Card(9, 1, 36), rules::MakeCard(15, 8, true, 37)}));
+    EXPECT_EQ(f.fl().droppedFrames, 1);
+}
+
 TEST_F(Reports, APlayMustFitTheSeatsHand)
 {
     f.fl().Seats[1].CardCount = 3;
