@@ -100,6 +100,13 @@ TEST_F(Table, APersonAndTwoBotsPlayAHandToTheSettlementAndTheNextDeal)
     EXPECT_EQ(a.reports.back().seat, st.winner);
     EXPECT_EQ(game->profile(0).coins, 10000 + st.rows[0].coins);
 
+    // Logging in again between hands keeps the seat and the numbers.
+    Journal again;
+    ASSERT_EQ(sit(again, "p1"), 0);
+    EXPECT_TRUE(again.heard("welcomed"));
+    EXPECT_EQ(game->profile(0).coins, 10000 + st.rows[0].coins);
+    EXPECT_EQ(game->profile(0).wins + game->profile(0).losses, 1);
+
     // The next hand waits for the person again; the winner leads it.
     EXPECT_GE(a.readyAsks, 1);
     clock.advance(BotDelay);

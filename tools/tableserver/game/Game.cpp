@@ -106,18 +106,22 @@ void Game::installHuman(int s, PlayerProfile who, std::unique_ptr<Participant> l
 
 int Game::sit(PlayerProfile who, std::unique_ptr<Participant> link)
 {
-    if (const auto k = known_.find(who.account); k != known_.end()) {
-        who.coins = k->second.coins;
-        who.wins = k->second.wins;
-        who.losses = k->second.losses;
-        who.logins = k->second.logins + 1;
-    }
     int s = seatOf(who.account);
     if (s >= 0 && hand_) {
         // A fresh login knows nothing of the hand: the others' table ends.
         log("seat " + std::to_string(s) + " logged in afresh during a hand");
         leave(s);
         s = -1;
+    }
+    // The player's numbers carry over from the seat or from an earlier visit.
+    const PlayerProfile* before = s >= 0 ? &profile(s) : nullptr;
+    if (const auto k = known_.find(who.account); !before && k != known_.end())
+        before = &k->second;
+    if (before) {
+        who.coins = before->coins;
+        who.wins = before->wins;
+        who.losses = before->losses;
+        who.logins = before->logins + 1;
     }
     if (s >= 0) {
         installHuman(s, std::move(who), std::move(link));
@@ -128,8 +132,9 @@ int Game::sit(PlayerProfile who, std::unique_ptr<Participant> link)
     }
     if (!canSit(who.account))
         return -1;
-    for (s = 0; s < seatCount() && !seat_(s).profile.bot; ++s) {
-    }
+    s = 0;
+    while (!seat_(s).profile.bot)
+        ++s;   // canSit saw a bot's seat
     // The bot gives up its seat as any player leaves between hands.
     const PlayerProfile bot = profile(s);
     forOthers(s, [&](Participant& p) { p.playerLeft(s, bot); });

@@ -14,7 +14,12 @@ std::int16_t BonusTaskType(int task)
     }
 }
 
-int BonusTaskFactor(int task) { return task >= 1 && task <= 3 ? 3 : task <= 5 && task >= 4 ? 2 : 1; }
+int BonusTaskFactor(int task)
+{
+    if (task >= 1 && task <= 3)
+        return 3;
+    return task == 4 || task == 5 ? 2 : 1;
+}
 
 Settlement Settle(const Hand& hand, int roomMultiplier)
 {
