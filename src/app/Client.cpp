@@ -1,5 +1,6 @@
 #include "app/Client.h"
 
+#include "app/FlowPorts.h"
 #include "flow/Flow.h"
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
@@ -14,6 +15,10 @@ Client::Client(platform::Clock& clock, ClientOptions options) : host_(clock, std
     sound_ = std::make_unique<sound::Sound>(host_, *shell_);
     table_ = std::make_unique<table::Table>(host_, *shell_);
     flow_ = std::make_unique<flow::Flow>(host_, *shell_, *table_, *sound_);
+    flowSound_ = std::make_unique<FlowSound>(*sound_);
+    flowTable_ = std::make_unique<FlowTable>(*table_);
+    flow_->setSoundPort(flowSound_.get());
+    flow_->setTablePort(flowTable_.get());
     sound_->ownAccountId = [this] { return flow_->Seats[0].AccountId; };
 }
 
@@ -21,6 +26,8 @@ Client::~Client()
 {
     // The layers above the shell go first: they hold references into it.
     flow_.reset();
+    flowTable_.reset();
+    flowSound_.reset();
     table_.reset();
     sound_.reset();
     shell_.reset();
@@ -103,7 +110,8 @@ void Client::playersAndTableReset()
 {
     flow_->TableReset = 0;
     flow_->ResetPlayers();
-    table_->ResetTable();
+    // The flow's part of the display reset runs with the table's.
+    flow_->ResetTable();
 }
 
 void Client::connectingAgain()

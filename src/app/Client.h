@@ -12,6 +12,7 @@ namespace shell { class Shell; class MainForm; }
 namespace flow { class Flow; }
 namespace sound { class Sound; }
 namespace table { class Table; }
+namespace flow { class SoundPort; class TablePort; }
 
 namespace app {
 
@@ -70,6 +71,8 @@ private:
     std::unique_ptr<sound::Sound> sound_;
     std::unique_ptr<table::Table> table_;
     std::unique_ptr<flow::Flow> flow_;
+    std::unique_ptr<flow::SoundPort> flowSound_;
+    std::unique_ptr<flow::TablePort> flowTable_;
 };
 
 } // namespace app

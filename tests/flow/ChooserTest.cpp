@@ -131,4 +131,5 @@ TEST_F(Choosing, CancelKeepsTheTurnAndARefusedReadingShowsTheNotice)
     f.fl().ChooseReading(0);
     EXPECT_TRUE(f.fl().notice().visible());
     EXPECT_TRUE(f.queued().empty());
+    f.fl().notice().form.widget()->grab().save("/tmp/flow_notice.png");
 }

@@ -277,3 +277,17 @@ TEST_F(OwnTurn, WithoutTheLinkTheTimeOutWaits)
     EXPECT_TRUE(f.sh().TurnCountdownOn());
     EXPECT_EQ(f.table.countdown, 0);
 }
+
+TEST_F(OwnTurn, ASpectatorsClientNeverMoves)
+{
+    f.sh().SpectatorMode = -1;
+    f.fl().TurnSeconds = 1;
+    hand({Card(5, 1, 1), Card(6, 1, 2)});
+    turn();
+    f.table.raise(0);
+    rightClick();
+    f.seconds(2);
+    EXPECT_TRUE(f.queued().empty());
+    EXPECT_EQ(f.fl().Seats[0].CardCount, 2);
+    EXPECT_FALSE(f.sh().TurnCountdownOn());
+}

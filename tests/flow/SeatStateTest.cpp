@@ -126,3 +126,14 @@ TEST_F(Seats, ANoticeEndsTheTableWithItsText)
     EXPECT_TRUE(g.rig.form().dialogs.otherExitText().isEmpty());
     EXPECT_TRUE(g.rig.form().dialogs.otherExitShown());
 }
+
+TEST_F(Seats, AfterAnEndedTableTheReadyClickGoesBackToTheHallAndSendsNothing)
+{
+    f.dispatch(protocol::EncodeServerNotice({"closed"}));
+    ASSERT_EQ(f.fl().LeaveAfterGame, -1);
+    f.rig.client->entry([&] { f.fl().ReadyClick(); });
+    EXPECT_TRUE(f.queued().empty());
+    EXPECT_TRUE(f.rig.form().minimized());
+    EXPECT_TRUE(f.fl().Seats[1].AccountId.isEmpty());
+    EXPECT_FALSE(f.rig.form().dialogs.otherExitShown());
+}
