@@ -1,6 +1,8 @@
 #include "app/Client.h"
 
 #include "app/FlowPorts.h"
+#include "app/SoundWiring.h"
+
 #include "flow/Flow.h"
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
@@ -15,11 +17,11 @@ Client::Client(platform::Clock& clock, ClientOptions options) : host_(clock, std
     sound_ = std::make_unique<sound::Sound>(host_, *shell_);
     table_ = std::make_unique<table::Table>(host_, *shell_);
     flow_ = std::make_unique<flow::Flow>(host_, *shell_, *table_, *sound_);
+    WireSound(*this);
     flowSound_ = std::make_unique<FlowSound>(*sound_);
     flowTable_ = std::make_unique<FlowTable>(*table_);
     flow_->setSoundPort(flowSound_.get());
     flow_->setTablePort(flowTable_.get());
-    sound_->ownAccountId = [this] { return flow_->Seats[0].AccountId; };
 }
 
 Client::~Client()

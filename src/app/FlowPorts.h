@@ -19,6 +19,7 @@ public:
         s_.PlayMainSound(path, 0);
         s_.SetMainVolume(3000);
     }
+    void PlayVoice(const QString& path, int channel) override { s_.PlayVoice(path, channel); }
 
 private:
     sound::Sound& s_;

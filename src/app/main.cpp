@@ -3,8 +3,10 @@
 // README).
 #include "app/Client.h"
 #include "platform/SingleInstance.h"
+#include "platform/SoundDeviceQt.h"
 #include "platform/System.h"
 #include "shell/Shell.h"
+#include "sound/Sound.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -40,6 +42,7 @@ int main(int argc, char** argv)
         QCoreApplication::exit(exitCode);
     };
     app::Client client(clock, opt);
+    client.sound().MakeDevice = [] { return std::make_unique<platform::QtSoundDevice>(); };
     if (!client.shell().FormLoad(system.CommandLine().toStdString()))
         return exitCode;
     return qapp.exec();

@@ -1,8 +1,6 @@
 #include "platform/SoundRecorder.h"
 
-#include "platform/core/Files.h"
-
-#include <QFileInfo>
+#include "platform/WaveFile.h"
 
 namespace platform {
 
@@ -14,8 +12,7 @@ RecordingSoundDevice::Entry* RecordingSoundDevice::find(SoundChannel channel)
 
 std::optional<SoundChannel> RecordingSoundDevice::CreateChannel(const QString& wavPath)
 {
-    const QFileInfo info(NativePath(wavPath));
-    if (!hasDevice_ || !info.isFile() || !info.isReadable()) {
+    if (!hasDevice_ || !IsWaveFile(wavPath)) {
         ++failedCreations_;
         return std::nullopt;
     }

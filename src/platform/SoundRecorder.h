@@ -28,7 +28,7 @@ public:
         int volume = 0;
     };
 
-    // A file that exists and can be read makes a channel.
+    // A file the real device would take (IsWaveFile) makes a channel.
     std::optional<SoundChannel> CreateChannel(const QString& wavPath) override;
     void ReleaseChannel(SoundChannel channel) override;
     bool Play(SoundChannel channel, bool looping) override;

@@ -18,14 +18,7 @@ struct Dispatch : ::testing::Test {
     {
         ASSERT_TRUE(rig.start("user01$key01$127.0.0.1$6000$loc$3$$0$$$1$大厅$牌桌$"));
     }
-    protocol::Frame lastQueued()
-    {
-        protocol::FrameRing copy = rig.sh().SendRing;
-        protocol::Frame f;
-        while (copy.hasFrame())
-            f = copy.takeFrame();
-        return f;
-    }
+    protocol::Frame lastQueued() { return rig.lastQueued(); }
     void dispatch(protocol::Frame f)
     {
         rig.client->entry([&] { rig.fl().DispatchServerCommand(f); });
