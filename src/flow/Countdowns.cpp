@@ -20,7 +20,7 @@ void Flow::TurnCountdownStep()
         --CountdownSeconds;
         const bool red = CountdownSeconds <= 5;
         if (red && sound_->VoiceOn())
-            playMain(musicFile(QStringLiteral("tishi.wav")));
+            playMain(musicFile());
         table_->SetCountdown(CountdownSeconds, red);
         return;
     }

@@ -5,6 +5,8 @@
 #include "platform/core/Files.h"
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
+#include "sound/SoundChannels.h"
+#include "sound/SoundNames.h"
 #include "table/Table.h"
 
 #include <QDebug>
@@ -221,19 +223,19 @@ void Flow::onTableRestored()
 
 QString Flow::effectsFile(const QString& name) const
 {
-    return platform::JoinPath(host_.programFolder(), QStringLiteral("../common/pk/") + name);
+    return sound::SoundFolders::For(host_.programFolder()).EffectsDir + name;
 }
 QString Flow::cardSoundFile(const QString& name) const
 {
-    return platform::JoinPath(host_.programFolder(), QStringLiteral("../common/npelk/") + name);
+    return sound::SoundFolders::For(host_.programFolder()).CardSoundDir + name;
 }
 QString Flow::voiceFile(const QString& name) const
 {
-    return platform::JoinPath(host_.programFolder(), QStringLiteral("../common/qnpelk/") + name);
+    return sound::SoundFolders::For(host_.programFolder()).VoiceDir + name;
 }
-QString Flow::musicFile(const QString& name) const
+QString Flow::musicFile() const
 {
-    return platform::JoinPath(host_.programFolder(), QStringLiteral("../common/music/") + name);
+    return sound::SoundFolders::For(host_.programFolder()).SoundFiles[6];
 }
 
 void Flow::playMain(const QString& path)
@@ -242,13 +244,14 @@ void Flow::playMain(const QString& path)
     sound_->PlayMainSound(path);
 }
 
-// The seat's spoken line: set, sex and kind, "01" or "02" at even chance.
-QString Flow::SeatVoiceLine(int seat, const char* kind)
+// The seat's spoken line, "01" or "02" at even chance; empty when its
+// record holds no voice set.
+QString Flow::SeatVoiceLine(int seat, bool bomb)
 {
     const PlayerInfoRecord& p = PlayerInfo.at(static_cast<size_t>(seat));
-    const QString take = draw(2) == 0 ? QStringLiteral("01") : QStringLiteral("02");
-    return voiceFile(QStringLiteral("v3pelk") + p.VoiceSet + QStringLiteral("0") + QString::number(p.Sex)
-                     + QLatin1String(kind) + take + QStringLiteral(".wav"));
+    const QString name = sound::SeatVoiceLine(p.VoiceSet, p.Sex,
+                                              bomb ? sound::SeatLineKind::Bomb : sound::SeatLineKind::CardWarning, 1 + draw(2));
+    return name.isEmpty() ? QString() : voiceFile(name);
 }
 
 bool Flow::tableMinimized() const

@@ -130,8 +130,8 @@ private:
     QString effectsFile(const QString& name) const;
     QString cardSoundFile(const QString& name) const;
     QString voiceFile(const QString& name) const;
-    QString musicFile(const QString& name) const;
-    QString SeatVoiceLine(int seat, const char* kind);
+    QString musicFile() const;
+    QString SeatVoiceLine(int seat, bool bomb);
     void playMain(const QString& path);
 
     // Player records.

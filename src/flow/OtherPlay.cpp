@@ -7,26 +7,9 @@
 #include "rules/CardCode.h"
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
+#include "sound/SoundNames.h"
 
 namespace flow {
-
-namespace {
-
-// The announcement of a combination; empty for types without one.
-QString Announcement(int type, int n)
-{
-    switch (type) {
-    case 3: return QStringLiteral("shunzi.wav");
-    case 4: return QStringLiteral("liandui.wav");
-    case 5:
-    case 6:
-    case 7: return n <= 5 ? QStringLiteral("sandai.wav") : QStringLiteral("feiji.wav");
-    case 8: return QStringLiteral("sidai.wav");
-    default: return {};
-    }
-}
-
-} // namespace
 
 void Flow::showOtherPlay(int s, const protocol::PlayReport& in)
 {
@@ -34,7 +17,7 @@ void Flow::showOtherPlay(int s, const protocol::PlayReport& in)
     const int type = in.Type;
     const Token started = token();
     if (s != 0 && sound_->EffectsOn()) {
-        const QString a = Announcement(type, n);
+        const QString a = sound::CombinationAnnouncement(type, n);
         if (!a.isEmpty()) {
             SoundPath = cardSoundFile(a);
             sound_->PlayVoice(SoundPath, 3);
@@ -112,7 +95,7 @@ void Flow::showBombSequence(int s, int type)
     const Token started = token();
     QString line;
     if (sound_->EffectsOn())
-        line = SeatVoiceLine(s, "05");
+        line = SeatVoiceLine(s, true);
     Rect r{bomb ? (sx >= 1 ? 260 * sx : 130) : 420 * sx, (bomb ? 80 : 90) * sy, 225 * sx, 225 * sy};
     table_->LoadBombPlayer(bomb ? BombAnimationGif : RocketAnimationGif, r, 1);
     platform::WaitMilliseconds(host_.clock(), bomb ? 80 : 100);
@@ -143,8 +126,9 @@ void Flow::showCardsLeft(int seat)
     const bool large = form.ScaleX == 1.0f;
     auto speak = [&] {
         if (sound_->VoiceOn()) {
-            SoundPath = SeatVoiceLine(seat, "06");
-            sound_->PlayVoice(SoundPath, 3);
+            SoundPath = SeatVoiceLine(seat, false);
+            if (!SoundPath.isEmpty())
+                sound_->PlayVoice(SoundPath, 3);
         }
     };
     auto light = [&] {

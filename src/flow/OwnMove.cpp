@@ -9,26 +9,10 @@
 #include "rules/Rules.h"
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
+#include "sound/SoundNames.h"
 #include "table/Table.h"
 
 namespace flow {
-
-namespace {
-
-QString OwnAnnouncement(int type, int n)
-{
-    switch (type) {
-    case 3: return QStringLiteral("shunzi.wav");
-    case 4: return QStringLiteral("liandui.wav");
-    case 5:
-    case 6:
-    case 7: return n <= 5 ? QStringLiteral("sandai.wav") : QStringLiteral("feiji.wav");
-    case 8: return QStringLiteral("sidai.wav");
-    default: return {};
-    }
-}
-
-} // namespace
 
 Selection Flow::collectSelection(bool markRaised)
 {
@@ -176,7 +160,7 @@ void Flow::ownPlaySound(int type, int n)
     }
     if (type >= 3 && type <= 8) {
         if (sound_->EffectsOn()) {
-            SoundPath = cardSoundFile(OwnAnnouncement(type, n));
+            SoundPath = cardSoundFile(sound::CombinationAnnouncement(type, n));
             sound_->PlayVoice(SoundPath, 3);
         }
         return;
@@ -188,8 +172,9 @@ void Flow::ownPlaySound(int type, int n)
     const double sx = form.ScaleX, sy = form.ScaleY;
     const Token started = token();
     BombSoundPath = cardSoundFile(bomb ? QStringLiteral("zhadan.wav") : QStringLiteral("huojian.wav"));
-    if (sound_->EffectsOn())
-        playMain(SeatVoiceLine(0, "05"));
+    const QString line = SeatVoiceLine(0, true);
+    if (sound_->EffectsOn() && !line.isEmpty())
+        playMain(line);
     const Rect r{bomb ? (sx >= 1 ? 260 * sx : 130) : 420 * sx, (bomb ? 80 : 90) * sy, 225 * sx, 225 * sy};
     table_->LoadBombPlayer(bomb ? BombAnimationGif : RocketAnimationGif, r, 1);
     platform::WaitMilliseconds(host_.clock(), bomb ? 70 : 80);

@@ -58,16 +58,6 @@ QString VoiceCodeFromDialect(uint32_t n, const QString& received)
     return received;
 }
 
-bool IsVoiceCode(const QString& code)
-{
-    if (code.size() != 4)
-        return false;
-    for (QChar c : code)
-        if (c.unicode() < '0' || c.unicode() > '9')
-            return false;
-    return true;
-}
-
 int VoiceSetNumber(const QString& set)
 {
     if (set == QLatin1String("1"))

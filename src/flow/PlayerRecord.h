@@ -35,9 +35,6 @@ constexpr int PortraitGif(int index) { return 240 + index; }
 // "0010", 1..999 four digits, 1000 or more the text as received.
 QString VoiceCodeFromDialect(uint32_t n, const QString& received);
 
-// A voice code that may stand in a file name: exactly four ASCII digits.
-bool IsVoiceCode(const QString& code);
-
 // The number of a voice set ("1", "2", "3"), 0 for anything else.
 int VoiceSetNumber(const QString& set);
 

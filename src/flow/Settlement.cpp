@@ -8,6 +8,7 @@
 #include "flow/SettlementSheet.h"
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
+#include "sound/SoundNames.h"
 #include "table/Table.h"
 
 #include <limits>
@@ -162,12 +163,7 @@ void Flow::showOwnResult(bool won)
     const Rect tou = table_->PortraitRect(0);
     const Rect r{tou.Left + tou.Width, tou.Top - 225 * sy + 50 * sy, 225 * sx, 225 * sy};
     const bool male = PlayerInfo[0].Sex != 0;
-    const int k = draw(2);
-    static const char* const files[2][2][2] = {
-        {{"wdizhufail1.wav", "wdizhufail2.wav"}, {"dizhufail1.wav", "dizhufail2.wav"}},
-        {{"wdizhuwin1.wav", "wdizhuwin2.wav"}, {"dizhuwin1.wav", "dizhuwin2.wav"}},
-    };
-    SoundPath = cardSoundFile(QString::fromLatin1(files[won ? 1 : 0][male ? 1 : 0][k == 0 ? 0 : 1]));
+    SoundPath = cardSoundFile(sound::ResultVoice(won, !male, 1 + draw(2)));
     if (sound_->EffectsOn())
         sound_->PlayVoice(SoundPath, 0);
     table_->LoadBombPlayer(ResultGif(won, male), r, 0);

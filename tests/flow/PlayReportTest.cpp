@@ -169,6 +169,11 @@ TEST_F(Reports, BombsAndThreeAcesAnimateWithTheSeatsLine)
     EXPECT_TRUE(f.table.logged("Bomb 841 420 90 1"));
     EXPECT_EQ(f.sound.heard[0], "voice3|zhadan.wav");
     EXPECT_TRUE(f.table.logged("Bubble 1 860"));
+    // A seat without a voice set has no line to speak.
+    f.fl().PlayerInfo[1].VoiceSet.clear();
+    f.sound.heard.clear();
+    f.dispatch(Report(2, 4, false, 9, Cards(4, 9)));
+    EXPECT_EQ(f.sound.heard, std::vector<std::string>{"voice3|zhadan.wav"});
     // Voices off: no animation, but the cards and the play to beat.
     f.sound.voice = false;
     const int bombs = f.table.count("Bomb");
