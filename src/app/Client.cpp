@@ -2,6 +2,7 @@
 
 #include "app/FlowPorts.h"
 #include "app/SoundWiring.h"
+#include "app/TableWiring.h"
 
 #include "flow/Flow.h"
 #include "shell/MainForm.h"
@@ -18,6 +19,7 @@ Client::Client(platform::Clock& clock, ClientOptions options) : host_(clock, std
     table_ = std::make_unique<table::Table>(host_, *shell_);
     flow_ = std::make_unique<flow::Flow>(host_, *shell_, *table_, *sound_);
     WireSound(*this);
+    WireTable(*this);
     flowSound_ = std::make_unique<FlowSound>(*sound_);
     flowTable_ = std::make_unique<FlowTable>(*table_);
     flow_->setSoundPort(flowSound_.get());

@@ -4,6 +4,8 @@
 
 #include "rules/RuleTables.h"
 
+#include "table/SeatCards.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,19 +14,13 @@
 
 namespace flow {
 
-struct HandSlot {
-    uint32_t Card = 0;
-    int16_t Image = -1;
-};
+using HandSlot = table::HandSlot;
 
-struct SeatRecord {
+// The anchors and hand slots are the table's part of the record.
+struct SeatRecord : table::SeatCards {
     QString AccountId;
     double RoundScore = 0;
     uint8_t SeatBit = 0;
-    int16_t PlayAnchorX = 0, PlayAnchorY = 0;
-    int16_t RevealAnchorX = 0, RevealAnchorY = 0;
-    std::array<HandSlot, 20> Slot{};
-    int16_t CardCount = 0;
 };
 
 struct PlayerInfoRecord {

@@ -5,6 +5,9 @@
 #include "ServerProcess.h"
 
 #include "flow/Flow.h"
+#include "shell/MainForm.h"
+
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,7 @@ TEST_F(LiveHand, AHandPlaysOutAndTheNextOneIsDealt)
     EXPECT_EQ(fl.Seats[0].CardCount, 16);
     EXPECT_EQ(fl.Seats[1].CardCount, 16);
     EXPECT_FALSE(fl.BonusTaskCaption.isEmpty());
+    rig.form().view.form.widget()->grab().save("/tmp/flow_dealt.png");
 
     ASSERT_TRUE(rig.tickUntil([&] { return fl.RoundsPlayed == 1; }, 30000, 2));
     EXPECT_EQ(fl.GameInProgress, 0);
@@ -49,6 +53,7 @@ TEST_F(LiveHand, AHandPlaysOutAndTheNextOneIsDealt)
     // Someone emptied a hand; the others were revealed.
     const int left = fl.Seats[0].CardCount + fl.Seats[1].CardCount + fl.Seats[2].CardCount;
     EXPECT_LT(left, 48);
+    rig.form().view.form.widget()->grab().save("/tmp/flow_settled.png");
 
     // Nobody clicks Continue: the restart countdown readies the seat.
     ASSERT_TRUE(rig.tickUntil([&] { return fl.GameInProgress == -1; }, 3000, 5));
