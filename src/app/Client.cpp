@@ -4,6 +4,9 @@
 #include "app/SoundWiring.h"
 #include "app/TableWiring.h"
 
+#include "app/ChatWiring.h"
+#include "chat/Chat.h"
+#include "chat/SpeakBox.h"
 #include "flow/Flow.h"
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
@@ -24,6 +27,16 @@ Client::Client(platform::Clock& clock, ClientOptions options) : host_(clock, std
     flowTable_ = std::make_unique<FlowTable>(*table_);
     flow_->setSoundPort(flowSound_.get());
     flow_->setTablePort(flowTable_.get());
+    chat_ = MakeChat(*this);
+    flowBoards_ = std::make_unique<FlowBoards>(*chat_);
+    flow_->setBoardsPort(flowBoards_.get());
+    // Slot 9: a seat's speech bubble and the words box go after their time.
+    shell_->registerStep(9, "bubble expiry", [this] {
+        const int16_t seat = flow_->LastBubbleSeat;
+        if (seat == 1 || seat == 2)
+            table_->HideBubble(seat);
+        table_->HideWords();
+    });
 }
 
 Client::~Client()
@@ -32,6 +45,8 @@ Client::~Client()
     flow_.reset();
     flowTable_.reset();
     flowSound_.reset();
+    flowBoards_.reset();
+    chat_.reset();
     table_.reset();
     sound_.reset();
     shell_.reset();
@@ -62,8 +77,14 @@ uint32_t Client::dialectCode()
     return sound_->GetDialectCode();
 }
 
+bool Client::packChatFrame(protocol::Frame& frame, int16_t dialectChanged)
+{
+    return chat_->PackChatFrame(frame, dialectChanged);
+}
+
 void Client::startupStateCleared()
 {
+    chat_->onStartup();
     flow_->startupStateCleared();
     table_->startupStateCleared();
     sound_->startupStateCleared();
@@ -108,6 +129,7 @@ void Client::sessionEnding()
 void Client::sessionCleared()
 {
     flow_->onSessionCleared();
+    chat_->ResetSession();
 }
 
 void Client::playersAndTableReset()
@@ -116,6 +138,7 @@ void Client::playersAndTableReset()
     flow_->ResetPlayers();
     // The flow's part of the display reset runs with the table's.
     flow_->ResetTable();
+    chat_->ResetTable();
 }
 
 void Client::connectingAgain()
@@ -131,11 +154,13 @@ void Client::leaveAfterGame()
 void Client::tableMinimized()
 {
     sound_->onTableMinimized();
+    chat_->speakBoxes().OnTableMinimised();
 }
 
 void Client::tableRestored()
 {
     flow_->onTableRestored();
+    chat_->speakBoxes().OnTableResized();
 }
 
 void Client::tableClosing()

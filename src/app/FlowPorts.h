@@ -2,6 +2,7 @@
 // The game flow's ports answered by the subsystems as far as they are
 // built: the sound switches and main channel, the table's reset and clock.
 
+#include "chat/Chat.h"
 #include "flow/Ports.h"
 #include "sound/Sound.h"
 #include "table/Table.h"
@@ -23,6 +24,23 @@ public:
 
 private:
     sound::Sound& s_;
+};
+
+class FlowBoards final : public flow::BoardsPort {
+public:
+    explicit FlowBoards(chat::Chat& c) : c_(c) {}
+    void ReceiveChatMessage(const protocol::Frame& f) override { c_.ReceiveChatMessage(f); }
+    void SetSeatIdentity(int seat, const QString& nickname, int gifId) override { c_.SetSeatIdentity(seat, nickname, gifId); }
+    void SetScoreList(int list, const QStringList& lines) override { c_.SetScoreList(list, lines); }
+    void AddHeroNum(const QString& line) override { c_.AddHeroNum(line); }
+    void AddHeroGrade(int seat, const QString& line) override { c_.AddHeroGrade(seat, line); }
+    void SetHeroTotal(int seat, const QString& text) override { c_.SetHeroTotal(seat, text); }
+    void ShowScore() override { c_.ShowScoreCentred(); }
+    void ShowHero() override { c_.ShowHeroCentred(); }
+    void HideBoards() override { c_.HideBoards(); }
+
+private:
+    chat::Chat& c_;
 };
 
 // The flow's table port on the table's view: its controls and procedures.

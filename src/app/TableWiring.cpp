@@ -41,7 +41,6 @@ void WireTable(Client& client)
     l.OpenRulesPage = [&client] {
         platform::OpenInBrowser(client.host().options().platformWebSite + QStringLiteral("/gameinfo/zq/index.php"));
     };
-    l.SetChatOutText = [&client](const QString& text) { client.shell().ChatOutText = text; };
     l.ClearNotYetReady = [&client] { client.flow().NotYetReady = 0; };
     l.NotYetReady = [&client] { return client.flow().NotYetReady != 0; };
     l.RoundsPlayed = [&client] { return client.flow().RoundsPlayed; };

@@ -119,6 +119,12 @@ public:
     bool phrasesMade() const { return phrases_ != nullptr; }
 
     // ---- resets ----
+    // At start-up: the chat line may send, no blink pending.
+    void onStartup()
+    {
+        ChatAllowed = -1;
+        TalkBlinkCount = 0;
+    }
     // Back to the hall: the log emptied, the bubbles unloaded, the boards
     // emptied and hidden.
     void ResetSession();

@@ -91,7 +91,7 @@ public:
     void OnSeatOutOfCoins(const protocol::SeatOutOfCoins& in);
     void OnPlayerLeft(const protocol::PlayerLeft& in);
     void OnServerNotice(const protocol::ServerNotice& in);
-    void ReceiveChatMessage(const protocol::Frame&) {}
+    void ReceiveChatMessage(const protocol::Frame& f) { boards_->ReceiveChatMessage(f); }
 
     // Table procedures of this subsystem that others call.
     void ShowWealthLabel(int64_t value);

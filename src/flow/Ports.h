@@ -4,6 +4,7 @@
 // subsystem; the defaults do nothing, so the flow runs headless.
 
 #include "flow/GameState.h"
+#include "protocol/Frame.h"
 
 #include <QString>
 #include <QStringList>
@@ -135,10 +136,11 @@ public:
     virtual void PlayVoice(const QString& /*path*/, int /*channel*/) {}
 };
 
-// The score board and the history board.
+// Chat: received chat frames, the score board and the history board.
 class BoardsPort {
 public:
     virtual ~BoardsPort() = default;
+    virtual void ReceiveChatMessage(const protocol::Frame& /*frame*/) {}
     // ID(s) and Tou(s) of both boards.
     virtual void SetSeatIdentity(int /*seat*/, const QString& /*nickname*/, int /*portraitGifId*/) {}
     // Score.State(list), list 0..2 and 4..6, shows these lines.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Client.h"
+#include "chat/Chat.h"
 #include "flow/Flow.h"
 #include "platform/Clock.h"
 #include "platform/WindowMessages.h"
