@@ -1,5 +1,6 @@
 #include "app/Client.h"
 
+#include "app/FlowPorts.h"
 #include "app/SoundWiring.h"
 #include "app/TableWiring.h"
 
@@ -24,7 +25,13 @@ Client::Client(platform::Clock& clock, ClientOptions options) : host_(clock, std
     flow_ = std::make_unique<flow::Flow>(host_, *shell_, *table_, *sound_);
     WireSound(*this);
     WireTable(*this);
+    flowSound_ = std::make_unique<FlowSound>(*sound_);
+    flowTable_ = std::make_unique<FlowTable>(*table_);
+    flow_->setSoundPort(flowSound_.get());
+    flow_->setTablePort(flowTable_.get());
     chat_ = MakeChat(*this);
+    flowBoards_ = std::make_unique<FlowBoards>(*chat_);
+    flow_->setBoardsPort(flowBoards_.get());
     // Slot 9: a seat's speech bubble and the words box go after their time.
     shell_->registerStep(9, "bubble expiry", [this] {
         const int16_t seat = flow_->LastBubbleSeat;
@@ -38,6 +45,9 @@ Client::~Client()
 {
     // The layers above the shell go first: they hold references into it.
     flow_.reset();
+    flowTable_.reset();
+    flowSound_.reset();
+    flowBoards_.reset();
     chat_.reset();
     table_.reset();
     sound_.reset();
@@ -128,7 +138,8 @@ void Client::playersAndTableReset()
 {
     flow_->TableReset = 0;
     flow_->ResetPlayers();
-    table_->ResetTable();
+    // The flow's part of the display reset runs with the table's.
+    flow_->ResetTable();
     chat_->ResetTable();
 }
 

@@ -13,6 +13,7 @@ namespace chat { class Chat; }
 namespace flow { class Flow; }
 namespace sound { class Sound; }
 namespace table { class Table; }
+namespace flow { class SoundPort; class TablePort; class BoardsPort; }
 
 namespace app {
 
@@ -74,6 +75,9 @@ private:
     std::unique_ptr<table::Table> table_;
     std::unique_ptr<chat::Chat> chat_;
     std::unique_ptr<flow::Flow> flow_;
+    std::unique_ptr<flow::SoundPort> flowSound_;
+    std::unique_ptr<flow::TablePort> flowTable_;
+    std::unique_ptr<flow::BoardsPort> flowBoards_;
 };
 
 } // namespace app
