@@ -14,6 +14,11 @@ void TableView::ResetTable()
 
     GifPlayer->setLblFontBlank(ScaleX);
 
+    // A way back to the hall can come before the card area is laid out
+    // (a proxy that fails during the start-up): nothing is on the table yet.
+    if (!Operation.exists(0) || !Operation.exists(2))
+        return;
+
     const auto row = OperationRowLefts(s, Operation[0].Width());
     for (int i = 0; i < 3; ++i)
         Operation[i].setLeft(row[size_t(i)]);
