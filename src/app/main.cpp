@@ -5,6 +5,7 @@
 #include "platform/EventGuard.h"
 #include "platform/SingleInstance.h"
 #include "platform/SoundDeviceQt.h"
+#include "platform/core/StartupTrace.h"
 #include "platform/System.h"
 #include "shell/Shell.h"
 #include "sound/Sound.h"
@@ -15,7 +16,9 @@
 
 int main(int argc, char** argv)
 {
+    platform::TraceMark("main");
     QApplication qapp(argc, argv);
+    platform::TraceMark("application");
     platform::RealClock clock;
 
     QStringList args = qapp.arguments();
@@ -48,8 +51,10 @@ int main(int argc, char** argv)
         QCoreApplication::exit(static_cast<int>(shell::EndCode::Failure));
     });
     app::Client client(clock, opt);
+    platform::TraceMark("client built");
     client.sound().MakeDevice = [] { return std::make_unique<platform::QtSoundDevice>(); };
     if (!client.shell().FormLoad(system.CommandLine().toStdString()))
         return exitCode;
+    platform::TraceMark("start-up done");
     return qapp.exec();
 }

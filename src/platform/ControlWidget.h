@@ -9,6 +9,9 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <functional>
+#include <utility>
+
 namespace platform {
 
 template <class Base>
@@ -33,10 +36,14 @@ public:
     void setPicture(const QPixmap& p) { picture_ = p; update(); }
     void setStretch(bool on) { stretch_ = on; update(); }
     void setBackground(const QColor& c) { background_ = c; update(); }
+    // Asked once before the first paint: a picture made on first use.
+    std::function<void()> beforePaint;
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        if (beforePaint)
+            std::exchange(beforePaint, nullptr)();
         QPainter p(this);
         if (background_.isValid())
             p.fillRect(rect(), background_);

@@ -26,6 +26,14 @@ protected:
         if (!form_->canvas_.isNull())
             p.drawPixmap(0, 0, form_->canvas_);
     }
+    // Nothing of a minimised window is seen, so it paints (and decodes the
+    // pictures it shows) only once restored; a grab still renders it.
+    void paintOnlyWhenRestored()
+    {
+        const bool on = !isMinimized();
+        if (updatesEnabled() != on)
+            setUpdatesEnabled(on);
+    }
     void closeEvent(QCloseEvent* e) override
     {
         bool close = true;
@@ -45,6 +53,8 @@ protected:
     void changeEvent(QEvent* e) override
     {
         QWidget::changeEvent(e);
+        if (e->type() == QEvent::WindowStateChange)
+            paintOnlyWhenRestored();
         if (form_ && e->type() == QEvent::WindowStateChange)
             form_->resizeMaybe();
     }
@@ -56,6 +66,7 @@ protected:
     }
     void showEvent(QShowEvent* e) override
     {
+        paintOnlyWhenRestored();
         QWidget::showEvent(e);
         if (form_)
             form_->resizeMaybe();

@@ -13,10 +13,36 @@ PictureBox::PictureBox(Container& parent)
     listenOn(surface_, surface_);
 }
 
+QPixmap PictureBox::Picture() const
+{
+    loadPicture();
+    return picture_;
+}
+
 void PictureBox::setPicture(const QPixmap& p)
 {
+    loader_ = nullptr;
+    surface_->beforePaint = nullptr;
     picture_ = p;
     surface_->setPicture(p);
+}
+
+void PictureBox::setPictureLoader(std::function<QPixmap()> load)
+{
+    loader_ = std::move(load);
+    picture_ = QPixmap();
+    surface_->setPicture(picture_);
+    surface_->beforePaint = [this] { loadPicture(); };
+}
+
+void PictureBox::loadPicture() const
+{
+    if (!loader_)
+        return;
+    surface_->beforePaint = nullptr;
+    const auto load = std::exchange(loader_, nullptr);
+    picture_ = load();
+    surface_->setPicture(picture_);
 }
 
 void PictureBox::setBackColor(const QColor& c)
@@ -31,7 +57,7 @@ void PictureBox::copyDesignFrom(const Control& other)
     if (auto* o = dynamic_cast<const PictureBox*>(&other)) {
         setScaleMode(o->ScaleMode());
         setBackColor(o->backColor_);
-        setPicture(o->picture_);
+        setPicture(o->Picture());
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include "platform/Control.h"
 
+#include <functional>
+
 namespace platform {
 
 class PictureSurface;
@@ -15,8 +17,11 @@ public:
 
     QWidget* containerWidget() const override { return widget(); }
 
-    QPixmap Picture() const { return picture_; }
+    QPixmap Picture() const;
     void setPicture(const QPixmap& p);
+    // The picture is made by `load` when it is first asked for or painted,
+    // so a picture that is replaced or never shown is never decoded.
+    void setPictureLoader(std::function<QPixmap()> load);
 
     QColor BackColor() const { return backColor_; }
     void setBackColor(const QColor& c);
@@ -28,8 +33,11 @@ protected:
     Scale eventScale() const override { return ScaleMode(); }
 
 private:
+    void loadPicture() const;
+
     PictureSurface* surface_;
-    QPixmap picture_;
+    mutable QPixmap picture_;
+    mutable std::function<QPixmap()> loader_;
     QColor backColor_ = QColor(0xF0, 0xF0, 0xF0);
 };
 

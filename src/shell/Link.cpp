@@ -2,6 +2,7 @@
 #include "shell/Shell.h"
 
 #include "platform/core/Gbk.h"
+#include "platform/core/StartupTrace.h"
 #include "shell/MainForm.h"
 
 #include <QtGlobal>
@@ -156,6 +157,7 @@ void Shell::LoginStep()
     PostToHall(HallMsgSession);
     WriteDialectCodeNow();
     Winsock1.SendData(std::span<const uint8_t>(LoginPacket.bytes.data(), LoginPacket.bytes.size()));
+    platform::TraceMark("login sent");
     start(5);
     ConnectPending() = false;
     ConnectTicks() = 0;

@@ -1,6 +1,7 @@
 // MainForm.Form.Load: the whole start-up, step by step, under one catch-all.
 #include "shell/Shell.h"
 
+#include "platform/core/StartupTrace.h"
 #include "protocol/LoginFrame.h"
 #include "shell/MainForm.h"
 
@@ -125,6 +126,7 @@ bool Shell::startupSteps(const std::string& commandLine)
         Winsock1.RemoteHost = QString::fromStdString(launch.ServerHost);
         Winsock1.RemotePort = static_cast<uint16_t>(launch.ServerPort);
         Winsock1.Connect();
+        platform::TraceMark("connecting");
         TimerBong.setEnabled(true);
         start(2);
     } else if (launch.ProxyType == 5) {

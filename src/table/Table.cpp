@@ -17,11 +17,13 @@ Table::Table(shell::Host& host, shell::Shell& shell)
 {
     for (auto* pic : {&Pic2, &Pic3, &Pic4, &Pic5})
         pic->setVisible(false);   // backgrounds only, never shown
-    Pic2.setPicture(shell::DesignPicture("table_small_green.png"));
-    Pic3.setPicture(shell::DesignPicture("table_large_green.png"));
-    Pic4.setPicture(shell::DesignPicture("table_small_blue.png"));
-    Pic5.setPicture(shell::DesignPicture("table_large_blue.png"));
-    Pic1.setPicture(shell::DesignPicture("table_large_green.png"));
+    // A background is decoded when the scale, a colour change or the
+    // first paint asks for it; the table starts with the large green one.
+    Pic2.setPictureLoader([] { return shell::DesignPicture("table_small_green.png"); });
+    Pic3.setPictureLoader([] { return shell::DesignPicture("table_large_green.png"); });
+    Pic4.setPictureLoader([] { return shell::DesignPicture("table_small_blue.png"); });
+    Pic5.setPictureLoader([] { return shell::DesignPicture("table_large_blue.png"); });
+    Pic1.setPictureLoader([this] { return Pic3.Picture(); });
     Pic1.setScaleMode(platform::Scale::Pixel);
     for (size_t i = 0; i < 2; ++i) {
         Sysmsg[i]->Move(8, 700 + 30 * static_cast<double>(i), 400, 28);
@@ -50,7 +52,7 @@ void Table::applyDesign()
     const shell::MainForm& form = shell_.form();
     Pic1.Move(form.Pic1.Left, form.Pic1.Top, form.Pic1.Width, form.Pic1.Height);
     if (form.Pic1SmallBackground) {
-        Pic1.setPicture(Pic2.Picture());
+        Pic1.setPictureLoader([this] { return Pic2.Picture(); });
         Pic1.ZOrder(1);
     }
     for (auto& box : Sysmsg)
