@@ -86,7 +86,7 @@ std::unique_ptr<chat::Chat> MakeChat(Client& client)
     l.playVoice = [&client](const QString& path, int channel) { client.sound().PlayVoice(path, channel); };
     l.ticker = &sh.Sysmsg;
     l.chatBox = &view.Chat;
-    l.chatButton = view.AnNiu.find(1);
+    l.chatButton = [&view] { return view.AnNiu.find(1); };
     l.toolbarGifId = [&view](int entry) {
         return int(table::PictureId(view.tables.ToolbarGifIds, entry).value_or(0));
     };
@@ -98,11 +98,8 @@ std::unique_ptr<chat::Chat> MakeChat(Client& client)
     view.Lbchat.Click = [&client, &chat] { client.host().entry([&] { chat.Lbchat_Click(); }); };
     view.imgword1.Click = [&client, &chat] { client.host().entry([&] { chat.imgword_Click(1); }); };
     view.imgword2.Click = [&client, &chat] { client.host().entry([&] { chat.imgword_Click(2); }); };
-    for (int i = 0; i < 3; ++i) {
-        if (platform::Image* tou = view.Tou.find(i)) {
-            tou->Click = [&client, &chat, i] { client.host().entry([&] { chat.Tou_Click(i); }); };
-        }
-    }
+    // Through the array: the opponents' portraits are loaded by the layout.
+    view.Tou.Click = [&client, &chat](int i) { client.host().entry([&] { chat.Tou_Click(i); }); };
     sh.registerStep(3, "chat blink", [&chat] { chat.ChatBlinkStep(); });
 
     // What the table's toolbar reaches of chat: the chat line's private
