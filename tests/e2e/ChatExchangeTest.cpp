@@ -33,6 +33,9 @@
 
 using namespace testsupport;
 
+// Readable failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
@@ -265,7 +268,7 @@ TEST_F(ChatExchange, LinesPhrasesDialectAndSystemTextsTravelBetweenTwoClients)
     ASSERT_TRUE(tickUntil([&] { return alice.chat().ChatAllowed == -1; }));
     alice.type("again");
     alice.enter();
-    ASSERT_TRUE(tickUntil([&] { return bob.lastLog() == u8("alice说道： again"); }));
+    ASSERT_TRUE(tickUntil([&] { return bob.lastLog() == u8("alice说道： again") && alice.lastLog() == u8("你说道： again"); }));
     EXPECT_EQ(bob.log().size(), bobRows + 1);
     EXPECT_EQ(alice.log().mid(alice.log().size() - 2),
               (QStringList{u8("你对") + botName + u8("说道： psst"), u8("你说道： again")}));
@@ -291,17 +294,25 @@ TEST_F(ChatExchange, LinesPhrasesDialectAndSystemTextsTravelBetweenTwoClients)
     ASSERT_FALSE(alice.voices().empty());
     EXPECT_EQ(alice.voices().back(), std::make_pair(alice.voiceFile("pk", 1, 2, 3), 1));
 
+    // A private phrase: the portrait's prefix makes it so, the text is the phrase alone.
+    bob.clickPortrait(2);
+    bob.sendPhrase(1, 0);
+    EXPECT_TRUE(bob.view().Chat.Text().isEmpty());
+    ASSERT_TRUE(tickUntil([&] { return alice.lastLog() == u8("bob对你说道： 乙一之一") && bob.lastLog() == u8("你对alice说道： 乙一之一"); }));
+    EXPECT_EQ(alice.bubbleText(1), u8("甲一之一"));
+
     // bob chooses his dialect: alice takes it as his voice code, and his
     // next phrases speak from the dialect's folder where it has the file.
+    const QStringList aliceLog = alice.log();
     bob.rig.client->sound().frmDialect().Show();
     doubleClick(bob.rig.client->sound().frmDialect().Lbl_dialect[1].widget());
     ASSERT_TRUE(tickUntil([&] { return alice.fl().PlayerInfo[1].VoiceCode == "0027"; }));
-    EXPECT_EQ(alice.lastLog(), u8("bob说道： 乙二之三"));   // the notice shows nothing
+    EXPECT_EQ(alice.log(), aliceLog);   // the notice shows nothing
     bob.sendPhrase(1, 1);
     ASSERT_TRUE(tickUntil([&] { return alice.lastLog() == u8("bob说道： 乙一之二"); }));
     EXPECT_EQ(alice.voices().back(), std::make_pair(alice.voiceFile("0027", 1, 1, 2), 1));
     bob.sendPhrase(2, 0);
-    ASSERT_TRUE(tickUntil([&] { return alice.lastLog() == u8("bob说道： 乙二之一"); }));
+    ASSERT_TRUE(tickUntil([&] { return alice.lastLog() == u8("bob说道： 乙二之一") && bob.lastLog() == u8("你说道： 乙二之一"); }));
     EXPECT_EQ(alice.voices().back(), std::make_pair(alice.voiceFile("pk", 1, 2, 1), 1));
     // The sender's own seat keeps its code: the notice goes to the others.
     EXPECT_EQ(bob.fl().PlayerInfo[0].VoiceCode, "0010");
