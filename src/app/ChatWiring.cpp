@@ -11,6 +11,7 @@
 #include "table/TableView.h"
 #include "chat/ChatLog.h"
 #include "chat/HeroBoard.h"
+#include "chat/InfoCard.h"
 #include "chat/QuickPhrases.h"
 #include "chat/ScoreBoard.h"
 
@@ -100,6 +101,9 @@ std::unique_ptr<chat::Chat> MakeChat(Client& client)
     view.imgword2.Click = [&client, &chat] { client.host().entry([&] { chat.imgword_Click(2); }); };
     // Through the array: the opponents' portraits are loaded by the layout.
     view.Tou.Click = [&client, &chat](int i) { client.host().entry([&] { chat.Tou_Click(i); }); };
+    view.Tou.MouseMove = [&client, &chat](int i, int, int, double, double) {
+        client.host().entry([&] { chat.Tou_MouseMove(i); });
+    };
     sh.registerStep(3, "chat blink", [&chat] { chat.ChatBlinkStep(); });
 
     // What the table's toolbar reaches of chat: the chat line's private
@@ -116,6 +120,7 @@ std::unique_ptr<chat::Chat> MakeChat(Client& client)
         case table::Popup::huifu: return chat.phrasesMade() && chat.phrases().Visible();
         case table::Popup::Score: return chat.score().form.Visible();
         case table::Popup::Hero: return chat.hero().Visible();
+        case table::Popup::Information: return chat.informationMade() && chat.information().Visible();
         default: return false;   // the settings dialog toggles itself
         }
     };

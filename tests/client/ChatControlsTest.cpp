@@ -3,6 +3,7 @@
 // start-up's layout, which runs after chat is built.
 #include "ClientRig.h"
 
+#include "chat/InfoCard.h"
 #include "platform/Image.h"
 #include "platform/Pictures.h"
 #include "platform/TextBox.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTcpServer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,13 @@ using namespace testsupport;
 namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
+
+void moveOver(QWidget* w)
+{
+    const QPoint at(3, 3);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(w, &move);
+}
 
 void click(QWidget* w)
 {
@@ -96,4 +105,16 @@ TEST_F(ChatControls, ALineFromAnotherSeatBlinksTheChatLogButton)
     EXPECT_TRUE(chatButtonShows(3));
     rig.ticks(8);
     EXPECT_TRUE(chatButtonShows(2));
+}
+
+TEST_F(ChatControls, ThePointerOverAPortraitShowsTheCardAndOverTheTableHidesIt)
+{
+    moveOver(view().Tou.find(2)->widget());
+    ASSERT_TRUE(rig.client->chat().informationMade());
+    chat::Information& card = rig.client->chat().information();
+    EXPECT_TRUE(card.Visible());
+    EXPECT_EQ(card.Inf[0]->Caption(), u("丙"));
+    card.form.widget()->grab().save("/tmp/chat_card.png");
+    moveOver(rig.client->table().Pic1.widget());
+    EXPECT_FALSE(card.Visible());
 }
