@@ -237,16 +237,38 @@ void AniGifControl::LoadAnimatedGIF_Remote(const QString& remotePath)
         url = QUrl::fromLocalFile(remotePath);
     QNetworkRequest req(url);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
-    if (remote_)
-        remote_->abort();
+    // The download this one replaces ends quietly: its abort is no failure.
+    dropRemote();
     QNetworkReply* reply = net_->get(req);
     if (!reply) {
-        if (RemoteLoadFailure)
-            RemoteLoadFailure();
+        raiseRemoteFailure();
         return;
     }
     remote_ = reply;
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
+        if (reply == remote_ && (received > MaxRemoteBytes || total > MaxRemoteBytes)) {
+            dropRemote();
+            raiseRemoteFailure();
+        }
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { remoteFinished(reply); });
+}
+
+void AniGifControl::dropRemote()
+{
+    QNetworkReply* old = remote_;
+    remote_ = nullptr;
+    if (!old)
+        return;
+    old->disconnect(this);
+    old->abort();
+    old->deleteLater();
+}
+
+void AniGifControl::raiseRemoteFailure()
+{
+    if (RemoteLoadFailure)
+        RemoteLoadFailure();
 }
 
 void AniGifControl::remoteFinished(QNetworkReply* reply)
@@ -255,21 +277,19 @@ void AniGifControl::remoteFinished(QNetworkReply* reply)
     if (reply != remote_)
         return;   // replaced by a later download
     remote_ = nullptr;
-    if (reply->error() != QNetworkReply::NoError) {
-        if (RemoteLoadFailure)
-            RemoteLoadFailure();
+    // A local file gives no progress while it is read: its size is checked here.
+    if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > MaxRemoteBytes) {
+        raiseRemoteFailure();
         return;
     }
-    QByteArray data = reply->readAll();
-    if (data.size() < 15) {
-        if (RemoteLoadFailure)
-            RemoteLoadFailure();
+    QByteArray data = reply->read(MaxRemoteBytes + 1);
+    if (data.size() < 15 || data.size() > MaxRemoteBytes) {
+        raiseRemoteFailure();
         return;
     }
     QByteArray sig = data.left(6).toLower();
     if (sig != "gif89a" && sig != "gif87a") {
-        if (RemoteLoadFailure)
-            RemoteLoadFailure();
+        raiseRemoteFailure();
         return;
     }
     auto u16 = [&](int at) { return int32_t(uint8_t(data[at])) | int32_t(uint8_t(data[at + 1])) << 8; };

@@ -64,6 +64,8 @@ public:
     void setMousePointer(int32_t pointer);
 
     bool LoadAnimatedGIF_File(const QString& fileName);
+    // A download larger than this is stopped and fails.
+    static constexpr qint64 MaxRemoteBytes = 8 * 1024 * 1024;
     void LoadAnimatedGIF_Remote(const QString& remotePath);
     bool LoadAnimatedGIF_Array(const std::vector<uint8_t>& bytes);
     bool LoadAnimatedGIF_Array(const QByteArray& bytes);
@@ -116,6 +118,8 @@ protected:
 private:
     void afterLoad(int32_t frames);
     void remoteFinished(QNetworkReply* reply);
+    void dropRemote();   // aborts the running download without a failure
+    void raiseRemoteFailure();
     void applyCursor();
     float toContainer(int32_t pixels) const;
 

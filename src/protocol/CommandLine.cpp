@@ -69,6 +69,17 @@ size_t numberPrefix(const std::string& s)
     return i;
 }
 
+// A port is a 16-bit number that is not negative: a negative one would turn
+// into a port near 65535 on the way to the socket.
+bool toPort(const std::string& text, int16_t& out)
+{
+    int16_t v = 0;
+    if (!ToInt16Rounded(text, v) || v < 0)
+        return false;
+    out = v;
+    return true;
+}
+
 } // namespace
 
 bool ToDouble(const std::string& text, double& out)
@@ -159,8 +170,8 @@ CommandLineResult ParseCommandLine(const std::string& raw)
         case 2: s.LoginKey = field; break;
         case 3: s.ServerHost = field; break;
         case 4:
-            if (!ToInt16Rounded(field, s.ServerPort))
-                return fail(4, "server port is not a 16-bit number");
+            if (!toPort(field, s.ServerPort))
+                return fail(4, "server port is not a number from 0 to 32767");
             break;
         case 5:
             s.LocationText = field;
@@ -174,8 +185,8 @@ CommandLineResult ParseCommandLine(const std::string& raw)
             break;
         case 7: s.ProxyHost = field; break;
         case 8:
-            if (!ToInt16Rounded(field, s.ProxyPort))
-                return fail(8, "proxy port is not a 16-bit number");
+            if (!toPort(field, s.ProxyPort))
+                return fail(8, "proxy port is not a number from 0 to 32767");
             break;
         case 9: {
             const int n = GbkByteLength(field);

@@ -15,7 +15,7 @@ namespace {
 
 QImage loadExpected(const std::string& name, int n)
 {
-    QImage img(QString::fromStdString(testsupport::sharedTestData("gif/suite/gifs/frames/" + name + "-" +
+    QImage img(QString::fromStdString(testsupport::testData("gif/suite/gifs/frames/" + name + "-" +
                                                                   std::to_string(n) + ".png")));
     return img.convertToFormat(QImage::Format_ARGB32);
 }
@@ -45,7 +45,7 @@ TEST(Composite, SuiteFramesMatchTheExpectedPictures)
     };
     for (const char* name : names) {
         SCOPED_TRACE(name);
-        auto frames = ComposeFrames(readFile(testsupport::sharedTestData(std::string("gif/suite/gifs/") + name + ".gif")));
+        auto frames = ComposeFrames(readFile(testsupport::testData(std::string("gif/suite/gifs/") + name + ".gif")));
         ASSERT_EQ(frames.size(), 4u);
         for (int n = 0; n < 4; ++n) {
             QImage exp = loadExpected(name, n);
@@ -66,7 +66,7 @@ TEST(Composite, RestorePreviousOnTheFirstFrameKeepsTheFirstFrame)
     // under the later frames; the expected pictures restore it to nothing.
     // Where a later frame covers a pixel both agree; elsewhere we show frame 1.
     const std::string name = "animated_transparent_firstframerestoreprev_loop";
-    auto frames = ComposeFrames(readFile(testsupport::sharedTestData("gif/suite/gifs/" + name + ".gif")));
+    auto frames = ComposeFrames(readFile(testsupport::testData("gif/suite/gifs/" + name + ".gif")));
     ASSERT_EQ(frames.size(), 4u);
     QImage first = loadExpected(name, 0);
     for (int n = 1; n < 4; ++n) {
@@ -86,7 +86,7 @@ TEST(Composite, FramesOutsideTheScreenWidenTheExtent)
     // The extent is the frames' (300 x 110), not the logical screen's 100 x
     // 100 that the expected pictures are cut to: compare that corner.
     const std::string name = "animated_transparent_loop_frames_out_of_bounds";
-    auto frames = ComposeFrames(readFile(testsupport::sharedTestData("gif/suite/gifs/" + name + ".gif")));
+    auto frames = ComposeFrames(readFile(testsupport::testData("gif/suite/gifs/" + name + ".gif")));
     ASSERT_EQ(frames.size(), 4u);
     EXPECT_EQ(frames[0].width, 300);
     EXPECT_EQ(frames[0].height, 110);

@@ -2,6 +2,7 @@
 // state machine, properties, persistence and loading.
 #include "GifTestUtil.h"
 
+#include "HttpServer.h"
 #include "TestSupport.h"
 #include "anigif/ucAniGIF.h"
 #include "anigif/ucAniGIF1.h"
@@ -11,6 +12,8 @@
 #include <QPalette>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace giftest;
 using namespace anigif;
@@ -477,6 +480,79 @@ TEST(AniGifControl, RemoteLoadChecksSizeAndSignature)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return completes == 2; }));
     EXPECT_EQ(f.c.FrameCount(), 3);
     EXPECT_EQ(f.c.Action(), 1);
+}
+
+namespace {
+
+QByteArray asBytes(const Bytes& b)
+{
+    return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
+}
+
+struct RemoteFixture : Fixture<ucAniGIF> {
+    testsupport::HttpServer http;
+    int failures = 0, completes = 0;
+    RemoteFixture()
+    {
+        c.setDelayAnimation(0);
+        c.RemoteLoadFailure = [this] { ++failures; };
+        c.RemoteLoadComplete = [this](float, float, bool&) { ++completes; };
+    }
+    bool requested(const QByteArray& path) const
+    {
+        return std::find(http.requested.begin(), http.requested.end(), path) != http.requested.end();
+    }
+};
+
+} // namespace
+
+TEST(AniGifControl, ARemoteLoadReplacedWhileRunningIsNoFailure)
+{
+    RemoteFixture f;
+    f.http.answers["/slow.gif"] = {200, "image/gif", {}, true};
+    f.http.answers["/good.gif"] = {200, "image/gif", asBytes(threeFrames({100, 100, 100}))};
+
+    f.c.LoadAnimatedGIF_Remote(f.http.url("/slow.gif"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return f.requested("/slow.gif"); }));
+    f.c.LoadAnimatedGIF_Remote(f.http.url("/good.gif"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return f.c.FrameCount() == 3; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.failures, 0);
+    EXPECT_EQ(f.completes, 1);
+}
+
+TEST(AniGifControl, ARemoteDownloadBeyondTheCapIsStoppedAndFails)
+{
+    // A GIF's header followed by more than the cap, announced or not.
+    Bytes head = oneFrame();
+    QByteArray big = asBytes(head) + QByteArray(AniGifControl::MaxRemoteBytes, '\0');
+    QByteArray atCap = asBytes(head);
+    atCap += QByteArray(AniGifControl::MaxRemoteBytes - atCap.size(), '\0');
+    RemoteFixture f;
+    f.http.answers["/announced.gif"] = {200, "image/gif", big};
+    f.http.answers["/unannounced.gif"] = {200, "image/gif", big, false, true};
+    f.http.answers["/at-cap.gif"] = {200, "image/gif", atCap, false, true};
+
+    f.c.LoadAnimatedGIF_Remote(f.http.url("/announced.gif"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return f.failures == 1; }));
+    f.c.LoadAnimatedGIF_Remote(f.http.url("/unannounced.gif"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return f.failures == 2; }));
+    // A local file is held to the same cap.
+    QTemporaryDir dir;
+    QFile local(dir.filePath("big.gif"));
+    ASSERT_TRUE(local.open(QIODevice::WriteOnly));
+    local.write(big);
+    local.close();
+    f.c.LoadAnimatedGIF_Remote(QUrl::fromLocalFile(local.fileName()).toString());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return f.failures == 3; }));
+    EXPECT_EQ(f.completes, 0);
+    EXPECT_EQ(f.c.FrameCount(), 0);
+
+    // Exactly the cap still loads.
+    f.c.LoadAnimatedGIF_Remote(f.http.url("/at-cap.gif"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return f.completes == 1; }));
+    EXPECT_EQ(f.failures, 3);
+    EXPECT_EQ(f.c.FrameCount(), 1);
 }
 
 TEST(AniGifControl, TransparentPixelsShowTheParent)

@@ -46,7 +46,7 @@ void expectSameAsGiflib(const std::string& name, const Bytes& data)
 TEST(GifDecoder, IndexBuffersAndPalettesEqualGiflibForEveryTestFile)
 {
     auto files = allGifFiles();
-    ASSERT_GE(files.size(), 25u) << "the shared test data is missing";
+    ASSERT_GE(files.size(), 25u) << "the GIF test data in tests/data is missing";
     for (const auto& f : files)
         expectSameAsGiflib(f, readFile(f));
 }

@@ -121,7 +121,7 @@ std::vector<std::string> allGifFiles()
             for (const auto& e : fs::directory_iterator(dir, ec))
                 take(e);
     };
-    scan(testsupport::sharedTestData("gif"), true);
+    scan(testsupport::testData("gif"), true);
     scan(fs::path(TC_SOURCE_DIR) / "assets" / "gif", false);
     std::sort(files.begin(), files.end());
     return files;

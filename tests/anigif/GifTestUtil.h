@@ -110,7 +110,7 @@ struct RefGif {
 RefGif giflibDecode(const Bytes& data);
 
 Bytes readFile(const std::string& path);
-// Every GIF under the shared test data and every built-in picture.
+// Every GIF under tests/data and every built-in picture.
 std::vector<std::string> allGifFiles();
 
 } // namespace giftest

@@ -3,6 +3,7 @@
 #include "platform/core/Gbk.h"
 #include "platform/WebPane.h"
 
+#include "HttpServer.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -10,13 +11,11 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -25,57 +24,7 @@ using testsupport::pumpUntil;
 
 namespace {
 
-// A small HTTP server on loopback: one answer per path, then close.
-class HttpServer {
-public:
-    struct Answer {
-        int status = 200;
-        QByteArray contentType = "text/html";
-        QByteArray body;
-        bool silent = false;   // never answers
-    };
-
-    HttpServer()
-    {
-        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
-        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
-            while (QTcpSocket* s = server_.nextPendingConnection()) {
-                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { serve(s); });
-                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-    }
-    QString url(const char* path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(QLatin1String(path));
-    }
-    std::map<QByteArray, Answer> answers;
-    std::vector<QByteArray> requested;
-
-private:
-    void serve(QTcpSocket* s)
-    {
-        QByteArray& buf = pending_[s];
-        buf += s->readAll();
-        if (!buf.contains("\r\n\r\n"))
-            return;
-        const QByteArray path = buf.split(' ').value(1);
-        pending_.erase(s);
-        requested.push_back(path);
-        auto it = answers.find(path);
-        Answer a = it != answers.end() ? it->second : Answer{404, "text/html", "<p>none</p>"};
-        if (a.silent)
-            return;
-        QByteArray out = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\nContent-Type: "
-                         + a.contentType + "\r\nContent-Length: " + QByteArray::number(a.body.size())
-                         + "\r\nConnection: close\r\n\r\n" + a.body;
-        s->write(out);
-        s->disconnectFromHost();
-    }
-
-    QTcpServer server_;
-    std::map<QTcpSocket*, QByteArray> pending_;
-};
+using testsupport::HttpServer;
 
 struct WebPaneTest : ::testing::Test {
     HttpServer http;

@@ -58,22 +58,34 @@ TEST(CommandLine, CaptionsFlagReadsLeadingNumber)
 
 TEST(CommandLine, NumberFieldsConvertOrFail)
 {
+    // Both ports: a negative one fails like one above the range, so it never
+    // reaches the socket as a port near 65535.
     struct Case { const char* port; CommandLineResult::Status status; int16_t value; };
     const Case cases[] = {
         {"6000", CommandLineResult::Ok, 6000},   {" 80 ", CommandLineResult::Ok, 80},
         {"12.5", CommandLineResult::Ok, 12},     {"13.5", CommandLineResult::Ok, 14},
-        {"-32768", CommandLineResult::Ok, -32768}, {"32767", CommandLineResult::Ok, 32767},
+        {"0", CommandLineResult::Ok, 0},         {"-0.4", CommandLineResult::Ok, 0},
+        {"32767", CommandLineResult::Ok, 32767},
+        {"-1", CommandLineResult::Failure, 0},   {"-0.6", CommandLineResult::Failure, 0},
+        {"-32768", CommandLineResult::Failure, 0}, {"-40000", CommandLineResult::Failure, 0},
         {"32768", CommandLineResult::Failure, 0}, {"70000", CommandLineResult::Failure, 0},
         {"port", CommandLineResult::Failure, 0}, {"", CommandLineResult::Failure, 0},
         {"12ab", CommandLineResult::Failure, 0},
     };
     for (const auto& c : cases) {
         auto r = ParseCommandLine(line13(c.port));
-        EXPECT_EQ(r.status, c.status) << c.port;
+        EXPECT_EQ(r.status, c.status) << "server port " << c.port;
         if (c.status == CommandLineResult::Ok)
             EXPECT_EQ(r.settings.ServerPort, c.value) << c.port;
         else
             EXPECT_EQ(r.failedField, 4) << c.port;
+
+        r = ParseCommandLine("a$b$h$6000$l$5$ph$" + std::string(c.port) + "$pu$pp$0$$$");
+        EXPECT_EQ(r.status, c.status) << "proxy port " << c.port;
+        if (c.status == CommandLineResult::Ok)
+            EXPECT_EQ(r.settings.ProxyPort, c.value) << c.port;
+        else
+            EXPECT_EQ(r.failedField, 8) << c.port;
     }
     auto r = ParseCommandLine(line13("6000", "99999"));
     EXPECT_EQ(r.status, CommandLineResult::Failure);

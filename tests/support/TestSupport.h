@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHostAddress>
+#include <QRandomGenerator>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -12,10 +15,10 @@
 
 namespace testsupport {
 
-// Folder of the third-party test data (read only).
-inline std::string sharedTestData(const std::string& rel = {})
+// Folder of the third-party test data in tests/data (read only).
+inline std::string testData(const std::string& rel = {})
 {
-    std::string base = TC_SHARED_TESTDATA;
+    std::string base = TC_TEST_DATA;
     return rel.empty() ? base : base + "/" + rel;
 }
 
@@ -33,6 +36,18 @@ inline bool pumpUntil(const std::function<bool()>& cond, int realMs = 5000)
         loop.exec();
     }
     return true;
+}
+
+// A free loopback port that fits the launch line's 16-bit signed fields.
+inline int FreeLowPort()
+{
+    for (int tries = 0; tries < 200; ++tries) {
+        const int port = 20000 + static_cast<int>(QRandomGenerator::global()->bounded(12000));
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, static_cast<quint16>(port)))
+            return port;
+    }
+    return 0;
 }
 
 } // namespace testsupport

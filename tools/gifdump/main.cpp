@@ -4,8 +4,8 @@
 #include "anigif/core/Composite.h"
 #include "anigif/core/GifReader.h"
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 
 #include <cstdio>
@@ -59,7 +59,8 @@ int main(int argc, char** argv)
     if (pngDir.empty())
         return n > 0 ? 0 : 1;
 
-    QGuiApplication app(argc, argv);
+    // Writing PNG files needs no window system.
+    QCoreApplication app(argc, argv);
     QDir().mkpath(QString::fromStdString(pngDir));
     auto frames = anigif::ComposeFrames(bytes, mirror);
     for (size_t i = 0; i < frames.size(); ++i) {

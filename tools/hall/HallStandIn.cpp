@@ -1,6 +1,8 @@
 #include "HallStandIn.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -29,6 +31,17 @@ bool isHallMessage(uint32_t msg)
         if (m == msg)
             return true;
     return false;
+}
+
+QString defaultClientPath(const QString& hallFolder)
+{
+    // Installed: <prefix>/hall beside <prefix>/table. Built: build/tools/hall
+    // and build/src/app.
+    const QString installed = QDir::cleanPath(hallFolder + QStringLiteral("/../table/tableclient"));
+    const QString built = QDir::cleanPath(hallFolder + QStringLiteral("/../../src/app/tableclient"));
+    if (!QFileInfo(installed).isExecutable() && QFileInfo(built).isExecutable())
+        return built;
+    return installed;
 }
 
 QString tableCaptionFromLine(const QString& line)

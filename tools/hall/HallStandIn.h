@@ -30,6 +30,10 @@ struct Options {
 // Messages the hall may post to the client.
 bool isHallMessage(uint32_t msg);
 
+// The client a hall in `hallFolder` launches when none is named: the
+// installed client in ../table, else the build tree's.
+QString defaultClientPath(const QString& hallFolder);
+
 // The client's window caption named by a launch line: field 13 when field
 // 11 is "1", else empty.
 QString tableCaptionFromLine(const QString& line);

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 
 #include <cstdio>
 
@@ -39,10 +38,8 @@ int main(int argc, char** argv)
     o.caption = p.value(caption);
     o.line = p.value(line);
     if (!p.isSet(noClient)) {
-        o.client = p.isSet(client)
-                       ? p.value(client)
-                       : QDir::cleanPath(QCoreApplication::applicationDirPath()
-                                         + QStringLiteral("/../../src/app/tableclient"));
+        o.client = p.isSet(client) ? p.value(client)
+                                   : hall::defaultClientPath(QCoreApplication::applicationDirPath());
     }
     o.tableCaption = p.isSet(table) ? p.value(table) : hall::tableCaptionFromLine(o.line);
     for (const QString& v : p.values(post)) {
