@@ -1,6 +1,8 @@
 // Load, clear, the Action state machine and the frame timer.
 #include "anigif/core/AniGifEngine.h"
 
+#include "anigif/core/FrameDecoder.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -70,7 +72,7 @@ void AniGifEngine::ClearGIF()
     maskColorTable_.clear();
     idx_.FrameBlocks.clear();
     idx_.PaletteCount = 0;
-    singleFrameGif_.clear();
+    frameDecoder_.reset();
     timerMode_ = 0;
     ++generation_;
 }
