@@ -1,8 +1,6 @@
 // Load, clear, the Action state machine and the frame timer.
 #include "anigif/core/AniGifEngine.h"
 
-#include "anigif/core/FrameDecoder.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -72,7 +70,6 @@ void AniGifEngine::ClearGIF()
     maskColorTable_.clear();
     idx_.FrameBlocks.clear();
     idx_.PaletteCount = 0;
-    frameDecoder_.reset();
     timerMode_ = 0;
     ++generation_;
 }

@@ -6,6 +6,8 @@
 
 namespace anigif {
 
+FrameDecoder::FrameDecoder() = default;   // the LZW table is not cleared up front
+
 bool FrameDecoder::decodeInto(const uint8_t* block, size_t len, Bitmap& dst, int32_t x)
 {
     if (!block || len < 10 || dst.bpp() != 8)

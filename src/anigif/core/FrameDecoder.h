@@ -1,7 +1,7 @@
 #pragma once
 // Decodes a frame's image block of GIF bytes straight into its box of the
-// 8-bit frame strip. Made for one build of the strip: the LZW table and the
-// buffer of a frame's indices in file order are reused by every frame.
+// 8-bit frame strip. One decoder serves the frames of one build: the LZW
+// table and the buffer of a frame's indices in file order are reused.
 
 #include "anigif/core/LzwDecoder.h"
 #include "anigif/core/Raster.h"
@@ -14,6 +14,8 @@ namespace anigif {
 
 class FrameDecoder {
 public:
+    FrameDecoder();
+
     // block: len bytes from the image separator on. The frame's indices land
     // in rows 0.. of dst from column x, top row first; pixels the data does
     // not reach are 0, and so is an index past a local table of fewer than

@@ -71,8 +71,8 @@ void PlaceImageRows(const uint8_t* fileOrder, int32_t width, int32_t height, boo
 size_t DecodeLzwSubBlocks(const uint8_t* data, size_t length, size_t& pos, int minCodeSize,
                           uint8_t* out, size_t pixelCount)
 {
-    auto lzw = std::make_unique<LzwDecoder>();
-    size_t n = lzw->decode(data, length, pos, minCodeSize, out, pixelCount, pixelCount);
+    LzwDecoder lzw;
+    size_t n = lzw.decode(data, length, pos, minCodeSize, out, pixelCount, pixelCount);
     std::memset(out + n, 0, pixelCount - n);
     return n;
 }
@@ -87,7 +87,7 @@ std::optional<DecodedGif> DecodeGif(const uint8_t* data, size_t length, size_t m
     uint8_t packed = data[10];
     g.backgroundIndex = data[11];
     size_t pos = 13;
-    std::unique_ptr<LzwDecoder> lzw;   // made at the first image, then reused
+    LzwDecoder lzw;                    // one table for every image
     std::vector<uint8_t> linear;       // an interlaced image in file order
     if (packed & 0x80) {
         size_t n = size_t(1) << ((packed & 7) + 1);
@@ -131,15 +131,13 @@ std::optional<DecodedGif> DecodeGif(const uint8_t* data, size_t length, size_t m
             if (count > size_t(kMaxBitmapBytes))
                 break;   // larger than any bitmap we would make of it
             im.indices.assign(count, 0);
-            if (!lzw)
-                lzw = std::make_unique<LzwDecoder>();
             if (!im.interlaced) {
-                im.pixelsDecoded = lzw->decode(data, length, pos, mcs, im.indices.data(), count, count);
+                im.pixelsDecoded = lzw.decode(data, length, pos, mcs, im.indices.data(), count, count);
                 std::memset(im.indices.data() + im.pixelsDecoded, 0, count - im.pixelsDecoded);
             } else {
                 if (linear.size() < count + LzwDecoder::kSlack)
                     linear.resize(count + LzwDecoder::kSlack);
-                im.pixelsDecoded = lzw->decode(data, length, pos, mcs, linear.data(), count, linear.size());
+                im.pixelsDecoded = lzw.decode(data, length, pos, mcs, linear.data(), count, linear.size());
                 std::memset(linear.data() + im.pixelsDecoded, 0, count - im.pixelsDecoded);
                 PlaceImageRows(linear.data(), im.width, im.height, true, im.indices.data(), im.width, nullptr);
             }

@@ -37,8 +37,12 @@ inline void copy16(uint8_t* dst, const uint8_t* src)
     std::memcpy(dst, t, 16);
 }
 
+} // namespace
+
+LzwDecoder::LzwDecoder() = default;   // entries are written before they are read
+
 // The data sub-blocks from a position: their bytes without the counts.
-class SubBlocks {
+class LzwDecoder::SubBlocks {
 public:
     SubBlocks(const uint8_t* data, size_t length, size_t& pos) : data_(data), length_(length), pos_(pos) {}
 
@@ -94,9 +98,29 @@ private:
     bool done_ = false;
 };
 
-} // namespace
+// The bits at hand: bitPos into run_, totalBits of them, and below safeBits
+// a code is whole whatever its width.
+struct LzwDecoder::Window {
+    size_t bitPos, totalBits, safeBits;
+    bool last;   // the data has no more
+};
 
-LzwDecoder::LzwDecoder() = default;   // entries are written before they are read
+// Moves the unread bytes to the front of the run and fills it up.
+[[gnu::noinline]] LzwDecoder::Window LzwDecoder::topUp(SubBlocks& blocks, size_t bitPos, size_t runBytes)
+{
+    const size_t used = bitPos >> 3;
+    std::memmove(run_, run_ + used, runBytes - used);
+    runBytes -= used;
+    const size_t want = kRun - runBytes;
+    const size_t got = blocks.take(run_ + runBytes, want);
+    runBytes += got;
+    std::memset(run_ + runBytes, 0, 8);
+    const size_t totalBits = runBytes * 8;
+    const bool last = got < want;
+    // Short of the end, a code may start wherever 64 bits follow.
+    const size_t safeBits = last ? (totalBits >= 12 ? totalBits - 11 : 0) : totalBits - 64;
+    return Window{bitPos & 7, totalBits, safeBits, last};
+}
 
 size_t LzwDecoder::decode(const uint8_t* data, size_t length, size_t& pos, int minCodeSize, uint8_t* out,
                           size_t pixelCount, size_t capacity)
@@ -106,33 +130,21 @@ size_t LzwDecoder::decode(const uint8_t* data, size_t length, size_t& pos, int m
         blocks.skipRest();
         return 0;
     }
-
-    // The bits of the data a run at a time. A code that starts before
-    // safeBits is whole, whatever its width; past it the run is topped up
-    // or, at the end of the data, each code is checked.
-    size_t runBytes = 0, totalBits = 0, safeBits = 0, bitPos = 0;
-    bool lastRun = false;
-    auto topUp = [&] {
-        const size_t used = bitPos >> 3;
-        std::memmove(run_, run_ + used, runBytes - used);
-        runBytes -= used;
-        bitPos &= 7;
-        const size_t want = kRun - runBytes;
-        const size_t got = blocks.take(run_ + runBytes, want);
-        lastRun = got < want;
-        runBytes += got;
-        std::memset(run_ + runBytes, 0, 8);
-        totalBits = runBytes * 8;
-        safeBits = lastRun ? (totalBits >= 12 ? totalBits - 11 : 0) : totalBits - 64;
-    };
-    topUp();
-
+    // The hot state stays in locals; the run is topped up out of line.
+    Window w = topUp(blocks, 0, 0);
+    size_t bitPos = w.bitPos, totalBits = w.totalBits, safeBits = w.safeBits;
+    bool lastRun = w.last;
     uint32_t width = uint32_t(minCodeSize) + 1;
     uint32_t mask = (1u << width) - 1;
-    auto read = [&](uint32_t& code) {
+    auto read = [&](uint32_t& code) __attribute__((always_inline)) {
         if (bitPos >= safeBits) [[unlikely]] {
-            if (!lastRun)
-                topUp();
+            if (!lastRun) {
+                w = topUp(blocks, bitPos, totalBits / 8);
+                bitPos = w.bitPos;
+                totalBits = w.totalBits;
+                safeBits = w.safeBits;
+                lastRun = w.last;
+            }
             if (lastRun && bitPos + width > totalBits)
                 return false;   // the data ran out
         }
@@ -149,12 +161,13 @@ size_t LzwDecoder::decode(const uint8_t* data, size_t length, size_t& pos, int m
     uint8_t* const end = out + pixelCount;
     uint8_t* const fastEnd = out + std::min(capacity >= kSlack ? capacity - kSlack : 0, pixelCount);
     uint8_t* o = out;
+    uint32_t next = clear + 2;
+    uint32_t code;
 
     if (minCodeSize == 1) {
         // The table starts at the size that would widen the codes and never
         // meets it again, so they stay two bits wide: each is a pixel, a
         // clear or the end.
-        uint32_t code;
         while (o < end && read(code) && code != eoi)
             if (code != clear)
                 *o++ = uint8_t(code);
@@ -167,7 +180,7 @@ size_t LzwDecoder::decode(const uint8_t* data, size_t length, size_t& pos, int m
         len_[i] = 1;
     }
     // Writes a string at o; false once the pixels are all written.
-    auto put = [&](const uint8_t* from, size_t len) {
+    auto put = [&](const uint8_t* from, size_t len) __attribute__((always_inline)) {
         uint8_t* const to = o + len;
         if (to < fastEnd) [[likely]] {
             copy16(o, from);
@@ -190,7 +203,7 @@ size_t LzwDecoder::decode(const uint8_t* data, size_t length, size_t& pos, int m
         return o < end;
     };
     // Codes below 2^width that name no entry yet must read as length 0.
-    auto blank = [&](uint32_t from, uint32_t to) {
+    auto blank = [this](uint32_t from, uint32_t to) {
         if (dirty_ > from) {
             std::memset(len_ + from, 0, (std::min(dirty_, to) - from) * sizeof len_[0]);
             if (dirty_ <= to)
@@ -198,12 +211,6 @@ size_t LzwDecoder::decode(const uint8_t* data, size_t length, size_t& pos, int m
         }
     };
 
-    uint32_t next = clear + 2;
-    auto finish = [&] {
-        dirty_ = std::max(dirty_, std::min(next + 1, kMaxCodes + 1));
-        blocks.skipRest();
-        return size_t(o - out);
-    };
     while (o < end) {
         // At the start and after each clear code: the table holds the roots
         // only, and the first code must be one of them.
@@ -212,61 +219,62 @@ size_t LzwDecoder::decode(const uint8_t* data, size_t length, size_t& pos, int m
         mask = (1u << width) - 1;
         blank(clear, mask + 1);
         next = clear + 2;
-        uint32_t code;
         do {
             if (!read(code))
-                return finish();
+                goto done;
         } while (code == clear);
         if (code > clear)
-            return finish();   // the end code, or a string before any was made
+            goto done;   // the end code, or a string before any was made
         // The entry the next code makes is this string and one byte more:
         // the next code's string starts with that byte and follows this one.
         from_[next] = o;
         len_[next] = 2;
         *o++ = uint8_t(code);
 
-        bool full = false;
-        while (!full) {
+        for (;;) {
             if (!read(code)) [[unlikely]]
-                return finish();
+                goto done;
             const size_t len = len_[code];
             if (len == 0) [[unlikely]] {
                 if (code == clear)
                     break;
-                return finish();   // the end code, or one not in the table
+                goto done;   // the end code, or one not in the table
             }
             ++next;   // a code naming the entry just made reads it too
             const uint8_t* from = from_[code];
             from_[next] = o;
             len_[next] = uint16_t(len + 1);
             if (!put(from, len)) [[unlikely]]
-                return finish();
+                goto done;
             if (next > mask) [[unlikely]] {
-                if (width == 12) {
-                    full = true;   // no more entries; the width stays
-                } else {
-                    ++width;
-                    mask = mask * 2 + 1;
-                    dirty_ = std::max(dirty_, next + 1);
-                    blank(next + 1, mask + 1);
-                }
+                if (width == 12)
+                    goto full;   // no more entries; the width stays
+                ++width;
+                mask = mask * 2 + 1;
+                dirty_ = std::max(dirty_, next + 1);
+                blank(next + 1, mask + 1);
             }
         }
-        while (full) {
+        continue;
+    full:
+        for (;;) {
             // The table is full: codes only name its entries until a clear.
             if (!read(code)) [[unlikely]]
-                return finish();
+                goto done;
             const size_t len = len_[code];
             if (len == 0) [[unlikely]] {
                 if (code == eoi)
-                    return finish();
+                    goto done;
                 break;
             }
             if (!put(from_[code], len)) [[unlikely]]
-                return finish();
+                goto done;
         }
     }
-    return finish();
+done:
+    dirty_ = std::max(dirty_, std::min(next + 1, kMaxCodes + 1));
+    blocks.skipRest();
+    return size_t(o - out);
 }
 
 } // namespace anigif

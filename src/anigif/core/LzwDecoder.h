@@ -29,6 +29,10 @@ public:
                   size_t pixelCount, size_t capacity);
 
 private:
+    struct Window;
+    class SubBlocks;
+    Window topUp(SubBlocks& blocks, size_t bitPos, size_t runBytes);
+
     static constexpr uint32_t kMaxCodes = 4096;
     // Entry c's string: len_[c] bytes at from_[c] (earlier output, or a
     // table of every byte value for the roots). Length 0 marks a code that
@@ -39,7 +43,7 @@ private:
     uint32_t dirty_ = kMaxCodes + 1;   // lengths from here on are 0
     // The data sub-blocks' bytes, a run at a time, with eight zero bytes
     // after the last so that every code is one 64-bit read.
-    static constexpr size_t kRun = 4096;
+    static constexpr size_t kRun = 2048;
     uint8_t run_[kRun + 8];
 };
 

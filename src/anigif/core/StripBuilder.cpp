@@ -10,13 +10,16 @@ namespace anigif {
 
 namespace {
 
-std::vector<uint32_t> identityTable()
-{
-    std::vector<uint32_t> t(256);
-    for (uint32_t i = 0; i < 256; ++i)
-        t[i] = i;   // blue i
-    return t;
-}
+// Colour i is blue i, so a strip pixel's colour is its index.
+struct IdentityTable {
+    uint32_t c[256];
+    constexpr IdentityTable() : c()
+    {
+        for (uint32_t i = 0; i < 256; ++i)
+            c[i] = i;
+    }
+};
+constexpr IdentityTable kIdentity;
 
 // Bytes of a frame's image block that lie inside the buffer.
 int64_t clippedLength(const FrameBlock& b, size_t bufSize)
@@ -34,8 +37,7 @@ bool AniGifEngine::BuildFrameStrip(bool firstPass, bool startAfter)
         if (!strip_)
             return false;
         if (n > 1) {
-            auto t = identityTable();
-            strip_->SetDIBColorTable(0, 256, t.data());
+            strip_->SetDIBColorTable(0, 256, kIdentity.c);
         }
         if (!stripOnlyFirst_)
             BuildFrames(2, n);
@@ -86,8 +88,7 @@ bool AniGifEngine::BuildFrameStrip(bool firstPass, bool startAfter)
     strip_ = Bitmap::Create(8, int32_t(stripW), int32_t(stripH));
     if (!strip_)
         return false;
-    auto t = identityTable();
-    strip_->SetDIBColorTable(0, 256, t.data());
+    strip_->SetDIBColorTable(0, 256, kIdentity.c);
     if (anyTransparent || withMask)
         maskColorTable_.assign(256, 0);
 
@@ -119,8 +120,7 @@ void AniGifEngine::BuildFrames(int32_t from, int32_t to)
     stripPaletteSlot_ = -1;
     if (!strip_ || idx_.FrameBlocks.size() < size_t(std::max(to, 0)))
         return;
-    if (!frameDecoder_)
-        frameDecoder_ = std::make_unique<FrameDecoder>();
+    FrameDecoder decoder;   // its table and buffer serve every frame of the call
     const size_t bufSize = GifBuffer.size();
     for (int32_t i = from; i <= to; ++i) {
         FrameRecord& f = FrameRef(i);
@@ -135,13 +135,12 @@ void AniGifEngine::BuildFrames(int32_t from, int32_t to)
         const size_t len = size_t(clippedLength(blk, bufSize));
         if (f.Width <= 0 || f.Height <= 0 || len < 10)
             continue;
-        frameDecoder_->decodeInto(GifBuffer.data() + (blk.BlockPos - 1), len, *strip_, f.BlockStart);
+        decoder.decodeInto(GifBuffer.data() + (blk.BlockPos - 1), len, *strip_, f.BlockStart);
     }
 }
 
 void AniGifEngine::FinishBuild(bool startAfter)
 {
-    frameDecoder_.reset();
     idx_.FrameBlocks.clear();
     const bool design = !host_.UserMode();
     MirrorFrames(0, design, false);
