@@ -50,7 +50,8 @@ int16_t clampDelay(int64_t d)
 } // namespace
 
 AniGifControl::AniGifControl(platform::Clock& clock, bool clearsAfterLastFrame, QWidget* parent)
-    : QWidget(parent), engine_(*this, clearsAfterLastFrame), frameTimer_(clock)
+    : QWidget(parent), engine_(*this, clearsAfterLastFrame), frameTimer_(clock),
+      io_([this] { return !remote_.isNull() && !remote_->isFinished(); })
 {
     setMouseTracking(true);
     frameTimer_.TimerEvent = [this] {
@@ -265,10 +266,11 @@ void AniGifControl::dropRemote()
     old->deleteLater();
 }
 
+// Raised from the download's own signals: an event of its own.
 void AniGifControl::raiseRemoteFailure()
 {
-    if (RemoteLoadFailure)
-        RemoteLoadFailure();
+    if (auto h = RemoteLoadFailure)
+        platform::RunEvent(gate_, "AniGif.RemoteLoadFailure", h);
 }
 
 void AniGifControl::remoteFinished(QNetworkReply* reply)
@@ -294,8 +296,13 @@ void AniGifControl::remoteFinished(QNetworkReply* reply)
     }
     auto u16 = [&](int at) { return int32_t(uint8_t(data[at])) | int32_t(uint8_t(data[at + 1])) << 8; };
     bool cancel = false;
-    if (RemoteLoadComplete)
-        RemoteLoadComplete(toContainer(u16(6)), toContainer(u16(8)), cancel);
+    if (auto h = RemoteLoadComplete) {
+        QPointer<AniGifControl> self(this);
+        const float w = toContainer(u16(6)), hgt = toContainer(u16(8));
+        platform::RunEvent(gate_, "AniGif.RemoteLoadComplete", [&] { h(w, hgt, cancel); });
+        if (!self || !gate_.isOpen())
+            return;
+    }
     if (cancel)
         return;
     engine_.GifBuffer.assign(data.begin(), data.end());
@@ -355,16 +362,17 @@ void AniGifControl::KillTimer()
     frameTimer_.setEnabled(false);
 }
 
+// The engine raises these from a timer tick or a repaint: events of their own.
 void AniGifControl::RaiseLoopsEnded()
 {
-    if (LoopsEnded)
-        LoopsEnded();
+    if (auto h = LoopsEnded)
+        platform::RunEvent(gate_, "AniGif.LoopsEnded", h);
 }
 
 void AniGifControl::RaiseReportOver(int32_t frame)
 {
-    if (reportOver)
-        reportOver(frame);
+    if (auto h = reportOver)
+        platform::RunEvent(gate_, "AniGif.reportOver", [&] { h(frame); });
 }
 
 void AniGifControl::paintEvent(QPaintEvent*)
@@ -399,27 +407,36 @@ void AniGifControl::hideEvent(QHideEvent* e)
         engine_.SetAction(2);
 }
 
+void AniGifControl::mouseEvent(const char* source, const MouseHandler& handler, int16_t buttons,
+                               QMouseEvent* e)
+{
+    if (auto h = handler) {
+        const float x = toContainer(int32_t(e->position().x()));
+        const float y = toContainer(int32_t(e->position().y()));
+        const int16_t shift = shiftCode(e->modifiers());
+        platform::RunEvent(gate_, source, [&] { h(buttons, shift, x, y); });
+    }
+}
+
 void AniGifControl::mousePressEvent(QMouseEvent* e)
 {
-    if (MouseDown)
-        MouseDown(buttonCode(e->button()), shiftCode(e->modifiers()), toContainer(int32_t(e->position().x())),
-                  toContainer(int32_t(e->position().y())));
+    mouseEvent("AniGif.MouseDown", MouseDown, buttonCode(e->button()), e);
 }
 
 void AniGifControl::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (MouseUp)
-        MouseUp(buttonCode(e->button()), shiftCode(e->modifiers()), toContainer(int32_t(e->position().x())),
-                toContainer(int32_t(e->position().y())));
-    if (rect().contains(e->position().toPoint()) && Click)
-        Click();
+    const bool inside = rect().contains(e->position().toPoint());
+    QPointer<AniGifControl> self(this);
+    mouseEvent("AniGif.MouseUp", MouseUp, buttonCode(e->button()), e);
+    if (!self)
+        return;   // the handler took the control away
+    if (auto h = Click; inside && h)
+        platform::RunEvent(gate_, "AniGif.Click", h);
 }
 
 void AniGifControl::mouseMoveEvent(QMouseEvent* e)
 {
-    if (MouseMove)
-        MouseMove(buttonCode(e->buttons()), shiftCode(e->modifiers()), toContainer(int32_t(e->position().x())),
-                  toContainer(int32_t(e->position().y())));
+    mouseEvent("AniGif.MouseMove", MouseMove, buttonCode(e->buttons()), e);
 }
 
 } // namespace anigif

@@ -78,9 +78,10 @@ public:
     void ReadProperties(const PropertyBag& bag);
     void WriteProperties(PropertyBag& bag) const;
 
-    // Events.
+    // Events, delivered through platform::RunEvent.
+    using MouseHandler = std::function<void(int16_t button, int16_t shift, float x, float y)>;
     std::function<void()> Click;
-    std::function<void(int16_t button, int16_t shift, float x, float y)> MouseDown, MouseUp, MouseMove;
+    MouseHandler MouseDown, MouseUp, MouseMove;
     std::function<void()> LoopsEnded;
     std::function<void(float gifWidth, float gifHeight, bool& cancel)> RemoteLoadComplete;
     std::function<void()> RemoteLoadFailure;
@@ -121,6 +122,7 @@ private:
     void dropRemote();   // aborts the running download without a failure
     void raiseRemoteFailure();
     void applyCursor();
+    void mouseEvent(const char* source, const MouseHandler& handler, int16_t buttons, QMouseEvent* e);
     float toContainer(int32_t pixels) const;
 
     AniGifEngine engine_;
@@ -131,6 +133,8 @@ private:
     int16_t mousePointer_ = 0;
     QNetworkAccessManager* net_ = nullptr;
     QPointer<QNetworkReply> remote_;
+    platform::EventGate gate_ = platform::EventGate::current();
+    platform::RealIoWatch io_;   // a remote load on its way
 };
 
 } // namespace anigif

@@ -1,5 +1,12 @@
 #include "app/Client.h"
 
+#include "app/FlowPorts.h"
+#include "app/SoundWiring.h"
+#include "app/TableWiring.h"
+
+#include "app/ChatWiring.h"
+#include "chat/Chat.h"
+#include "chat/SpeakBox.h"
 #include "flow/Flow.h"
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
@@ -10,17 +17,38 @@ namespace app {
 
 Client::Client(platform::Clock& clock, ClientOptions options) : host_(clock, std::move(options))
 {
+    // Everything built here takes its events through the host's gate.
+    const platform::OwnerScope owned(host_.eventGate());
     shell_ = std::make_unique<shell::Shell>(host_, *this);
     sound_ = std::make_unique<sound::Sound>(host_, *shell_);
     table_ = std::make_unique<table::Table>(host_, *shell_);
     flow_ = std::make_unique<flow::Flow>(host_, *shell_, *table_, *sound_);
-    sound_->ownAccountId = [this] { return flow_->Seats[0].AccountId; };
+    WireSound(*this);
+    WireTable(*this);
+    flowSound_ = std::make_unique<FlowSound>(*sound_);
+    flowTable_ = std::make_unique<FlowTable>(*table_);
+    flow_->setSoundPort(flowSound_.get());
+    flow_->setTablePort(flowTable_.get());
+    chat_ = MakeChat(*this);
+    flowBoards_ = std::make_unique<FlowBoards>(*chat_);
+    flow_->setBoardsPort(flowBoards_.get());
+    // Slot 9: a seat's speech bubble and the words box go after their time.
+    shell_->registerStep(9, "bubble expiry", [this] {
+        const int16_t seat = flow_->LastBubbleSeat;
+        if (seat == 1 || seat == 2)
+            table_->HideBubble(seat);
+        table_->HideWords();
+    });
 }
 
 Client::~Client()
 {
     // The layers above the shell go first: they hold references into it.
     flow_.reset();
+    flowTable_.reset();
+    flowSound_.reset();
+    flowBoards_.reset();
+    chat_.reset();
     table_.reset();
     sound_.reset();
     shell_.reset();
@@ -51,8 +79,14 @@ uint32_t Client::dialectCode()
     return sound_->GetDialectCode();
 }
 
+bool Client::packChatFrame(protocol::Frame& frame, int16_t dialectChanged)
+{
+    return chat_->PackChatFrame(frame, dialectChanged);
+}
+
 void Client::startupStateCleared()
 {
+    chat_->onStartup();
     flow_->startupStateCleared();
     table_->startupStateCleared();
     sound_->startupStateCleared();
@@ -97,13 +131,16 @@ void Client::sessionEnding()
 void Client::sessionCleared()
 {
     flow_->onSessionCleared();
+    chat_->ResetSession();
 }
 
 void Client::playersAndTableReset()
 {
     flow_->TableReset = 0;
     flow_->ResetPlayers();
-    table_->ResetTable();
+    // The flow's part of the display reset runs with the table's.
+    flow_->ResetTable();
+    chat_->ResetTable();
 }
 
 void Client::connectingAgain()
@@ -119,11 +156,13 @@ void Client::leaveAfterGame()
 void Client::tableMinimized()
 {
     sound_->onTableMinimized();
+    chat_->speakBoxes().OnTableMinimised();
 }
 
 void Client::tableRestored()
 {
     flow_->onTableRestored();
+    chat_->speakBoxes().OnTableResized();
 }
 
 void Client::tableClosing()

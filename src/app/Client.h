@@ -9,9 +9,11 @@
 #include <memory>
 
 namespace shell { class Shell; class MainForm; }
+namespace chat { class Chat; }
 namespace flow { class Flow; }
 namespace sound { class Sound; }
 namespace table { class Table; }
+namespace flow { class SoundPort; class TablePort; class BoardsPort; }
 
 namespace app {
 
@@ -36,6 +38,7 @@ public:
     flow::Flow& flow() { return *flow_; }
     sound::Sound& sound() { return *sound_; }
     table::Table& table() { return *table_; }
+    chat::Chat& chat() { return *chat_; }
 
     [[noreturn]] void End(shell::EndCode code, const std::string& why) { host_.End(code, why); }
     bool ended() const { return host_.ended(); }
@@ -50,6 +53,7 @@ private:
     bool gameInProgress() const override;
     uint8_t ownSeatBit() const override;
     uint32_t dialectCode() override;
+    bool packChatFrame(protocol::Frame& frame, int16_t dialectChanged) override;
     void startupStateCleared() override;
     void startupSound() override;
     void startupPictures() override;
@@ -69,7 +73,11 @@ private:
     std::unique_ptr<shell::Shell> shell_;
     std::unique_ptr<sound::Sound> sound_;
     std::unique_ptr<table::Table> table_;
+    std::unique_ptr<chat::Chat> chat_;
     std::unique_ptr<flow::Flow> flow_;
+    std::unique_ptr<flow::SoundPort> flowSound_;
+    std::unique_ptr<flow::TablePort> flowTable_;
+    std::unique_ptr<flow::BoardsPort> flowBoards_;
 };
 
 } // namespace app

@@ -2,9 +2,12 @@
 // status tells the hall how the table ended (see shell::EndCode and the
 // README).
 #include "app/Client.h"
+#include "platform/EventGuard.h"
 #include "platform/SingleInstance.h"
+#include "platform/SoundDeviceQt.h"
 #include "platform/System.h"
 #include "shell/Shell.h"
+#include "sound/Sound.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -39,7 +42,13 @@ int main(int argc, char** argv)
         exitCode = static_cast<int>(code);
         QCoreApplication::exit(exitCode);
     };
+    // A handler that failed half-way (already logged) ends the program as a
+    // failure rather than aborting it.
+    platform::SetEventFailureHook([](const char*, const std::string&) {
+        QCoreApplication::exit(static_cast<int>(shell::EndCode::Failure));
+    });
     app::Client client(clock, opt);
+    client.sound().MakeDevice = [] { return std::make_unique<platform::QtSoundDevice>(); };
     if (!client.shell().FormLoad(system.CommandLine().toStdString()))
         return exitCode;
     return qapp.exec();

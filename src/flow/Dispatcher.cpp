@@ -1,35 +1,102 @@
 #include "flow/Flow.h"
 
+#include "flow/Windows.h"
+#include "flow/PlayerRecord.h"
+#include "platform/core/Files.h"
+#include "shell/MainForm.h"
 #include "shell/Shell.h"
+#include "sound/SoundChannels.h"
+#include "sound/SoundNames.h"
+#include "table/Table.h"
 
+#include <QDebug>
+
+#include <chrono>
+#include <cmath>
 #include <exception>
+#include <random>
 
 namespace flow {
 
 Flow::Flow(shell::Host& host, shell::Shell& shell, table::Table& table, sound::Sound& sound)
-    : host_(host), shell_(shell), table_(table), sound_(sound)
+    : host_(host), shell_(shell), tbl_(table), snd_(sound)
 {
     shell_.registerStep(6, "turn countdown", [this] { TurnCountdownStep(); });
     shell_.registerStep(7, "ready countdown", [this] { ReadyCountdownStep(); });
+    // Each even-chance choice draws from a generator seeded by the clock.
+    draw_ = [](int n) {
+        if (n <= 1)
+            return 0;
+        std::mt19937 gen(static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+        return std::uniform_int_distribution<int>(0, n - 1)(gen);
+    };
+}
+
+Flow::~Flow() = default;
+
+bool Flow::still(const Token& t) const
+{
+    return !host_.ended() && t == token();
+}
+
+void Flow::drop(const char* why)
+{
+    ++droppedFrames;
+    qWarning("game flow: frame dropped: %s", why);
+}
+
+int Flow::RelativeSeat(unsigned bit) const
+{
+    return RelativeSeatOf(bit & 0x0F, Seats[0].SeatBit, PlayerCount);
 }
 
 void Flow::DispatchServerCommand(const protocol::Frame& f)
 {
+    shell::Shell& sh = shell_;
     try {
         const uint8_t code = f.command();
         if (code != protocol::CmdReconnectResult)
-            shell_.storeSessionBytes(f);
+            sh.storeSessionBytes(f);
+        ++dispatched[code];
+        // Seat-addressed frames mean nothing before the first player record.
+        const bool seatAddressed = code == protocol::CmdPlayReport || code == protocol::CmdSettlement
+            || code == protocol::CmdSeatState || code == protocol::CmdChat;
+        if (seatAddressed && PlayerCount == 0) {
+            drop("seat-addressed frame before the first player record");
+            return;
+        }
+        auto run = [this, code](const auto& decoded, auto handler) {
+            if (!decoded) {
+                ++droppedFrames;
+                qWarning("game flow: frame %d dropped: its layout does not hold", code);
+                return;
+            }
+            (this->*handler)(*decoded);
+        };
         switch (code) {
-        case protocol::CmdDeal: CmdDeal(f); break;
-        case protocol::CmdPlayReport: CmdPlayReport(f); break;
-        case protocol::CmdSettlement: CmdSettlement(f); break;
-        case protocol::CmdSeatState: CmdSeatState(f); break;
+        case protocol::CmdDeal: run(protocol::DecodeDeal(f), &Flow::OnDeal); break;
+        case protocol::CmdPlayReport: run(protocol::DecodePlayReport(f), &Flow::OnPlayReport); break;
+        case protocol::CmdSettlement: run(protocol::DecodeSettlement(f), &Flow::OnSettlement); break;
+        case protocol::CmdSeatState:
+            switch (protocol::SeatStateKindOf(f.subCode())) {
+            case protocol::SeatStateKind::WealthUpdate:
+                run(protocol::DecodeSeatWealthUpdate(f), &Flow::OnSeatWealthUpdate);
+                break;
+            case protocol::SeatStateKind::LeftInPlay:
+                run(protocol::DecodeSeatLeftInPlay(f), &Flow::OnSeatLeftInPlay);
+                break;
+            case protocol::SeatStateKind::OutOfCoins:
+                run(protocol::DecodeSeatOutOfCoins(f), &Flow::OnSeatOutOfCoins);
+                break;
+            case protocol::SeatStateKind::Ignored: break;
+            }
+            break;
         case protocol::CmdLogin: LoginAnswer(f); break;
         case protocol::CmdChat: ReceiveChatMessage(f); break;
-        case protocol::CmdPlayerInfo: CmdPlayerInfo(f); break;
-        case protocol::CmdPlayerLeft: CmdPlayerLeft(f); break;
-        case protocol::CmdServerNotice: CmdServerNotice(f); break;
-        case protocol::CmdPlayerReady: CmdPlayerReady(f); break;
+        case protocol::CmdPlayerInfo: run(protocol::DecodePlayerRecord(f), &Flow::OnPlayerInfo); break;
+        case protocol::CmdPlayerLeft: run(protocol::DecodePlayerLeft(f), &Flow::OnPlayerLeft); break;
+        case protocol::CmdServerNotice: run(protocol::DecodeServerNotice(f), &Flow::OnServerNotice); break;
+        case protocol::CmdPlayerReady: run(protocol::DecodePlayerReady(f), &Flow::OnPlayerReady); break;
         case protocol::CmdReconnectResult: ReconnectAnswer(f); break;
         default: break;
         }
@@ -37,30 +104,60 @@ void Flow::DispatchServerCommand(const protocol::Frame& f)
         throw;
     } catch (const std::exception& e) {
         // The catch-all: restore the hall and end.
-        shell_.RestoreHallWindow();
+        sh.RestoreHallWindow();
         host_.End(shell::EndCode::Failure, std::string("failure in dispatch: ") + e.what());
     }
 }
 
 void Flow::ResetPlayers()
 {
-    for (int s = 0; s < 3; ++s) {
-        Seats[static_cast<size_t>(s)].RoundScore = 0;
-        for (auto& slot : Seats[static_cast<size_t>(s)].Slot)
+    for (size_t s = 0; s < 3; ++s) {
+        Seats[s].RoundScore = 0;
+        for (auto& slot : Seats[s].Slot)
             slot.Image = -1;
-        Seats[static_cast<size_t>(s)].CardCount = 0;
-        RoundCoinDelta[static_cast<size_t>(s)] = 0;
+        Seats[s].CardCount = 0;
+        RoundCoinDelta[s] = 0;
     }
-    InfoPacketCount = 0;
-    AutoPlaySubstituteCard = -1;
-    WinnerSeat = -1;
     GameInProgress = 0;
+    ++hand_;   // a deal or a play still waiting inside an animation stops
 }
 
 void Flow::ResetPlayersForStart()
 {
     ResetPlayers();
     shell_.clearRings();
+}
+
+void Flow::ResetTable()
+{
+    table_->ResetTable();
+    ShownPlay.clear();
+    PrevPlay.clear();
+    ShownPrevTrick.clear();
+    PlayedCount = {0, 0};
+    RaisedFlags.fill(0);
+    HandStartPending = -1;
+    LastBubbleSeat = 0;
+    BubbleIndex = 0;
+    SelectedCount = 0;
+    AutoPlayMode = 0;
+    WarningLit = {false, false};
+    if (WealthMultiplier == 0)
+        WealthCaption = QStringLiteral("1");
+    // The own seat's play anchors, the deal and the own move lay cards by.
+    const auto& form = shell_.form();
+    auto round = [](double v) { return static_cast<int16_t>(std::lround(v)); };
+    Seats[0].PlayAnchorX = round(500 * form.ScaleX);
+    Seats[0].PlayAnchorY = round(400 * form.ScaleY);
+    Seats[1].PlayAnchorX = round(220 * form.ScaleX);
+    Seats[1].PlayAnchorY = round(280 * form.ScaleY);
+    Seats[1].RevealAnchorX = round(100 * form.ScaleX);
+    Seats[1].RevealAnchorY = round(280 * form.ScaleY);
+    Seats[2].PlayAnchorX = round(800 * form.ScaleX);
+    Seats[2].PlayAnchorY = round(280 * form.ScaleY);
+    Seats[2].RevealAnchorX = round(600 * form.ScaleX);
+    Seats[2].RevealAnchorY = round(280 * form.ScaleY);
+    ++hand_;
 }
 
 void Flow::startupStateCleared()
@@ -82,11 +179,14 @@ void Flow::startupCounters()
 
 void Flow::onSessionEnding()
 {
+    ++session_;
+    ++hand_;
     GameInProgress = 0;
     MyTurn = 0;
     CanPlay = 0;
     AutoPlayMode = 0;
     ConsecutiveTimeouts = 0;
+    CloseChooser();
 }
 
 void Flow::onSessionCleared()
@@ -103,6 +203,11 @@ void Flow::onSessionCleared()
     NotYetReady = -1;
     RoundsPlayed = 0;
     SeatWealthMult.fill(0);
+    NameCaption = {};
+    CashCaption = {};
+    ReadySignShown = {};
+    Sheet = {};
+    DepartureText.clear();
 }
 
 void Flow::onTableRestored()
@@ -114,6 +219,44 @@ void Flow::onTableRestored()
         AutoPlayMode = 0;
     }
     ConsecutiveTimeouts = 0;
+}
+
+QString Flow::effectsFile(const QString& name) const
+{
+    return sound::SoundFolders::For(host_.programFolder()).EffectsDir + name;
+}
+QString Flow::cardSoundFile(const QString& name) const
+{
+    return sound::SoundFolders::For(host_.programFolder()).CardSoundDir + name;
+}
+QString Flow::voiceFile(const QString& name) const
+{
+    return sound::SoundFolders::For(host_.programFolder()).VoiceDir + name;
+}
+QString Flow::musicFile() const
+{
+    return sound::SoundFolders::For(host_.programFolder()).SoundFiles[6];
+}
+
+void Flow::playMain(const QString& path)
+{
+    SoundPath = path;
+    sound_->PlayMainSound(path);
+}
+
+// The seat's spoken line, "01" or "02" at even chance; empty when its
+// record holds no voice set.
+QString Flow::SeatVoiceLine(int seat, bool bomb)
+{
+    const PlayerInfoRecord& p = PlayerInfo.at(static_cast<size_t>(seat));
+    const QString name = sound::SeatVoiceLine(p.VoiceSet, p.Sex,
+                                              bomb ? sound::SeatLineKind::Bomb : sound::SeatLineKind::CardWarning, 1 + draw(2));
+    return name.isEmpty() ? QString() : voiceFile(name);
+}
+
+bool Flow::tableMinimized() const
+{
+    return shell_.form().minimized();
 }
 
 } // namespace flow

@@ -1,10 +1,22 @@
 #pragma once
-// Game flow: the dispatcher of the server's commands, the login and
-// reconnect answers, and the resets of the seat records.
+// Game flow: the dispatcher of the server's commands and their handlers,
+// the own move, the two countdowns, the settlement and the resets of the
+// seat records. It owns the game state; the table, the sound and the
+// boards show it through the ports.
 
 #include "flow/GameState.h"
-#include "protocol/Frame.h"
+#include "flow/Hand.h"
+#include "protocol/HandFrames.h"
+#include "protocol/PlayerRecordFrame.h"
+#include "protocol/SeatFrames.h"
+#include "protocol/SettlementFrame.h"
 #include "shell/Host.h"
+#include "flow/Ports.h"
+#include "protocol/Frame.h"
+
+#include <array>
+#include <functional>
+#include <memory>
 
 namespace shell { class Shell; }
 namespace sound { class Sound; }
@@ -12,16 +24,33 @@ namespace table { class Table; }
 
 namespace flow {
 
+class Chooser;
+class IllegalPlayNotice;
+
 class Flow : public GameState {
 public:
     Flow(shell::Host& host, shell::Shell& shell, table::Table& table, sound::Sound& sound);
+    ~Flow();
+
+    // ---- wiring ----
+    void setTablePort(TablePort* p) { table_ = p ? p : &nullTable_; }
+    void setSoundPort(SoundPort* p) { sound_ = p ? p : &nullSound_; }
+    void setBoardsPort(BoardsPort* p) { boards_ = p ? p : &nullBoards_; }
+    TablePort& table() { return *table_; }
+    SoundPort& sound() { return *sound_; }
+    BoardsPort& boards() { return *boards_; }
+    // Random draws of 0..n-1 (the voice sets, the even-chance choices).
+    void setRandom(std::function<int(int)> draw) { draw_ = std::move(draw); }
 
     // One received frame, by its command code. A run-time failure inside
     // restores the hall window and ends the program.
     void DispatchServerCommand(const protocol::Frame& frame);
 
+    // ---- resets ----
     void ResetPlayersForStart();
     void ResetPlayers();
+    // The display reset with the flow's own part of it.
+    void ResetTable();
 
     // The game state's own part of the start-up and of the resets.
     void startupStateCleared();
@@ -29,35 +58,137 @@ public:
     void startupOwnAccount(const QString& accountId) { Seats[0].AccountId = accountId; }
     void startupCaptionsFromHall() { TurnSeconds = 15; }
     void startupNoSeat() { Seats[0].SeatBit = 0; }
+    // The session ends: the session moves on, so a handler waiting inside
+    // an event loop stops when it resumes, and no move is made any more.
     void onSessionEnding();
     void onSessionCleared();
     void onTableRestored();
     void onLeaveAfterGame() { LeaveAfterGame = -1; }
 
-    // Steps of the tick's slots 6 and 7.
-    void TurnCountdownStep() {}
-    void ReadyCountdownStep() {}
+    // ---- the tick's slots 6 and 7 ----
+    void TurnCountdownStep();
+    void ReadyCountdownStep();
 
-    // Answers to the login (18) and the reconnect (29).
+    // ---- the own move, from the table's input handlers ----
+    void PlaySelectedCards();
+    // The pass of the Pass button and of a hint that finds nothing.
+    void PassTurn();
+    // The Ready button's click (AnNiu(2)).
+    void ReadyClick();
+    // The history board's double-click: hand n into the score board.
+    void LoadRoundRecord(int32_t n);
+
+    // ---- handlers, each with a frame that held its layout ----
     void LoginAnswer(const protocol::Frame& f);
     void ReconnectAnswer(const protocol::Frame& f);
+    void OnPlayerInfo(const protocol::PlayerRecord& in);
+    void OnPlayerReady(const protocol::PlayerReady& in);
+    void OnDeal(const protocol::Deal& in);
+    void OnPlayReport(const protocol::PlayReport& in);
+    void OnSettlement(const protocol::Settlement& in);
+    void OnSeatWealthUpdate(const protocol::SeatWealthUpdate& in);
+    void OnSeatLeftInPlay(const protocol::SeatLeftInPlay& in);
+    void OnSeatOutOfCoins(const protocol::SeatOutOfCoins& in);
+    void OnPlayerLeft(const protocol::PlayerLeft& in);
+    void OnServerNotice(const protocol::ServerNotice& in);
+    void ReceiveChatMessage(const protocol::Frame& f) { boards_->ReceiveChatMessage(f); }
 
-    // Handlers of the game commands (not built yet).
-    void CmdDeal(const protocol::Frame&) {}
-    void CmdPlayReport(const protocol::Frame&) {}
-    void CmdSettlement(const protocol::Frame&) {}
-    void CmdSeatState(const protocol::Frame&) {}
-    void CmdPlayerInfo(const protocol::Frame&) {}
-    void CmdPlayerLeft(const protocol::Frame&) {}
-    void CmdServerNotice(const protocol::Frame&) {}
-    void CmdPlayerReady(const protocol::Frame&) {}
-    void ReceiveChatMessage(const protocol::Frame&) {}
+    // Table procedures of this subsystem that others call.
+    void ShowWealthLabel(int64_t value);
+    int RelativeSeat(unsigned bit) const;
+
+    // The interpretation chooser and the illegal-play notice.
+    // Opens the chooser over the current readings (the table window disabled).
+    void OpenChooser();
+    Chooser* chooserWindow() { return chooserLoaded_ ? chooser_.get() : nullptr; }
+    bool ChooserVisible() const;
+    void CloseChooser();
+    // Plays reading k of the chooser.
+    void ChooseReading(int k);
+    void PressBossKey();
+    IllegalPlayNotice& notice();
+    void ShowNotice();
+    void HideNotice();
+
+    // Counts of dispatched frames by command, for the tests of the road.
+    std::array<int, 256> dispatched{};
+    // Frames dropped because their contents did not hold.
+    int droppedFrames = 0;
+
+    // Which session and hand a handler started in.
+    struct Token {
+        uint32_t session = 0, hand = 0;
+        bool operator==(const Token&) const = default;
+    };
+    Token token() const { return {session_, hand_}; }
+    bool still(const Token& t) const;
 
 private:
+    friend class Chooser;
+    void drop(const char* why);
+    int draw(int n) { return draw_ ? draw_(n) : 0; }
+    QString effectsFile(const QString& name) const;
+    QString cardSoundFile(const QString& name) const;
+    QString voiceFile(const QString& name) const;
+    QString musicFile() const;
+    QString SeatVoiceLine(int seat, bool bomb);
+    void playMain(const QString& path);
+
+    // Player records.
+    void decodePlayerInfo(PlayerInfoRecord& rec, int seat, const protocol::PlayerRecord& in);
+    void clearTableForNextHand();
+    bool seatTakenBy(int seat, const QString& id) const;
+    void showReadySign(int seat);
+    void hideReadySign(int seat);
+    // Play reports.
+    void hidePlayedCardsOfAllSeats();
+    void showPass(int seat);
+    void moveShownToPrevious(int seat, bool hidePrev, bool hideShown, bool clearShown);
+    void startOwnTurn(bool leads);
+    void startCountdown();
+    void placeClock(int seat);
+    void showOtherPlay(int seat, const protocol::PlayReport& in);
+    void showBombSequence(int seat, int type);
+    void showCardsLeft(int seat);
+    // The own move.
+    Selection collectSelection(bool markRaised);
+    void makePlay(const Selection& sel, int type, std::span<const int16_t> ranks);
+    void ownPlaySound(int type, int n);
+    void queueMove(const MovePlan& plan);
+    void queuePass();
+    void queueReady();
+    void setHandEnabled(bool on);
+    // The settlement.
+    void revealSeat(int seat, const std::vector<int32_t>& cards);
+    void showOwnResult(bool won);
+    void pushSheet();
+    // Seat states and the end of a table.
+    void vacateSeat(int seat, const QString& line);
+    void clearRecord(PlayerInfoRecord& p);
+    void showDepartureDialog(const QString* text);
+    void endTableSession();
+    void spectatorEnds();
+    bool tableMinimized() const;
+    QString clockText() const;
+
     shell::Host& host_;
     shell::Shell& shell_;
-    table::Table& table_;
-    sound::Sound& sound_;
+    table::Table& tbl_;
+    sound::Sound& snd_;
+    // What the departure dialog shows when it comes up.
+    QString DepartureText;
+    TablePort nullTable_;
+    SoundPort nullSound_;
+    BoardsPort nullBoards_;
+    TablePort* table_ = &nullTable_;
+    SoundPort* sound_ = &nullSound_;
+    BoardsPort* boards_ = &nullBoards_;
+    std::function<int(int)> draw_;
+    std::unique_ptr<Chooser> chooser_;
+    std::unique_ptr<IllegalPlayNotice> notice_;
+    bool chooserLoaded_ = false;
+    uint32_t session_ = 0;
+    uint32_t hand_ = 0;
 };
 
 } // namespace flow

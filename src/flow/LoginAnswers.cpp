@@ -37,7 +37,7 @@ void Flow::LoginAnswer(const protocol::Frame& f)
         if (BossKeyActive == -1)
             TurnSeconds = 1;
         AdUrl = QString::fromLatin1(f.text(16, 100));
-        table::Table& t = table_;
+        table::Table& t = tbl_;
         if (!AdUrl.isEmpty() && IsWebAddress(AdUrl)) {
             t.WebBrowser1.Navigate(AdUrl);
             // Out of sight while it loads; the page's arrival moves it.

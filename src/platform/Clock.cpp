@@ -1,5 +1,6 @@
 #include "Clock.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -31,7 +32,7 @@ void Clock::whenReleased(std::function<void()> fn)
         deferred_.push_back(std::move(fn));
 }
 
-bool Clock::waitUntil(const std::function<bool()>& cond, int64_t timeoutMs)
+bool Clock::runUntil(const std::function<bool()>& cond, int64_t timeoutMs)
 {
     const int64_t deadline = nowMs() + timeoutMs;
     while (!cond()) {
@@ -40,6 +41,23 @@ bool Clock::waitUntil(const std::function<bool()>& cond, int64_t timeoutMs)
         pumpOnce(deadline);
     }
     return true;
+}
+
+bool Clock::waitUntil(const std::function<bool()>& cond, int64_t timeoutMs)
+{
+    // The running event's owner may end inside the wait: stop there too.
+    bool last = false;
+    runUntil([&] { return RunningOwnerEnded() || (last = cond()); }, timeoutMs);
+    EndIfOwnerEnded();
+    return last;
+}
+
+bool Clock::waitUntil(const std::function<bool()>& cond, int64_t timeoutMs,
+                      const GenerationToken& token)
+{
+    runUntil([&] { return RunningOwnerEnded() || !token.stillCurrent() || cond(); }, timeoutMs);
+    EndIfOwnerEnded();
+    return token.stillCurrent();
 }
 
 void Clock::fire(Timer* t)
@@ -100,7 +118,7 @@ void Timer::deliver()
     std::weak_ptr<bool> alive = alive_;
     inHandler_ = true;
     auto handler = TimerEvent;   // the handler may replace TimerEvent
-    handler();
+    RunEvent(gate_, "Timer", handler);
     if (!alive.expired())
         inHandler_ = false;
 }
@@ -170,15 +188,84 @@ void RealClock::disarm(Timer* t)
     d_->timers.erase(it);
 }
 
+// ---- RealIoWatch ----------------------------------------------------------
+
+namespace {
+// Sockets and panes live on the UI thread only. Made on first use, so it
+// outlives every watch that registers in it.
+std::vector<RealIoWatch*>& watches()
+{
+    static std::vector<RealIoWatch*> all;
+    return all;
+}
+} // namespace
+
+RealIoWatch::RealIoWatch(std::function<bool()> inFlight) : inFlight_(std::move(inFlight))
+{
+    watches().push_back(this);
+}
+
+RealIoWatch::~RealIoWatch()
+{
+    auto& all = watches();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+bool RealIoWatch::anyInFlight()
+{
+    const auto& all = watches();
+    return std::any_of(all.begin(), all.end(), [](const RealIoWatch* w) { return w->inFlight_(); });
+}
+
 // ---- TestClock ------------------------------------------------------------
+
+namespace {
+
+// More passes than this in one go: something keeps the event loop busy, and
+// that counts as real time spent, not as a reason to wait forever.
+constexpr int kDrainPasses = 64;
+constexpr int kSliceMs = 5;
+
+// Handles every event that is ready without blocking. False when events
+// were still coming after the last pass.
+bool drainQt()
+{
+    if (!QCoreApplication::instance())
+        return true;
+    QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
+    if (!d) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return true;
+    }
+    for (int i = 0; i < kDrainPasses; ++i) {
+        QCoreApplication::sendPostedEvents();
+        if (!d->processEvents(QEventLoop::AllEvents))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 TestClock::TestClock() = default;
 TestClock::~TestClock() = default;
 
 void TestClock::pumpQt()
 {
+    // One pass, not a drain: a step of advance() lets a loopback exchange
+    // move one step, as a tick of real time would.
     if (QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TestClock::defaultRealSlice(int ms)
+{
+    // Wakes at the first event (the I/O, usually) or when the slice is over.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(ms);
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
+        d->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 void TestClock::arm(Timer* t)
@@ -192,11 +279,6 @@ void TestClock::disarm(Timer* t)
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
                                   [t](const Entry& e) { return e.timer == t; }),
                    entries_.end());
-}
-
-int TestClock::armedCount() const
-{
-    return static_cast<int>(entries_.size());
 }
 
 bool TestClock::fireNextDue(int64_t limit)
@@ -240,27 +322,36 @@ void TestClock::pumpOnce(int64_t deadlineMs)
         now_ = deadlineMs;
 }
 
-bool TestClock::waitUntil(const std::function<bool()>& cond, int64_t timeoutMs)
+bool TestClock::runUntil(const std::function<bool()>& cond, int64_t timeoutMs)
 {
-    const int64_t deadline = now_ + timeoutMs;
+    const int64_t deadline = now_ + std::max<int64_t>(0, timeoutMs);
+    int64_t realSpent = 0;   // real time given while virtual time stood still
     QElapsedTimer real;
-    real.start();
     while (!cond()) {
         if (now_ >= deadline)
             return false;
-        // Timers that fall due inside the wait still run, in order.
-        if (fireNextDue(std::min(deadline, now_)))
+        // Timers already due run first, in order.
+        if (fireNextDue(now_))
             continue;
-        if (real.elapsed() < realPatienceMs_) {
-            QEventLoop loop;
-            QTimer::singleShot(2, &loop, &QEventLoop::quit);
-            loop.exec();
+        real.start();
+        const bool drained = drainQt();
+        if (cond())
+            return true;
+        const bool patient = realSpent < realPatienceMs_;
+        if (!drained && patient) {
+            realSpent += real.elapsed();
             continue;
         }
-        // Nothing came in real time: let virtual time run to the deadline.
-        while (!cond() && fireNextDue(deadline)) {
+        if (patient && RealIoWatch::anyInFlight()) {
+            if (realSlice_)
+                realSlice_(kSliceMs);
+            else
+                defaultRealSlice(kSliceMs);
+            realSpent += real.elapsed();
+            continue;
         }
-        if (!cond())
+        // Nothing real to wait for: virtual time jumps to what comes next.
+        if (!fireNextDue(deadline))
             now_ = deadline;
     }
     return true;

@@ -5,15 +5,36 @@
 // test can swap in the virtual TestClock and run a 15-second countdown in
 // microseconds, deterministically.
 
+#include "platform/EventGuard.h"
+#include "platform/Generation.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <algorithm>
 #include <memory>
 #include <vector>
 
 namespace platform {
 
 class Timer;
+
+// Real I/O in flight that the process is waiting on: a socket connecting or
+// with bytes still to send, a web request without its answer. Each source
+// keeps a watch for its life; waits on the test clock ask them all whether
+// real time is needed before virtual time may move. Real I/O is the whole
+// process's, so the watches are too (the UI thread's).
+class RealIoWatch {
+public:
+    explicit RealIoWatch(std::function<bool()> inFlight);
+    ~RealIoWatch();
+    RealIoWatch(const RealIoWatch&) = delete;
+    RealIoWatch& operator=(const RealIoWatch&) = delete;
+
+    static bool anyInFlight();
+
+private:
+    std::function<bool()> inFlight_;
+};
 
 class Clock {
 public:
@@ -27,9 +48,13 @@ public:
     virtual void pumpOnce(int64_t deadlineMs) = 0;
 
     // Handles events until cond() holds or timeoutMs of clock time pass.
-    // Returns cond()'s last answer. For waits on sockets and peers: under the
-    // test clock, real I/O is given real time before virtual time jumps.
-    virtual bool waitUntil(const std::function<bool()>& cond, int64_t timeoutMs);
+    // Returns cond()'s last answer. When the owner of the running event
+    // ends during the wait, ProgramEnded is thrown (see EventGuard.h).
+    bool waitUntil(const std::function<bool()>& cond, int64_t timeoutMs);
+    // The same, but it also ends as soon as `token` is no longer current.
+    // Returns whether the token still holds; cond() is the caller's to ask.
+    bool waitUntil(const std::function<bool()>& cond, int64_t timeoutMs,
+                   const GenerationToken& token);
 
     // Blocks the thread: no event, timer or message is handled meanwhile.
     virtual void sleepBlocking(int64_t ms) = 0;
@@ -47,6 +72,8 @@ protected:
     virtual void arm(Timer* t) = 0;     // (re)start t's interval from now
     virtual void disarm(Timer* t) = 0;
     void fire(Timer* t);                // delivers a due tick to t
+    // The wait itself: handles events until cond() or the timeout.
+    virtual bool runUntil(const std::function<bool()>& cond, int64_t timeoutMs);
 
 private:
     int holds_ = 0;
@@ -71,7 +98,22 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
-// Virtual time for tests: nothing moves until advance() is called.
+// Virtual time for tests: nothing moves until advance() or a wait moves it.
+//
+// A wait (waitUntil, WaitSeconds, WaitMilliseconds) repeats, until its
+// condition holds or its deadline passes:
+//   1. fire the timers that are already due, in order;
+//   2. handle every Qt event that is ready, without blocking;
+//   3. when real I/O is in flight (RealIoWatch), give it a short real slice
+//      and go back to 1 with virtual time standing still, as a loopback
+//      exchange takes no time worth counting; at most realPatienceMs of
+//      real time per wait, after which virtual time moves on regardless;
+//   4. otherwise move virtual time at once to the next due timer and fire
+//      it, or to the deadline when none falls due before it.
+// So a wait that depends only on virtual time never idles in real time,
+// while sockets, local sockets and web requests on loopback still get the
+// real time they need. A peer in another process that has not answered yet
+// is not I/O in flight: tests wait for such peers with real time themselves.
 class TestClock final : public Clock {
 public:
     TestClock();
@@ -79,24 +121,28 @@ public:
     int64_t nowMs() const override { return now_; }
 
     // Moves time forward by ms, firing due timers in time order (ties in the
-    // order they were armed) and pumping Qt events between them.
+    // order they were armed) and handling Qt events between them.
     void advance(int64_t ms);
 
-    // A wait inside a handler moves virtual time to the next due timer (or the
-    // deadline) and fires it, so nested waits progress.
+    // One step of a wait without real time: the next due timer up to the
+    // deadline, or the deadline.
     void pumpOnce(int64_t deadlineMs) override;
-    bool waitUntil(const std::function<bool()>& cond, int64_t timeoutMs) override;
     void sleepBlocking(int64_t ms) override { now_ += std::max<int64_t>(0, ms); }
 
-    // Longest real time waitUntil gives I/O before virtual time jumps.
+    // Longest real time one wait gives I/O in flight.
     void setRealPatienceMs(int ms) { realPatienceMs_ = ms; }
 
-    // Number of armed timers, for tests that check a timer was stopped.
-    int armedCount() const;
+    // How a wait spends a real slice of at most `ms`; by default
+    // defaultRealSlice, which sleeps in Qt's event loop until an event comes
+    // or the slice is over.
+    using RealSlice = std::function<void(int ms)>;
+    void setRealSlice(RealSlice slice) { realSlice_ = std::move(slice); }
+    static void defaultRealSlice(int ms);
 
 protected:
     void arm(Timer* t) override;
     void disarm(Timer* t) override;
+    bool runUntil(const std::function<bool()>& cond, int64_t timeoutMs) override;
 
 private:
     struct Entry {
@@ -109,6 +155,7 @@ private:
 
     int64_t now_ = 0;
     int realPatienceMs_ = 5000;
+    RealSlice realSlice_;
     uint64_t seq_ = 0;
     std::vector<Entry> entries_;
 };
@@ -143,6 +190,7 @@ private:
     bool enabled_ = false;
     bool inHandler_ = false;   // a handler is never re-entered for one timer
     bool pendingWhileHeld_ = false;
+    EventGate gate_ = EventGate::current();
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -66,11 +66,11 @@ protected:
             return obj == key_ && key(static_cast<QKeyEvent*>(ev));
         case QEvent::FocusIn:
             if (obj == key_)
-                call(control_->GotFocus);
+                call("GotFocus", control_->GotFocus);
             return false;
         case QEvent::FocusOut:
             if (obj == key_)
-                call(control_->LostFocus);
+                call("LostFocus", control_->LostFocus);
             return false;
         default:
             return false;
@@ -80,7 +80,7 @@ protected:
 private:
     // Runs a handler; false when the control was destroyed inside it.
     template <class Fn, class... A>
-    bool call(Fn& fn, A&&... args)
+    bool call(const char* source, Fn& fn, A&&... args)
     {
         if (!fn)
             return true;
@@ -88,7 +88,7 @@ private:
         Control* c = control_;
         ++c->dispatching_;
         auto copy = fn;   // the handler may replace itself
-        copy(std::forward<A>(args)...);
+        RunEvent(c->gate_, source, [&] { copy(std::forward<A>(args)...); });
         if (!*alive)
             return false;
         --c->dispatching_;
@@ -112,28 +112,28 @@ private:
         case QEvent::MouseButtonDblClick:
             if (button == MouseButton::Left && c.DblClick) {
                 c.leftPressed_ = false;
-                call(c.DblClick);
+                call("DblClick", c.DblClick);
                 return false;
             }
             [[fallthrough]];   // no double-click handler: a second press
         case QEvent::MouseButtonPress:
             if (button == MouseButton::Left)
                 c.leftPressed_ = true;
-            call(c.MouseDown, button, shift, x, y);
+            call("MouseDown", c.MouseDown, button, shift, x, y);
             return false;
         case QEvent::MouseButtonRelease: {
             const bool click = button == MouseButton::Left && c.leftPressed_ &&
                                w->rect().contains(pos.toPoint());
             if (button == MouseButton::Left)
                 c.leftPressed_ = false;
-            if (!call(c.MouseUp, button, shift, x, y))
+            if (!call("MouseUp", c.MouseUp, button, shift, x, y))
                 return true;
             if (click)
-                call(c.Click);
+                call("Click", c.Click);
             return false;
         }
         default:
-            call(c.MouseMove, buttonsFromQt(e->buttons()), shift, x, y);
+            call("MouseMove", c.MouseMove, buttonsFromQt(e->buttons()), shift, x, y);
             return false;
         }
     }
@@ -145,14 +145,14 @@ private:
         const int shift = shiftFromQt(e->modifiers());
         if (e->type() == QEvent::KeyRelease) {
             if (vk)
-                call(c.KeyUp, vk, shift);
+                call("KeyUp", c.KeyUp, vk, shift);
             return false;
         }
-        if (vk && !call(c.KeyDown, vk, shift))
+        if (vk && !call("KeyDown", c.KeyDown, vk, shift))
             return true;
         if (c.KeyPress && !e->text().isEmpty()) {
             int ascii = e->text().at(0).unicode();
-            if (!call(c.KeyPress, ascii))
+            if (!call("KeyPress", c.KeyPress, ascii))
                 return true;
             if (ascii == 0)
                 return true;   // the handler kept the character back
@@ -171,6 +171,9 @@ private:
 Control::Control(Container* parent, QWidget* widget, bool visible)
     : container_(parent), widget_(widget), visible_(visible)
 {
+    // A control belongs to the window it is placed on.
+    if (const auto* holder = dynamic_cast<const Control*>(parent); holder && holder->gate_.owned())
+        gate_ = holder->gate_;
     if (container_) {
         widget->setParent(container_->containerWidget());
         container_->children_.push_back(this);

@@ -3,6 +3,7 @@
 // container's units (kept as given, rounded only for Qt), visibility,
 // z-order, tooltip, pointer, font, and the events as std::function members.
 
+#include "platform/EventGuard.h"
 #include "platform/Units.h"
 
 #include <QColor>
@@ -106,7 +107,10 @@ public:
     // The rectangle handed to Qt, in pixels of the container.
     QRect pixelRect() const;
 
-    // Events. Button: 1 left, 2 right, 4 middle (MouseMove: the held ones);
+    // The owner whose events these are (see EventGuard.h).
+    const EventGate& eventGate() const { return gate_; }
+
+    // Events, delivered through RunEvent. Button: 1 left, 2 right, 4 middle (MouseMove: the held ones);
     // Shift: 1 Shift, 2 Ctrl, 4 Alt; X, Y from the control's top-left corner
     // in the container's units (a container's own events: its own units).
     std::function<void()> Click;
@@ -166,6 +170,7 @@ private:
     QColor foreColor_ = Qt::black;
     bool leftPressed_ = false;
     int dispatching_ = 0;
+    EventGate gate_ = EventGate::current();
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -28,7 +28,16 @@ protected:
     }
     void closeEvent(QCloseEvent* e) override
     {
-        if (!form_ || form_->askUnload(0))
+        bool close = true;
+        if (form_) {
+            // The window system asks: an event of its own.
+            const EventGate gate = form_->eventGate();
+            close = false;
+            RunEvent(gate, "Form.QueryUnload", [&] { close = form_->askUnload(0); });
+            if (!gate.isOpen())
+                close = true;   // the program ended inside: nothing holds the window
+        }
+        if (close)
             e->accept();
         else
             e->ignore();
@@ -196,8 +205,10 @@ void Form::resizeMaybe()
         return;
     lastState_ = state;
     lastSize_ = size;
-    if (Resize)
-        Resize();
+    if (Resize) {
+        auto h = Resize;
+        RunEvent(eventGate(), "Form.Resize", h);
+    }
 }
 
 void Form::setAlpha(int alpha)

@@ -77,6 +77,10 @@ public:
                       double sx, double sy, double sw, double sh);
     void Cls();
 
+    // Load runs inside the first Show or EnsureLoaded, and QueryUnload and
+    // Unload inside UnloadForm: what they throw goes to that caller. Resize,
+    // and the unload questions when the window system closes the window,
+    // are events of their own (RunEvent).
     std::function<void()> Load;
     std::function<void()> Resize;
     // UnloadMode 0: closed by the window system, 1: by the program.

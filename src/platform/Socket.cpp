@@ -128,6 +128,15 @@ void Socket::Close()
         retire();
 }
 
+bool Socket::ioInFlight() const
+{
+    if (!sock_)
+        return false;
+    const auto st = sock_->state();
+    return st == QAbstractSocket::HostLookupState || st == QAbstractSocket::ConnectingState
+           || sock_->bytesToWrite() > 0;
+}
+
 bool Socket::SendData(std::span<const uint8_t> bytes)
 {
     if (state_ != StateConnected || !sock_)
@@ -201,7 +210,7 @@ void Socket::drain()
         case Ev::Connected:
             if (Connected) {
                 auto h = Connected;
-                h();
+                RunEvent(gate_, "Socket.Connected", h);
             }
             break;
         case Ev::Data: {
@@ -210,7 +219,7 @@ void Socket::drain()
             if (n > 0 && DataArrival) {
                 taken_ = 0;
                 auto h = DataArrival;
-                h(static_cast<long>(n));
+                RunEvent(gate_, "Socket.DataArrival", [&] { h(static_cast<long>(n)); });
                 if (alive.expired())
                     return;
                 // Qt does not signal bytes that came in during a wait inside
@@ -223,13 +232,13 @@ void Socket::drain()
         case Ev::Closed:
             if (CloseEvent) {
                 auto h = CloseEvent;
-                h();
+                RunEvent(gate_, "Socket.Close", h);
             }
             break;
         case Ev::Error:
             if (Error) {
                 auto h = Error;
-                h(p.number, p.text);
+                RunEvent(gate_, "Socket.Error", [&] { h(p.number, p.text); });
             }
             break;
         }

@@ -5,7 +5,11 @@
 // Events come from the Qt event loop. While the clock is held (a message box
 // is open) they wait and are delivered, in order, once it is released. A
 // handler is never re-entered for the same socket: what arrives meanwhile is
-// delivered after it returns.
+// delivered after it returns. Events run through RunEvent (EventGuard.h).
+// While it connects or has bytes to send, the socket is real I/O in flight
+// for the test clock's waits.
+
+#include "platform/Clock.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -20,8 +24,6 @@
 class QTcpSocket;
 
 namespace platform {
-
-class Clock;
 
 class Socket {
 public:
@@ -91,6 +93,7 @@ private:
     void queue(Pending p);
     void drain();
     void onError(int qtError);
+    bool ioInFlight() const;
 
     Clock& clock_;
     QTcpSocket* sock_ = nullptr;      // owned through graveyard_ or deleted in Close
@@ -100,7 +103,9 @@ private:
     bool delivering_ = false;
     bool waitingRelease_ = false;
     int64_t taken_ = 0;               // bytes taken during the running DataArrival
+    EventGate gate_ = EventGate::current();
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    RealIoWatch io_{[this] { return ioInFlight(); }};
 };
 
 } // namespace platform

@@ -3,21 +3,11 @@
 #include "platform/core/Files.h"
 
 #include <QAudioDevice>
-#include <QFile>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
 
 namespace platform {
-
-bool IsWaveFile(const QString& path)
-{
-    QFile f(NativePath(path));
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = f.read(12);
-    return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE";
-}
 
 QtSoundDevice::QtSoundDevice()
     : hasDevice_(!QMediaDevices::defaultAudioOutput().isNull())

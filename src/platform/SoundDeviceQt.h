@@ -4,6 +4,7 @@
 // table code always rewinds after a stop anyway.
 
 #include "platform/SoundDevice.h"
+#include "platform/WaveFile.h"
 
 #include <map>
 #include <memory>
@@ -36,8 +37,5 @@ private:
     SoundChannel next_ = 1;
     std::map<SoundChannel, std::unique_ptr<QSoundEffect>> channels_;
 };
-
-// True when path is a readable RIFF/WAVE file.
-bool IsWaveFile(const QString& path);
 
 } // namespace platform

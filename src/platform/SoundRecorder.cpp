@@ -1,8 +1,6 @@
 #include "platform/SoundRecorder.h"
 
-#include "platform/core/Files.h"
-
-#include <QFileInfo>
+#include "platform/WaveFile.h"
 
 namespace platform {
 
@@ -14,11 +12,8 @@ RecordingSoundDevice::Entry* RecordingSoundDevice::find(SoundChannel channel)
 
 std::optional<SoundChannel> RecordingSoundDevice::CreateChannel(const QString& wavPath)
 {
-    const QFileInfo info(NativePath(wavPath));
-    if (!hasDevice_ || !info.isFile() || !info.isReadable()) {
-        ++failedCreations_;
+    if (!hasDevice_ || !IsWaveFile(wavPath))
         return std::nullopt;
-    }
     const SoundChannel id = next_++;
     channels_[id].state.file = wavPath;
     return id;

@@ -28,7 +28,7 @@ public:
         int volume = 0;
     };
 
-    // A file that exists and can be read makes a channel.
+    // A file the real device would take (IsWaveFile) makes a channel.
     std::optional<SoundChannel> CreateChannel(const QString& wavPath) override;
     void ReleaseChannel(SoundChannel channel) override;
     bool Play(SoundChannel channel, bool looping) override;
@@ -42,8 +42,6 @@ public:
     std::optional<ChannelState> Channel(SoundChannel channel) const;
     // Channels made and not yet released.
     std::size_t LiveChannels() const { return channels_.size(); }
-    // Channel creations that failed (missing file or no device).
-    int FailedCreations() const { return failedCreations_; }
     void ClearPlays() { plays_.clear(); for (auto& c : channels_) c.second.lastPlay = -1; }
 
 private:
@@ -55,7 +53,6 @@ private:
 
     bool hasDevice_;
     SoundChannel next_ = 1;
-    int failedCreations_ = 0;
     std::map<SoundChannel, Entry> channels_;
     std::vector<PlayRecord> plays_;
 };

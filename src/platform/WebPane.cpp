@@ -88,7 +88,8 @@ int codeFor(QNetworkReply::NetworkError e)
 WebPane::WebPane(Container& parent)
     : Control(&parent, new WebPaneView(this)),
       browser_(static_cast<QTextBrowser*>(widget())),
-      net_(std::make_unique<QNetworkAccessManager>())
+      net_(std::make_unique<QNetworkAccessManager>()),
+      io_([this] { return reply_ != nullptr; })
 {
     QObject::connect(browser_, &QTextBrowser::anchorClicked, browser_, [this](const QUrl& link) {
         // A link replaces the page in the pane, as in a browser.
@@ -167,13 +168,14 @@ void WebPane::finished(QNetworkReply* r, const QString& url)
     const uint64_t gen = generation_;
     if (DownloadComplete) {
         auto h = DownloadComplete;
-        h();
+        RunEvent(eventGate(), "WebPane.DownloadComplete", h);
         if (alive.expired() || gen != generation_)
             return;   // gone, or a handler navigated elsewhere
     }
-    if (DocumentComplete) {
+    if (DocumentComplete && document_) {
         auto h = DocumentComplete;
-        h(document_->url.toString());
+        const QString where = document_->url.toString();
+        RunEvent(eventGate(), "WebPane.DocumentComplete", [&] { h(where); });
     }
 }
 
@@ -185,13 +187,13 @@ void WebPane::fail(const QString& url, int status)
     const uint64_t gen = generation_;
     if (NavigateError) {
         auto h = NavigateError;
-        h(url, status);
+        RunEvent(eventGate(), "WebPane.NavigateError", [&] { h(url, status); });
         if (alive.expired() || gen != generation_)
             return;
     }
     if (DownloadComplete) {
         auto h = DownloadComplete;
-        h();
+        RunEvent(eventGate(), "WebPane.DownloadComplete", h);
     }
 }
 
@@ -199,7 +201,7 @@ void WebPane::contextMenuAsked()
 {
     if (document_ && document_->oncontextmenu) {
         auto h = document_->oncontextmenu;
-        h();   // whatever it answers, no menu opens
+        RunEvent(eventGate(), "WebPane.oncontextmenu", [&] { h(); });   // whatever it answers, no menu opens
     }
 }
 

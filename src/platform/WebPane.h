@@ -1,8 +1,9 @@
 #pragma once
 // A web pane on the table: loads an http(s) page and shows it, with the
-// browser control's events. The pane runs no script and reads no local file;
+// browser control's events (through RunEvent). The pane runs no script and reads no local file;
 // the pictures of a page are not fetched.
 
+#include "platform/Clock.h"
 #include "platform/Control.h"
 
 #include <QString>
@@ -73,6 +74,7 @@ private:
     int timeoutMs_ = 30000;
     uint64_t generation_ = 0;   // tells a current load from a dropped one
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    RealIoWatch io_;   // a load on its way is real I/O in flight
 };
 
 } // namespace platform

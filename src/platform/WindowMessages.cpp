@@ -330,7 +330,7 @@ void MessageWindow::onReadable(QLocalSocket* s)
         if ((cmd == SW_RESTORE || cmd == SW_MINIMIZE) && OnShow) {
             auto h = OnShow;
             ++handling_;
-            h(static_cast<ShowCommand>(cmd));
+            RunEvent(gate_, "MessageWindow.OnShow", [&] { h(static_cast<ShowCommand>(cmd)); });
             if (alive.expired())
                 return;
             --handling_;
@@ -354,7 +354,7 @@ void MessageWindow::deliverPost(const WindowRecord& r)
     std::weak_ptr<bool> alive = alive_;
     auto h = OnMessage;
     ++handling_;
-    h(r.message, r.wParam, r.lParam);
+    RunEvent(gate_, "MessageWindow.OnMessage", [&] { h(r.message, r.wParam, r.lParam); });
     if (!alive.expired())
         --handling_;
 }

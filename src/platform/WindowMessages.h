@@ -8,6 +8,8 @@
 // PostMessage and ShowWindow each send one fixed 24-byte record over a short
 // connection. The format is in README.md, "Window messages".
 
+#include "platform/EventGuard.h"
+
 #include <QLocalSocket>
 #include <QPointer>
 #include <QString>
@@ -122,7 +124,7 @@ public:
     // server could not be started.
     bool isListening() const;
 
-    // A posted message, delivered through the event loop.
+    // A posted message, delivered through the event loop (RunEvent).
     std::function<void(uint32_t msg, uint32_t wParam, uint32_t lParam)> OnMessage;
     // A restore or minimise command; the window's owner carries it out.
     std::function<void(ShowCommand cmd)> OnShow;
@@ -144,6 +146,7 @@ private:
     };
     std::deque<Incoming> inbox_;
     bool draining_ = false;
+    EventGate gate_ = EventGate::current();
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

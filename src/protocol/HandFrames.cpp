@@ -69,7 +69,10 @@ std::optional<PlayReport> DecodePlayReport(const Frame& f)
         return std::nullopt;
     for (int k = 0; k < n; ++k) {
         const int32_t c = ReadCard(f, ReportCardsAt + 4 * k);
-        if (!IsPlayedCard(c))
+        // A single relays the mover's card as the move carried it: the
+        // automatic lead's wild card stands for no rank.
+        const bool standsForNothing = n == 1 && CardIsWild(c) && IsHeldCard(c);
+        if (!IsPlayedCard(c) && !standsForNothing)
             return std::nullopt;
         r.Cards.push_back(c);
     }

@@ -41,8 +41,9 @@ struct PlayReport {
 };
 
 // Accepts: Seat a seat bit; NextSeat 1, 2, 4 or 8; at most MaxPlayCards
-// cards, each a played card (IsPlayedCard), ids unique; for a play a
-// combination type 1..12. A pass's type byte is not read.
+// cards, each a played card (IsPlayedCard), ids unique - a single's wild
+// card may also stand for no rank, as the automatic lead sends it; for a
+// play a combination type 1..12. A pass's type byte is not read.
 std::optional<PlayReport> DecodePlayReport(const Frame& f);
 Frame EncodePlayReport(const PlayReport& r);
 

@@ -21,6 +21,7 @@ void Host::End(EndCode code, const std::string& why)
         ended_ = true;
         endCode_ = code;
         endReason_ = why;
+        gate_.close(why);
         for (auto& stop : stoppers_)
             stop();
         if (options_.onEnd)

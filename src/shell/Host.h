@@ -4,6 +4,7 @@
 // subsystem holds one reference to it; a test builds a fresh one each time.
 
 #include "platform/Clock.h"
+#include "platform/EventGuard.h"
 #include "platform/WindowMessages.h"
 
 #include <QString>
@@ -26,11 +27,9 @@ enum class EndCode : int {
     Failure = 6,         // a frame or a step failed unexpectedly
 };
 
-// Thrown by Host::End and caught at every entry from the event loop: the
+// Thrown by Host::End and caught where the platform runs an event: the
 // program ends where it stands, nothing after the call runs.
-struct ProgramEnded {
-    std::string why;
-};
+using ProgramEnded = platform::ProgramEnded;
 
 struct HostOptions {
     QString programFolder;                 // empty: the executable's folder
@@ -62,6 +61,9 @@ public:
     bool ended() const { return ended_; }
     EndCode endCode() const { return endCode_; }
     const std::string& endReason() const { return endReason_; }
+    // The program's events: every source made for it belongs to this gate,
+    // which End closes (see platform/EventGuard.h).
+    const platform::EventGate& eventGate() const { return gate_; }
     // Run once at the end, in the order they were added.
     void addStopper(std::function<void()> stop) { stoppers_.push_back(std::move(stop)); }
 
@@ -74,6 +76,7 @@ public:
     const QStringList& messageBoxes() const { return messageBoxes_; }
 
 private:
+    platform::EventGate gate_ = platform::EventGate::make();
     platform::Clock& clock_;
     HostOptions options_;
     std::unique_ptr<platform::WindowMessages> messages_;

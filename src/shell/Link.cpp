@@ -14,18 +14,8 @@ using namespace protocol;
 
 bool Shell::SendCommand(Frame& f)
 {
-    if (f.command() == CmdChat) {
-        if (ChatOutText.isEmpty() && DialectChanged == 0)
-            return false;
-        const QByteArray text = platform::ToGbk(ChatOutText.left(100));
-        const int n = text.size() > 200 ? 200 : text.size();
-        for (int i = 0; i < n; ++i)
-            f[FramePayloadAt + i] = static_cast<uint8_t>(text[i]);
-        if (DialectChanged == 0)
-            for (int i = FramePayloadAt + n; i < FrameSize; ++i)
-                f[i] = 0;
-        ChatOutText.clear();
-    }
+    if (f.command() == CmdChat && !peers_.packChatFrame(f, DialectChanged))
+        return false;
     if (DialectChanged == -1)
         DialectChanged = 0;
     f[FrameSessionAt] = SessionBytes[0];

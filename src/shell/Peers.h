@@ -22,9 +22,11 @@ public:
     virtual uint8_t ownSeatBit() const = 0;
     // The dialect code the login frame carries.
     virtual uint32_t dialectCode() = 0;
+    // Fills a chat frame's text as it is queued; false drops the frame.
+    virtual bool packChatFrame(protocol::Frame& frame, int16_t dialectChanged) = 0;
 
     // ---- start-up, at the points of its order ----
-    virtual void startupStateCleared() = 0;   // the boss key, flags and switches
+    virtual void startupStateCleared() = 0;   // the boss key, flags, switches and chat line
     virtual void startupSound() = 0;          // sound paths, device, music
     virtual void startupPictures() = 0;       // counters, picture tables, seat panels
     virtual void startupDesign() = 0;         // the table picture placed, fonts, location

@@ -11,7 +11,6 @@ Shell::Shell(Host& host, ShellPeers& peers)
     registerStep(0, "send", [this] { SendStep(); });
     registerStep(1, "receive", [this] { ReceiveStep(); });
     registerStep(2, "login", [this] { LoginStep(); });
-    registerStep(3, "chat blink", [this] { ChatBlinkStep(); });
     registerStep(5, "link watch", [this] { LinkWatchStep(); });
     host_.addStopper([this] { stopEverything(); });
     TimerBong.setInterval(50);

@@ -76,12 +76,8 @@ public:
     int16_t ReconnectAccepted = 0;
     protocol::Socks5Handshake proxy;
 
-    // The chat state that SendCommand packs.
-    QString ChatOutText;
-    int16_t ChatAllowed = -1;
-    int16_t TalkBlinkCount = 0;
-    int16_t DialectChanged = 0;   // a dialect notice is being sent
-    void ChatBlinkStep() {}
+    // A dialect notice is queued: the chat frame goes out as it was built.
+    int16_t DialectChanged = 0;
 
     // A timed slot's step, registered by the subsystem that owns it. A step
     // that throws is logged with its slot and the tick goes on.

@@ -81,12 +81,10 @@ bool Shell::startupSteps(const std::string& commandLine)
     peers_.startupStateCleared();
     allOff();
     LinkTicks() = 0;
-    ChatAllowed = -1;
     LoginInProgress = 0;
     peers_.startupSound();
     // Further state, pictures and the first layout pass.
     IdlePasses = 0;
-    TalkBlinkCount = 0;
     peers_.startupPictures();
     // The command line.
     const CommandLineResult cl = ParseCommandLine(commandLine);

@@ -1,22 +1,16 @@
 #include "sound/Sound.h"
 
 #include "platform/core/Files.h"
-#include "protocol/CommandLine.h"
 #include "platform/core/IniFile.h"
 #include "shell/Shell.h"
-
-#include <cmath>
+#include "sound/FrmDialect.h"
+#include "sound/IniNumbers.h"
 
 namespace sound {
 
 namespace {
 
 constexpr uint32_t DefaultDialect = 10;
-
-double readNum(const platform::classIniFile& ini, const char* section, const QString& key)
-{
-    return std::nearbyint(protocol::LeadingNumber(ini.GetIniKey(section, key).toStdString()));
-}
 
 } // namespace
 
@@ -29,19 +23,22 @@ uint32_t Sound::readDialectFile(const QString& path)
 {
     platform::classIniFile ini;
     ini.setINIFileName(path);
-    const double n = readNum(ini, "default", "num");
-    const double m = readNum(ini, "dialect2", "num");
-    double code = 0;
-    const bool numeric = protocol::ToDouble(ini.GetIniKey("dialect2", QString::number(n, 'f', 0)).toStdString(), code);
-    code = std::nearbyint(code);
-    // An index below 1 or a code that is no 31-bit number counts as a faulty file.
-    if (m < n || n < 1 || !numeric || code < 0 || code > 2147483647.0) {
+    const double n = ReadIniNumber(ini, "default", "num");
+    const double m = ReadIniNumber(ini, "dialect2", "num");
+    // The chosen index must name a label of the chooser (made now when it
+    // is not there yet) and a code of the file; anything else, a code that
+    // is no 31-bit number included, counts as a faulty file.
+    FrmDialect& chooser = frmDialect();
+    const auto index = WholeInRange(n, 1, chooser.LabelCount());
+    const auto code = index && m >= n ? DialectCodeFrom(ini.GetIniKey("dialect2", QString::number(*index)))
+                                      : std::nullopt;
+    if (!code) {
         show("文件出错，方言使用普通话");
         return DefaultDialect;
     }
-    redLabel = static_cast<int>(n) - 1;
+    chooser.MarkChosen(*index - 1);
     DialectIniPath = path;
-    return static_cast<uint32_t>(code);
+    return *code;
 }
 
 uint32_t Sound::GetDialectCode()
@@ -69,6 +66,8 @@ uint32_t Sound::GetDialectCode()
             show("文件丢失，无法读取用户信息。");
             return DefaultDialect;
         }
+        // The copy is written aside and renamed over the target: the path
+        // names it only once it is whole.
         if (auto bytes = platform::ReadWholeFile(shared); bytes && platform::WriteWholeFile(perUser, *bytes))
             DialectIniPath = perUser;
         return DefaultDialect;

@@ -7,7 +7,13 @@ namespace table {
 
 Table::Table(shell::Host& host, shell::Shell& shell)
     : Pic1(shell.form().view.form), Pic2(shell.form().view.form), Pic3(shell.form().view.form),
-      Pic4(shell.form().view.form), Pic5(shell.form().view.form), Location(Pic1), host_(host), shell_(shell)
+      Pic4(shell.form().view.form), Pic5(shell.form().view.form),
+      Sysmsg{std::make_unique<platform::ListBox>(Pic1), std::make_unique<platform::ListBox>(Pic1)}, Location(Pic1),
+      view_(std::make_unique<TableView>(
+          TableSurface{shell.form().view.form, Pic1, {Sysmsg[0].get(), Sysmsg[1].get()}, Location, WebBrowser1.pane,
+                       WebBrowser2.pane},
+          host.clock(), shell.form().ScaleX, SeatCardsRefs{&unseated_[0], &unseated_[1], &unseated_[2]}, TableLinks{})),
+      ToolbarLatched(view_->ToolbarLatched), host_(host), shell_(shell)
 {
     for (auto* pic : {&Pic2, &Pic3, &Pic4, &Pic5})
         pic->setVisible(false);   // backgrounds only, never shown
@@ -18,7 +24,6 @@ Table::Table(shell::Host& host, shell::Shell& shell)
     Pic1.setPicture(shell::DesignPicture("table_large_green.png"));
     Pic1.setScaleMode(platform::Scale::Pixel);
     for (size_t i = 0; i < 2; ++i) {
-        Sysmsg[i] = std::make_unique<platform::ListBox>(Pic1);
         Sysmsg[i]->Move(8, 700 + 30 * static_cast<double>(i), 400, 28);
         // The shell owns the lines' text; the list boxes show it.
         shell.Sysmsg[i].onChange = [box = Sysmsg[i].get()](const QStringList& rows) {
@@ -52,6 +57,16 @@ void Table::applyDesign()
         box->setFontSize(form.SysmsgFontSize);
     Location.setFontSize(form.LocationFontSize);
     Location.setCaption(form.LocationCaption);
+}
+
+void Table::connect(SeatCardsRefs seats, TableLinks links)
+{
+    view_->connect(seats, std::move(links));
+}
+
+void Table::InitImageResourceIds()
+{
+    view_->InitImageResourceIds(shell_.form().ScaleX);
 }
 
 void Table::onConnectingAgain()

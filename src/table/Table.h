@@ -7,6 +7,7 @@
 #include "platform/Label.h"
 #include "platform/PictureBox.h"
 #include "shell/Host.h"
+#include "table/TableView.h"
 #include "table/WebPanes.h"
 
 #include <array>
@@ -33,21 +34,33 @@ public:
     // Places the table picture and its texts as the start-up laid them out.
     void applyDesign();
 
-    std::array<int16_t, 9> ToolbarLatched{};
+    // ---- the table's controls and procedures ----
+    // The seat records it shows and what it asks of the other subsystems;
+    // the client connects them once the game flow exists.
+    void connect(SeatCardsRefs seats, TableLinks links);
+    TableView& view() { return *view_; }
+
+private:
+    std::array<SeatCards, 3> unseated_{};   // until connect
+    std::unique_ptr<TableView> view_;
+
+public:
+    std::array<int16_t, 9>& ToolbarLatched;
 
     // ---- start-up and resets ----
     void startupStateCleared() { WebBrowser1.Failed = false; }
-    void onSessionEnding() { ToolbarLatched[2] = -1; }
+    void onSessionEnding() { view_->onSessionReset(); }
     void onConnectingAgain();
 
-    void InitImageResourceIds() {}
-    void LayoutSeatPanels() {}
-    void LayoutCardArea() {}
-    void ResetTable() {}
-    void ShowStartPicture() {}      // AnNiu(2) gets entry 4 of ToolbarGifIds
-    void HideTurnClock() {}         // Time_Img and Number hidden
-    void HideBubble(int /*seat*/) {}
-    void HideWords() {}
+    // The picture tables for the start-up's scale.
+    void InitImageResourceIds();
+    void LayoutSeatPanels() { view_->LayoutSeatPanels(); }
+    void LayoutCardArea() { view_->LayoutCardArea(); }
+    void ResetTable() { view_->ResetTable(); }
+    void ShowStartPicture() { view_->ShowStartPicture(); }
+    void HideTurnClock() { view_->HideTurnClock(); }
+    void HideBubble(int seat) { view_->HideBubble(seat); }
+    void HideWords() { view_->Words.setVisible(false); }
 
 private:
     shell::Host& host_;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 using namespace giftest;
 using namespace anigif;
@@ -102,8 +103,10 @@ TEST(AniGifControl, LoopCountsEndBlankAndRaiseLoopsEndedOnce)
         EXPECT_EQ(f.loopsEnded, 1);
         EXPECT_EQ(f.c.LoopsDone(), 0);
         EXPECT_EQ(f.c.Action(), 0);
-        EXPECT_EQ(f.clock.armedCount(), 0);
         EXPECT_EQ(f.c.FrameCount(), 0);
+        // Stopped for good: later time brings no frame and no second end.
+        EXPECT_EQ(f.run(5, 100), std::vector<int>(5, 0));
+        EXPECT_EQ(f.loopsEnded, 1);
     }
 }
 
@@ -151,8 +154,9 @@ TEST(AniGifControl, VariantPlaysOnceAndClearsItself)
     EXPECT_EQ(seen, (std::vector<int>{2, 0, 0, 0}));
     EXPECT_EQ(f.over, (std::vector<int>{0}));
     EXPECT_EQ(f.loopsEnded, 0);
-    EXPECT_EQ(f.clock.armedCount(), 0);
     EXPECT_EQ(f.c.Action(), 0);
+    EXPECT_EQ(f.run(5, 100), std::vector<int>(5, 0));
+    EXPECT_EQ(f.over, (std::vector<int>{0}));
 }
 
 TEST(AniGifControl, PauseKeepsThePassCount)
@@ -223,7 +227,10 @@ TEST(AniGifControl, ActionStateMachine)
     ASSERT_TRUE(f.c.LoadAnimatedGIF_Array(oneFrame()));
     f.c.setAction(1);
     EXPECT_EQ(f.c.Action(), 0);
-    EXPECT_EQ(f.clock.armedCount(), 0);
+    const int still = f.c.CurrentFrame();
+    f.clock.advance(1000);
+    EXPECT_EQ(f.c.CurrentFrame(), still);
+    EXPECT_EQ(f.c.Action(), 0);
 
     // The variant clears itself when stepped onto its last frame.
     Fixture<ucAniGIF1> v;
@@ -441,6 +448,39 @@ TEST(AniGifControl, MouseCoordinatesInContainerUnits)
     EXPECT_EQ(x, 30.0f);
     EXPECT_EQ(y, 45.0f);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST(AniGifControl, ItsEventsEndWithTheirOwner)
+{
+    // An end in LoopsEnded, raised from the frame timer, stops the control's
+    // owner: its mouse events are not delivered any more.
+    const platform::EventGate owner = platform::EventGate::make();
+    std::unique_ptr<Fixture<ucAniGIF>> f;
+    {
+        platform::OwnerScope scope(owner);
+        f = std::make_unique<Fixture<ucAniGIF>>();
+    }
+    int clicks = 0, downs = 0;
+    f->c.Click = [&] { ++clicks; };
+    f->c.MouseDown = [&](int16_t, int16_t, float, float) { ++downs; };
+    f->c.LoopsEnded = [] { throw platform::ProgramEnded{"played out"}; };
+    f->c.setDelayAnimation(0);
+    ASSERT_TRUE(f->c.LoadAnimatedGIF_Array(threeFrames({100, 100, 100})));
+    f->c.setLoops(1);
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(2, 3), QPointF(2, 3), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 3), QPointF(2, 3), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QCoreApplication::sendEvent(&f->c, &down);
+    QCoreApplication::sendEvent(&f->c, &up);
+    EXPECT_EQ(clicks, 1);
+    f->run(4, 100);
+    EXPECT_FALSE(owner.isOpen());
+    EXPECT_EQ(owner.why(), "played out");
+    QCoreApplication::sendEvent(&f->c, &down);
+    QCoreApplication::sendEvent(&f->c, &up);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(downs, 1);
 }
 
 TEST(AniGifControl, RemoteLoadChecksSizeAndSignature)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Client.h"
+#include "chat/Chat.h"
 #include "flow/Flow.h"
 #include "platform/Clock.h"
 #include "platform/WindowMessages.h"
@@ -16,6 +17,7 @@
 #include "table/Table.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -43,12 +45,19 @@ struct HallPeer {
 };
 
 struct ClientRig {
-    explicit ClientRig(int screenW = 1280, int screenH = 1024, const QString& hallCaption = QString::fromUtf8("大厅"))
+    // programSub: a folder inside the temporary one to use as the program's
+    // folder, for tests that need its siblings (the sound folders).
+    explicit ClientRig(int screenW = 1280, int screenH = 1024, const QString& hallCaption = QString::fromUtf8("大厅"),
+                       const QString& programSub = QString())
     {
         clock.setRealPatienceMs(3000);
         hall = std::make_unique<HallPeer>(clock, hallCaption);
         app::ClientOptions opt;
         opt.programFolder = dir.path();
+        if (!programSub.isEmpty()) {
+            QDir(dir.path()).mkpath(programSub);
+            opt.programFolder = dir.filePath(programSub);
+        }
         opt.screenWidthPx = screenW;
         opt.screenHeightPx = screenH;
         opt.platformWebSite = "http://127.0.0.1:9";   // loopback: the panes fetch nothing real
@@ -98,6 +107,16 @@ struct ClientRig {
     bool hallGets(uint32_t msg, int n = 1)
     {
         return pumpUntil([&] { return hallCount(msg) >= n; }, 3000);
+    }
+
+    // The frame queued last, or a zero frame when none waits.
+    protocol::Frame lastQueued() const
+    {
+        protocol::FrameRing copy = client->shell().SendRing;
+        protocol::Frame f;
+        while (copy.hasFrame())
+            f = copy.takeFrame();
+        return f;
     }
 
     bool start(const std::string& line)

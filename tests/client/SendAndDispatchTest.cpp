@@ -18,14 +18,7 @@ struct Dispatch : ::testing::Test {
     {
         ASSERT_TRUE(rig.start("user01$key01$127.0.0.1$6000$loc$3$$0$$$1$大厅$牌桌$"));
     }
-    protocol::Frame lastQueued()
-    {
-        protocol::FrameRing copy = rig.sh().SendRing;
-        protocol::Frame f;
-        while (copy.hasFrame())
-            f = copy.takeFrame();
-        return f;
-    }
+    protocol::Frame lastQueued() { return rig.lastQueued(); }
     void dispatch(protocol::Frame f)
     {
         rig.client->entry([&] { rig.fl().DispatchServerCommand(f); });
@@ -49,20 +42,20 @@ TEST_F(Dispatch, ChatTextIsPackedCutAndFollowedByZeros)
     rig.sh().SessionBytes[1] = 8;
     protocol::Frame f = protocol::MakeFrame(protocol::CmdChat, 1);
     f[250] = 0xEE;   // cleared: it is not a voice-code notice
-    rig.sh().ChatOutText = QString(120, 'x');
+    rig.client->chat().ChatOutText = QString(120, 'x');
     ASSERT_TRUE(rig.sh().SendCommand(f));
     protocol::Frame q = lastQueued();
     EXPECT_EQ(q.text(16, 300), std::string(100, 'x'));
     EXPECT_EQ(q[250], 0);
     EXPECT_EQ(q[260], 7);
     EXPECT_EQ(q[261], 8);
-    EXPECT_TRUE(rig.sh().ChatOutText.isEmpty());
+    EXPECT_TRUE(rig.client->chat().ChatOutText.isEmpty());
     EXPECT_TRUE(rig.sh().SendPending());
 
     QString wide;
     for (int i = 0; i < 100; ++i)
         wide += u("牌");
-    rig.sh().ChatOutText = wide;
+    rig.client->chat().ChatOutText = wide;
     protocol::Frame g = protocol::MakeFrame(protocol::CmdChat, 1);
     ASSERT_TRUE(rig.sh().SendCommand(g));
     q = lastQueued();

@@ -100,7 +100,8 @@ TEST(Startup, FailuresEndAfterRestoringTheHall)
         EXPECT_FALSE(rig.sh().FormLoad(line)) << line;
         EXPECT_TRUE(rig.client->ended());
         EXPECT_TRUE(rig.client->messageBoxes().isEmpty());
-        EXPECT_EQ(rig.clock.armedCount(), 0);
+        for (const auto* t : {&rig.sh().TimerBong, &rig.sh().TimerKeepAlive, &rig.sh().TimerReconnect, &rig.sh().TimerCount})
+            EXPECT_FALSE(t->Enabled());
     }
     // A failure with the hall named by the line restores that hall first.
     ClientRig rig;

@@ -102,7 +102,8 @@ TEST(DirectRefused, LoginsEndTheProgramAfterRestoringTheHall)
         EXPECT_TRUE(r.hallGets(shell::HallMsgConnect, 2));
         ASSERT_FALSE(r.hall->shows.empty());
         EXPECT_EQ(r.hall->shows.back(), platform::SW_RESTORE);
-        EXPECT_EQ(r.clock.armedCount(), 0);   // nothing runs on
+        for (const auto* t : {&r.sh().TimerBong, &r.sh().TimerKeepAlive, &r.sh().TimerReconnect, &r.sh().TimerCount})
+            EXPECT_FALSE(t->Enabled());   // nothing runs on
     }
 }
 

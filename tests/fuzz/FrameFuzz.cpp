@@ -3,6 +3,7 @@
 // same bytes. Built once per decoder: FRAME_KIND names the struct
 // (DecodeFRAME_KIND / EncodeFRAME_KIND), FRAME_COMMAND the command byte that
 // every input is given so that the fuzzer spends its time past that check.
+#include "protocol/ChatFrame.h"
 #include "protocol/ConnectionFrames.h"
 #include "protocol/HandFrames.h"
 #include "protocol/PlayerRecordFrame.h"

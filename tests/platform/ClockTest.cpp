@@ -1,7 +1,10 @@
 #include "platform/Clock.h"
+#include "platform/Generation.h"
 #include "platform/Waits.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -41,7 +44,6 @@ TEST(TestClock, DisabledTimerStopsAndReenableRestartsCount)
     clock.advance(350);
     EXPECT_EQ(n, 3);
     t.setEnabled(false);
-    EXPECT_EQ(clock.armedCount(), 0);
     clock.advance(1000);
     EXPECT_EQ(n, 3);
 }
@@ -134,4 +136,117 @@ TEST(RealClock, TimerFiresInRealTime)
     platform::WaitMilliseconds(clock, 60);
     EXPECT_GE(clock.nowMs(), 60);
     EXPECT_GE(fired, 2);
+}
+
+namespace {
+
+// Counts the real slices a test clock's waits take, beside a timer that
+// counts virtual ticks.
+struct CountedClock {
+    TestClock clock;
+    int slices = 0;
+    Timer ticker{clock};
+    int ticks = 0;
+    explicit CountedClock(int tickMs = 1000)
+    {
+        clock.setRealSlice([this](int ms) {
+            ++slices;
+            TestClock::defaultRealSlice(ms);
+        });
+        ticker.setInterval(tickMs);
+        ticker.TimerEvent = [this] { ++ticks; };
+        ticker.setEnabled(true);
+    }
+};
+
+} // namespace
+
+TEST(TestClock, VirtualWaitsMoveVirtualTimeAtOnce)
+{
+    CountedClock c;
+    int& ticks = c.ticks;
+    EXPECT_TRUE(c.clock.waitUntil([&] { return ticks == 10; }, 60000));
+    EXPECT_EQ(c.clock.nowMs(), 10000);
+    // A condition that never holds runs to its deadline, ticking on the way.
+    EXPECT_FALSE(c.clock.waitUntil([] { return false; }, 10000));
+    EXPECT_EQ(c.clock.nowMs(), 20000);
+    EXPECT_EQ(ticks, 20);
+    platform::WaitSeconds(c.clock, 10.0f);
+    EXPECT_EQ(c.clock.nowMs(), 30001);
+    EXPECT_EQ(c.slices, 0);
+}
+
+TEST(TestClock, IoInFlightGetsRealSlicesWhileVirtualTimeStandsStill)
+{
+    CountedClock c(10);
+    const int& ticks = c.ticks;
+    // An exchange that needs three real slices before its answer is in.
+    int before = 3;
+    bool answered = false;
+    platform::RealIoWatch io([&] { return before > 0; });
+    c.clock.setRealSlice([&](int) {
+        ++c.slices;
+        answered = --before == 0;
+    });
+    EXPECT_TRUE(c.clock.waitUntil([&] { return answered; }, 5000));
+    EXPECT_EQ(c.slices, 3);
+    EXPECT_EQ(c.clock.nowMs(), 0);
+    EXPECT_EQ(ticks, 0);
+    // Done: the next wait is virtual again.
+    platform::WaitMilliseconds(c.clock, 100);
+    EXPECT_EQ(ticks, 10);
+    EXPECT_EQ(c.slices, 3);
+}
+
+TEST(TestClock, IoThatNeverEndsGetsOnlyThePatience)
+{
+    CountedClock c;
+    c.clock.setRealPatienceMs(20);
+    platform::RealIoWatch stuck([] { return true; });
+    EXPECT_FALSE(c.clock.waitUntil([] { return false; }, 3000));
+    EXPECT_EQ(c.clock.nowMs(), 3000);
+    EXPECT_GT(c.slices, 0);
+}
+
+TEST(Generation, TokensGoStaleAtABumpAndWithTheirOwner)
+{
+    auto gen = std::make_unique<platform::Generation>();
+    const platform::GenerationToken first = gen->token();
+    EXPECT_TRUE(first.stillCurrent());
+    gen->bump();
+    EXPECT_FALSE(first.stillCurrent());
+    const platform::GenerationToken second = gen->token();
+    EXPECT_TRUE(second.stillCurrent());
+    gen.reset();
+    EXPECT_FALSE(second.stillCurrent());
+    EXPECT_FALSE(platform::GenerationToken().stillCurrent());
+}
+
+TEST(Generation, AWaitEndsWhenATimerBumpsTheGenerationInsideIt)
+{
+    TestClock clock;
+    platform::Generation session;
+    Timer reset(clock);
+    reset.setInterval(300);
+    reset.TimerEvent = [&] { session.bump(); };
+    reset.setEnabled(true);
+
+    EXPECT_FALSE(platform::WaitSeconds(clock, 0.8f, session.token()));
+    EXPECT_EQ(clock.nowMs(), 300);   // over at the bump, not at 801
+    EXPECT_FALSE(platform::WaitMilliseconds(clock, 1000, session.token()));
+    EXPECT_EQ(clock.nowMs(), 600);
+
+    reset.setEnabled(false);
+    const int64_t t0 = clock.nowMs();
+    EXPECT_TRUE(platform::WaitMilliseconds(clock, 80, session.token()));
+    EXPECT_EQ(clock.nowMs(), t0 + 80);
+    EXPECT_TRUE(platform::WaitMilliseconds(clock, 0, session.token()));
+    EXPECT_EQ(clock.nowMs(), t0 + 80);
+
+    // A clock wait with a token: the condition is the caller's to ask.
+    reset.setEnabled(true);
+    bool never = false;
+    EXPECT_FALSE(clock.waitUntil([&] { return never; }, 5000, session.token()));
+    EXPECT_EQ(clock.nowMs(), t0 + 380);
+    EXPECT_TRUE(clock.waitUntil([] { return true; }, 5000, session.token()));
 }

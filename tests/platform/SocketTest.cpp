@@ -124,6 +124,36 @@ TEST_F(SocketTest, DataTravelsBothWaysInPieces)
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(SocketTest, ConnectingAndUnsentBytesAreRealIoTheClockWaitsFor)
+{
+    using platform::RealIoWatch;
+    EXPECT_FALSE(RealIoWatch::anyInFlight());
+    platform::Timer slow(clock);
+    int ticks = 0;
+    slow.setInterval(1000);
+    slow.TimerEvent = [&] { ++ticks; };
+    slow.setEnabled(true);
+
+    sock.Connect(QStringLiteral("127.0.0.1"), peer.port());
+    EXPECT_TRUE(RealIoWatch::anyInFlight());
+    ASSERT_TRUE(clock.waitUntil([&] { return sock.State() == Socket::StateConnected; }, 60000));
+    ASSERT_TRUE(peer.accept());
+    EXPECT_FALSE(RealIoWatch::anyInFlight());
+
+    // More than the kernel's buffers take (the peer's kept small): the rest
+    // waits in ours.
+    peer.conn->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * 1024);
+    const QByteArray big(8 << 20, 'x');
+    qint64 got = 0;
+    QObject::connect(peer.conn, &QTcpSocket::readyRead, peer.conn, [&] { got += peer.conn->readAll().size(); });
+    ASSERT_TRUE(sock.SendData(big));
+    EXPECT_TRUE(RealIoWatch::anyInFlight());
+    ASSERT_TRUE(clock.waitUntil([&] { return got == big.size(); }, 60000));
+    // Loopback I/O took real time only: no virtual second passed.
+    EXPECT_EQ(clock.nowMs(), 0);
+    EXPECT_EQ(ticks, 0);
+}
+
 TEST_F(SocketTest, GetDataWithLimitLeavesTheRest)
 {
     sock.DataArrival = nullptr;

@@ -98,7 +98,7 @@ TEST_F(Sound, RecorderFailsLikeASilentMachine)
     EXPECT_FALSE(dev.CreateChannel(dir.path()));   // a folder is no sound
     RecordingSoundDevice none(false);
     EXPECT_FALSE(none.CreateChannel(wav));
-    EXPECT_EQ(dev.FailedCreations() + none.FailedCreations(), 3);
+    EXPECT_EQ(dev.LiveChannels() + none.LiveChannels(), 0u);   // nothing half-made stays
     for (SoundChannel unknown : {0, -1, 99}) {
         EXPECT_FALSE(dev.Play(unknown, false));
         EXPECT_FALSE(dev.Stop(unknown));

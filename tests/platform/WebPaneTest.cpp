@@ -1,4 +1,5 @@
 #include "platform/Browser.h"
+#include "platform/Clock.h"
 #include "platform/Form.h"
 #include "platform/core/Gbk.h"
 #include "platform/WebPane.h"
@@ -55,7 +56,12 @@ TEST_F(WebPaneTest, APageLoadsAndIsDecoded)
     const QString url = http.url("/ad/adpelk.php");
     pane.Navigate(url);
     EXPECT_TRUE(events.empty());
-    ASSERT_TRUE(settle(2));
+    // The load is real I/O: a wait on the virtual clock gives it real time.
+    EXPECT_TRUE(platform::RealIoWatch::anyInFlight());
+    platform::TestClock clock;
+    ASSERT_TRUE(clock.waitUntil([&] { return events.size() >= 2; }, 30000));
+    EXPECT_EQ(clock.nowMs(), 0);
+    EXPECT_FALSE(platform::RealIoWatch::anyInFlight());
     EXPECT_EQ(events, (std::vector<std::string>{"download", "document " + url.toStdString()}));
     ASSERT_NE(pane.Document(), nullptr);
     EXPECT_TRUE(pane.Document()->html.contains(QStringLiteral("欢迎光临")));

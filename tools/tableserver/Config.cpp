@@ -3,7 +3,42 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <type_traits>
+
 namespace tableserver {
+
+namespace {
+
+// Account ids go on the wire as single-byte text of at most 16 bytes; ids
+// that begin with '*' belong to the bots.
+bool GoodAccount(const QString& id, QString* error)
+{
+    const QByteArray b = id.toLatin1();
+    bool ok = !id.isEmpty() && id.size() <= 16 && !id.startsWith('*') && QString::fromLatin1(b) == id;
+    for (char c : b)
+        ok = ok && static_cast<unsigned char>(c) > 32 && static_cast<unsigned char>(c) < 127;
+    if (!ok)
+        *error = "bad account id " + id;
+    return ok;
+}
+
+bool Number(const QString& v, qint64 lo, qint64 hi, qint64* out)
+{
+    bool ok = false;
+    *out = v.toLongLong(&ok);
+    return ok && *out >= lo && *out <= hi;
+}
+
+} // namespace
+
+bool Config::verifies(const QString& account, const QString& key) const
+{
+    const auto a = accounts.find(account);
+    if (a != accounts.end())
+        return a.value() == key;
+    const auto s = spectators.find(account);
+    return s != spectators.end() && s.value() == key;
+}
 
 bool Config::loadFile(const QString& path, QString* error)
 {
@@ -12,14 +47,31 @@ bool Config::loadFile(const QString& path, QString* error)
         return false;
     }
     QSettings ini(path, QSettings::IniFormat);
-    ini.beginGroup("accounts");
-    for (const QString& id : ini.childKeys())
-        accounts[id] = ini.value(id).toString();
-    ini.endGroup();
+    for (auto [group, map] : {std::pair{"accounts", &accounts}, std::pair{"spectators", &spectators}}) {
+        ini.beginGroup(group);
+        for (const QString& id : ini.childKeys()) {
+            if (!GoodAccount(id, error))
+                return false;
+            (*map)[id] = ini.value(id).toString();
+        }
+        ini.endGroup();
+    }
     adUrl = ini.value("server/ad_url", adUrl).toString();
     refuseStart = ini.value("server/refuse_start", refuseStart).toBool();
     refuseReconnect = ini.value("server/refuse_reconnect", refuseReconnect).toBool();
-    return true;
+    auto number = [&](const char* key, qint64 lo, qint64 hi, auto& into) {
+        qint64 n = 0;
+        if (!ini.contains(key))
+            return true;
+        if (!Number(ini.value(key).toString(), lo, hi, &n)) {
+            *error = QString("%1 wants %2..%3").arg(key).arg(lo).arg(hi);
+            return false;
+        }
+        into = static_cast<std::remove_reference_t<decltype(into)>>(n);
+        return true;
+    };
+    return number("server/seats", 2, 3, seats) && number("server/seed", 0, INT64_MAX, seed)
+           && number("server/bot_delay", 0, 60000, botDelayMs);
 }
 
 bool Config::parseArgs(const QStringList& args, QString* error)
@@ -34,28 +86,57 @@ bool Config::parseArgs(const QStringList& args, QString* error)
             out = args[++i];
             return true;
         };
-        QString v;
-        if (a == "--port") {
+        auto number = [&](qint64 lo, qint64 hi, qint64* out) {
+            QString v;
             if (!value(v))
                 return false;
-            bool ok = false;
-            port = v.toInt(&ok);
-            if (!ok || port < 0 || port > 65535) {
-                *error = "bad port " + v;
+            if (!Number(v, lo, hi, out)) {
+                *error = QString("%1 wants %2..%3, not %4").arg(a).arg(lo).arg(hi).arg(v);
                 return false;
             }
-        } else if (a == "--config") {
-            if (!value(v) || !loadFile(v, error))
-                return false;
-        } else if (a == "--account") {
+            return true;
+        };
+        auto idAndKey = [&](QMap<QString, QString>& into) {
+            QString v;
             if (!value(v))
                 return false;
             const int colon = v.indexOf(':');
             if (colon <= 0) {
-                *error = "--account wants ID:KEY";
+                *error = a + " wants ID:KEY";
                 return false;
             }
-            accounts[v.left(colon)] = v.mid(colon + 1);
+            if (!GoodAccount(v.left(colon), error))
+                return false;
+            into[v.left(colon)] = v.mid(colon + 1);
+            return true;
+        };
+        qint64 n = 0;
+        if (a == "--port") {
+            if (!number(0, 65535, &n))
+                return false;
+            port = int(n);
+        } else if (a == "--seats") {
+            if (!number(2, 3, &n))
+                return false;
+            seats = int(n);
+        } else if (a == "--seed") {
+            if (!number(0, INT64_MAX, &n))
+                return false;
+            seed = uint64_t(n);
+        } else if (a == "--bot-delay") {
+            if (!number(0, 60000, &n))
+                return false;
+            botDelayMs = int(n);
+        } else if (a == "--config") {
+            QString v;
+            if (!value(v) || !loadFile(v, error))
+                return false;
+        } else if (a == "--account") {
+            if (!idAndKey(accounts))
+                return false;
+        } else if (a == "--spectator") {
+            if (!idAndKey(spectators))
+                return false;
         } else if (a == "--ad-url") {
             if (!value(adUrl))
                 return false;

@@ -1,14 +1,18 @@
 #include "Session.h"
 
+#include "RemotePlayer.h"
 #include "TableServer.h"
-
 #include "protocol/ConnectionFrames.h"
+#include "protocol/HandFrames.h"
 
 #include <QTcpSocket>
+
+#include <algorithm>
 
 namespace tableserver {
 
 using protocol::Frame;
+using tablegame::Game;
 
 Session::Session(int id, QTcpSocket* sock, TableServer& server)
     : id_(id), sock_(sock), server_(server)
@@ -16,18 +20,44 @@ Session::Session(int id, QTcpSocket* sock, TableServer& server)
     sock_->setParent(this);
     connect(sock_, &QTcpSocket::readyRead, this, &Session::onReadyRead);
     connect(sock_, &QTcpSocket::disconnected, this, [this] { server_.sessionClosed(this); });
+    paceTimer_.setSingleShot(true);
+    connect(&paceTimer_, &QTimer::timeout, this, &Session::pump);
+    refill_.start();
 }
 
-Session::~Session() = default;
-
-void Session::send(Frame f, bool keepSession)
+Session::~Session()
 {
-    if (!keepSession && seat_ >= 0) {
-        const Seat& s = server_.table().seat(seat_);
-        f[protocol::FrameSessionAt] = s.session[0];
-        f[protocol::FrameSessionAt + 1] = s.session[1];
+    if (player_)
+        player_->unbind();
+}
+
+uint8_t Session::ownBit() const { return player_ ? player_->ownBit() : 0; }
+
+void Session::send(const Frame& f)
+{
+    out_.push_back(f);
+    pump();
+}
+
+void Session::pump()
+{
+    tokens_ = std::min<double>(PaceBurst, tokens_ + refill_.restart() * PacePerSecond / 1000.0);
+    while (!out_.empty() && tokens_ >= 1) {
+        sendRaw(QByteArray(reinterpret_cast<const char*>(out_.front().bytes.data()), protocol::FrameSize));
+        out_.pop_front();
+        tokens_ -= 1;
     }
-    sendRaw(QByteArray(reinterpret_cast<const char*>(f.bytes.data()), protocol::FrameSize));
+    if (!out_.empty() && !paceTimer_.isActive())
+        paceTimer_.start(1000 / PacePerSecond);
+}
+
+void Session::sendStamped(Frame f, bool keepSession)
+{
+    if (!keepSession && player_) {
+        f[protocol::FrameSessionAt] = player_->sessionBytes()[0];
+        f[protocol::FrameSessionAt + 1] = player_->sessionBytes()[1];
+    }
+    send(f);
 }
 
 void Session::sendRaw(const QByteArray& bytes)
@@ -75,45 +105,71 @@ void Session::handle(const Frame& f)
         onReconnect(f);
         break;
     case protocol::CmdKeepAlive:
-        if (seat_ >= 0 && protocol::DecodeKeepAlive(f))
-            send(protocol::EncodeKeepAlive({server_.table().seat(seat_).seatBit}));
+        if (player_ && protocol::DecodeKeepAlive(f))
+            sendStamped(protocol::EncodeKeepAlive({ownBit()}));
         break;
     case protocol::CmdSeatState:
-        if (protocol::DecodeSeatLeave(f) && seat_ >= 0) {
-            TableServer::report(QString("leave %1 %2").arg(id_).arg(server_.table().seat(seat_).account));
-            server_.table().leave(seat_);
-            seat_ = -1;
-        }
+        onSeatState(f);
+        break;
+    case protocol::CmdMove:
+        onMove(f);
+        break;
+    case protocol::CmdChat:
+        server_.relayChat(*this, f);
         break;
     default:
-        break;   // game commands: grown by the table later
+        break;
     }
 }
 
 void Session::onLogin(const Frame& f)
 {
     const protocol::LoginRequest request = protocol::DecodeLoginRequest(f).value_or(protocol::LoginRequest{});
-    const QString account = QString::fromLatin1(request.AccountId);
-    const QString key = QString::fromLatin1(request.LoginKey);
-    protocol::LoginAnswer reply{3, {}};
-    const auto known = server_.config().accounts.find(account);
-    if (server_.config().refuseStart) {
-        reply.SubCode = protocol::LoginStartRefused;
-    } else if (known == server_.config().accounts.end() || known.value() != key) {
-        reply.SubCode = 3;
-    } else if (auto seat = server_.table().sit(account, this)) {
-        seat_ = *seat;
-        reply.SubCode = protocol::LoginAccepted;
-        reply.AdUrl = server_.config().adUrl.toLatin1().left(100).toStdString();
-    } else {
-        reply.SubCode = protocol::LoginStartRefused;   // the table is full
+    const QString account = QString::fromStdString(request.AccountId);
+    const bool spectator = server_.config().spectators.contains(account);
+    protocol::LoginAnswer answer{3, {}};
+    Game& game = server_.game();
+    if (player_) {
+        // A second login on this link: the first one's seat waits as after a lost link.
+        RemotePlayer* old = player_;
+        player_ = nullptr;
+        old->unbind();
+        server_.linkLost(old);
     }
+    if (server_.config().refuseStart)
+        answer.SubCode = protocol::LoginStartRefused;
+    else if (!server_.config().verifies(account, QString::fromStdString(request.LoginKey)))
+        answer.SubCode = 3;
+    else if (spectator ? !game.canWatch() : !game.canSit(request.AccountId))
+        answer.SubCode = protocol::LoginStartRefused;   // a full table, or no view for spectators
+    else
+        answer = {protocol::LoginAccepted, server_.config().adUrl.toLatin1().left(100).toStdString()};
     TableServer::report(QString("login %1 %2 %3 dialect=%4")
                             .arg(id_)
                             .arg(account)
-                            .arg(reply.accepted() ? "accepted" : "refused")
+                            .arg(answer.accepted() ? "accepted" : "refused")
                             .arg(request.DialectCode));
-    send(protocol::EncodeLoginAnswer(reply));
+    if (!answer.accepted()) {
+        send(protocol::EncodeLoginAnswer(answer));
+        return;
+    }
+
+    // The answer goes first, with the new session bytes; the table's
+    // records follow it.
+    auto person = std::make_unique<RemotePlayer>(game, spectator ? RemotePlayer::Role::Spectator : RemotePlayer::Role::Player,
+                                                 request.AccountId, server_.newSessionBytes());
+    player_ = person.get();
+    person->bind(this);
+    person->send(protocol::EncodeLoginAnswer(answer));
+    if (spectator) {
+        game.watch(std::move(person));
+        return;
+    }
+    tablegame::PlayerProfile profile;
+    profile.account = request.AccountId;
+    profile.nickname = request.AccountId;
+    profile.dialect = request.DialectCode <= 999 ? request.DialectCode : 0;
+    game.sit(profile, std::move(person));
 }
 
 void Session::onReconnect(const Frame& f)
@@ -123,18 +179,83 @@ void Session::onReconnect(const Frame& f)
         return;
     }
     const auto request = protocol::DecodeReconnectRequest(f);
-    const QString account = request ? QString::fromLatin1(request->Login.AccountId) : QString();
-    const QString key = request ? QString::fromLatin1(request->Login.LoginKey) : QString();
-    const auto known = server_.config().accounts.find(account);
-    std::optional<int> seat;
-    if (request && !server_.config().refuseReconnect && known != server_.config().accounts.end() && known.value() == key)
-        seat = server_.table().findBySession(account, request->Session[0], request->Session[1]);
-    if (seat) {
-        seat_ = *seat;
-        server_.table().seat(seat_).link = this;
+    RemotePlayer* found = nullptr;
+    if (request && !server_.config().refuseReconnect
+        && server_.config().verifies(QString::fromStdString(request->Login.AccountId),
+                                     QString::fromStdString(request->Login.LoginKey)))
+        found = server_.findBySession(request->Login.AccountId, request->Session);
+    TableServer::report(QString("reconnect %1 %2 %3")
+                            .arg(id_)
+                            .arg(request ? QString::fromStdString(request->Login.AccountId) : QString())
+                            .arg(found ? "granted" : "refused"));
+    if (!found) {
+        sendStamped(protocol::EncodeReconnectAnswer({false}));
+        return;
     }
-    TableServer::report(QString("reconnect %1 %2 %3").arg(id_).arg(account).arg(seat ? "granted" : "refused"));
-    send(protocol::EncodeReconnectAnswer({seat.has_value()}));
+    if (Session* old = found->link(); old && old != this) {
+        // The old link has not noticed its loss yet.
+        old->playerGone();
+        old->drop();
+    }
+    if (player_ && player_ != found) {
+        player_->unbind();
+        server_.linkLost(player_);
+    }
+    player_ = found;
+    sendStamped(protocol::EncodeReconnectAnswer({true}));   // before the frames that waited
+    found->bind(this);
+    server_.linkBack(found);
+}
+
+void Session::onSeatState(const Frame& f)
+{
+    if (!player_)
+        return;
+    RemotePlayer* p = player_;
+    if (protocol::DecodeSeatLeave(f)) {
+        TableServer::report(QString("leave %1 %2").arg(id_).arg(QString::fromStdString(p->account())));
+        server_.leave(p);   // drops the person: player_ is cleared
+    } else if (protocol::DecodeSeatReady(f)) {
+        if (p->role() == RemotePlayer::Role::Spectator)
+            TableServer::report(QString("game ready from spectator %1 ignored").arg(id_));
+        else
+            server_.game().ready(p->ownSeat());
+    }
+}
+
+void Session::onMove(const Frame& f)
+{
+    if (!player_)
+        return;
+    if (player_->role() == RemotePlayer::Role::Spectator) {
+        TableServer::report(QString("game move from spectator %1 ignored").arg(id_));
+        return;
+    }
+    Game& game = server_.game();
+    const int seat = player_->ownSeat();
+    const auto decoded = protocol::DecodeMove(f);
+    tablegame::Move move = tablegame::Move::Play(0, {});   // a frame that fails its decoder is no legal move
+    if (decoded && decoded->Pass) {
+        move = tablegame::Move::Pass();
+    } else if (decoded) {
+        // The frame names plain cards by id and repeats each wild card with
+        // the rank it stands for; the table checks every card against the hand.
+        move.type = decoded->Type;
+        const tablegame::Hand* hand = game.hand();
+        for (uint8_t id : decoded->Ids) {
+            rules::CardCode card = rules::MakeCard(0, 0, false, id);
+            if (hand && seat >= 0 && seat < hand->seatCount())
+                for (rules::CardCode held : hand->held(seat))
+                    if (rules::CardId(held) == id)
+                        card = held;
+            if (rules::IsWildCard(card))
+                for (int32_t w : decoded->Wild)
+                    if (protocol::CardIdOf(w) == id)
+                        card = w;
+            move.cards.push_back(card);
+        }
+    }
+    game.move(seat, move);
 }
 
 } // namespace tableserver

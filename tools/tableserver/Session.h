@@ -1,19 +1,22 @@
 #pragma once
-// One client connection: cuts the byte stream into frames and answers the
-// connection commands. Game commands are left to the table's later growth.
+// One client connection: cuts the byte stream into frames, answers the
+// connection commands (login, reconnect, keep-alive, leave) and hands the
+// game commands to the table through the person it is bound to.
 
 #include "protocol/Frame.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
-#include <QString>
+#include <QTimer>
 
-#include <functional>
+#include <deque>
 
 class QTcpSocket;
 
 namespace tableserver {
 
+class RemotePlayer;
 class TableServer;
 
 class Session : public QObject {
@@ -23,26 +26,47 @@ public:
     ~Session() override;
 
     int id() const { return id_; }
-    int seat() const { return seat_; }
-    bool loggedIn() const { return seat_ >= 0; }
+    RemotePlayer* player() const { return player_; }
+    // The seat bit the client has as its own; 0 before it is seated.
+    uint8_t ownBit() const;
 
-    // Sends a frame with this seat's session bytes at 260..261 (unless the
-    // caller set them already: `keepSession`).
-    void send(protocol::Frame f, bool keepSession = false);
+    // A whole frame, paced so that the client's receive ring never fills:
+    // a burst of up to PaceBurst frames, then PacePerSecond.
+    void send(const protocol::Frame& f);
+    // A frame with the bound person's session bytes (unless the caller set
+    // them: `keepSession`).
+    void sendStamped(protocol::Frame f, bool keepSession = false);
+    // Bytes as they are, unpaced: for the control channel's tests.
     void sendRaw(const QByteArray& bytes);
     void drop();   // closes the link as a network failure would
+
+    // The bound person left the table (the table dropped it) or moved to
+    // another link.
+    void playerGone() { player_ = nullptr; }
+    void bindTo(RemotePlayer* p) { player_ = p; }
+
+    static constexpr int PaceBurst = 40;
+    static constexpr int PacePerSecond = 10;
 
 private:
     void onReadyRead();
     void handle(const protocol::Frame& f);
     void onLogin(const protocol::Frame& f);
     void onReconnect(const protocol::Frame& f);
+    void onSeatState(const protocol::Frame& f);
+    void onMove(const protocol::Frame& f);
+    void pump();
 
     int id_;
     QTcpSocket* sock_;
     TableServer& server_;
     QByteArray pending_;
-    int seat_ = -1;
+    RemotePlayer* player_ = nullptr;
+
+    std::deque<protocol::Frame> out_;
+    double tokens_ = PaceBurst;
+    QElapsedTimer refill_;
+    QTimer paceTimer_;
 };
 
 } // namespace tableserver

@@ -1,25 +1,43 @@
 #include "TableServer.h"
 
+#include "RemotePlayer.h"
 #include "Session.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTcpSocket>
-#include <QTextStream>
 
 #include <cstdio>
 #include <unistd.h>
 
 namespace tableserver {
 
-TableServer::TableServer(Config config) : config_(std::move(config))
+using tablegame::Game;
+
+TableServer::TableServer(Config config, bool controlled) : config_(std::move(config))
 {
+    tablegame::GameOptions options;
+    options.seats = config_.seats;
+    options.seed = config_.seed;
+    options.botDelayMs = config_.botDelayMs;
+    game_ = std::make_unique<Game>(options, scheduler_, [](const std::string& line) {
+        report("game " + QString::fromStdString(line));
+    });
     connect(&server_, &QTcpServer::newConnection, this, &TableServer::onNewConnection);
-    stdin_ = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
-    connect(stdin_, &QSocketNotifier::activated, this, &TableServer::onStdin);
+    if (controlled) {
+        stdin_ = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+        connect(stdin_, &QSocketNotifier::activated, this, &TableServer::onStdin);
+    }
 }
 
-TableServer::~TableServer() = default;
+TableServer::~TableServer()
+{
+    // The sessions go first: the people they are bound to belong to the table.
+    for (Session* s : sessions_)
+        delete s;
+    sessions_.clear();
+    game_.reset();
+}
 
 bool TableServer::listen(QString* error)
 {
@@ -53,9 +71,92 @@ void TableServer::sessionClosed(Session* s)
     if (!sessions_.contains(s->id()))
         return;
     sessions_.remove(s->id());
-    table_.linkLost(s);
+    if (RemotePlayer* p = s->player()) {
+        s->playerGone();
+        p->unbind();
+        linkLost(p);
+    }
     report(QString("closed %1").arg(s->id()));
     s->deleteLater();
+}
+
+std::array<uint8_t, 2> TableServer::newSessionBytes()
+{
+    const std::array<uint8_t, 2> b{static_cast<uint8_t>(nextSession_ >> 8), static_cast<uint8_t>(nextSession_ & 0xFF)};
+    nextSession_ = static_cast<uint16_t>(nextSession_ + 0x0103);
+    if ((nextSession_ >> 8) == 0 || (nextSession_ & 0xFF) == 0)
+        nextSession_ = static_cast<uint16_t>(nextSession_ + 0x0101);   // never a 0 byte
+    return b;
+}
+
+std::vector<RemotePlayer*> TableServer::people() const
+{
+    std::vector<RemotePlayer*> out;
+    for (int s = 0; s < game_->seatCount(); ++s)
+        if (auto* p = dynamic_cast<RemotePlayer*>(game_->participant(s)))
+            out.push_back(p);
+    for (const auto& w : game_->watchers())
+        if (auto* p = dynamic_cast<RemotePlayer*>(w.get()))
+            out.push_back(p);
+    return out;
+}
+
+RemotePlayer* TableServer::findBySession(const std::string& account, const std::array<uint8_t, 2>& session) const
+{
+    for (RemotePlayer* p : people())
+        if (p->account() == account && p->sessionBytes() == session)
+            return p;
+    return nullptr;
+}
+
+void TableServer::linkLost(RemotePlayer* p)
+{
+    if (p->role() == RemotePlayer::Role::Player)
+        game_->linkLost(p->ownSeat());
+    else
+        game_->unwatch(p);   // a spectator is not held
+}
+
+void TableServer::linkBack(RemotePlayer* p)
+{
+    if (p->role() == RemotePlayer::Role::Player)
+        game_->linkBack(p->ownSeat());
+}
+
+void TableServer::leave(RemotePlayer* p)
+{
+    if (p->role() == RemotePlayer::Role::Player)
+        game_->leave(p->ownSeat());
+    else
+        game_->unwatch(p);
+}
+
+void TableServer::relayChat(Session& from, protocol::Frame f)
+{
+    RemotePlayer* sender = from.player();
+    if (!sender || !sender->welcomedIn())
+        return;
+    if (sender->role() == RemotePlayer::Role::Spectator) {
+        // A spectator's client names itself after the player it views.
+        report(QString("game chat from spectator %1 ignored").arg(from.id()));
+        return;
+    }
+    const int seat = sender->ownSeat();
+    f[protocol::FrameSeatAt] = sender->ownBit();
+    const bool voiceNotice = f[16] == 2 && f.be32(236) == 2305;
+    const int target = f[11] != 0 ? game_->seatOfBit(f[11]) : -1;
+    if (voiceNotice && f.be32(17) <= 999)
+        game_->setDialect(seat, f.be32(17));
+    for (RemotePlayer* p : people()) {
+        if (!p->welcomedIn())
+            continue;
+        const bool self = p == sender;
+        bool to = !self || !voiceNotice;   // public lines are echoed to their sender
+        if (!voiceNotice && f[11] != 0)    // private lines: the target and the sender
+            to = self || (p->role() == RemotePlayer::Role::Player && p->ownSeat() == target);
+        if (to)
+            p->send(f);
+    }
 }
 
 void TableServer::onStdin()
@@ -137,20 +238,21 @@ bool TableServer::command(const QString& line)
         }
         for (Session* s : targets(w[1])) {
             protocol::Frame g = f;
-            if (g.seat() == 0 && s->seat() >= 0)
-                g[protocol::FrameSeatAt] = table_.seat(s->seat()).seatBit;
-            s->send(g, keep);
+            if (g.seat() == 0)
+                g[protocol::FrameSeatAt] = s->ownBit();
+            s->sendStamped(g, keep);
         }
         return true;
     }
     if (c == "seats") {
-        for (int i = 0; i < Table::SeatCount; ++i) {
-            const Seat& s = table_.seat(i);
+        // seat <i> <account|-> <session bytes> <linked|unlinked>; "-" is a bot
+        for (int i = 0; i < game_->seatCount(); ++i) {
+            const auto* p = dynamic_cast<const RemotePlayer*>(game_->participant(i));
             report(QString("seat %1 %2 %3 %4")
                        .arg(i)
-                       .arg(s.account.isEmpty() ? "-" : s.account)
-                       .arg(QString::asprintf("%02x%02x", s.session[0], s.session[1]))
-                       .arg(s.link ? "linked" : "unlinked"));
+                       .arg(p ? QString::fromStdString(p->account()) : "-")
+                       .arg(p ? QString::asprintf("%02x%02x", p->sessionBytes()[0], p->sessionBytes()[1]) : "0000")
+                       .arg(p && p->link() ? "linked" : "unlinked"));
         }
         return true;
     }

@@ -1,0 +1,149 @@
+#include "app/ChatWiring.h"
+
+#include "app/Client.h"
+#include "chat/Chat.h"
+#include "flow/Flow.h"
+#include "rules/CardCode.h"
+#include "shell/MainForm.h"
+#include "shell/Shell.h"
+#include "sound/Sound.h"
+#include "table/Table.h"
+#include "table/TableView.h"
+#include "chat/ChatLog.h"
+#include "chat/HeroBoard.h"
+#include "chat/QuickPhrases.h"
+#include "chat/ScoreBoard.h"
+
+namespace app {
+
+std::unique_ptr<chat::Chat> MakeChat(Client& client)
+{
+    shell::Shell& sh = client.shell();
+    table::TableView& view = client.table().view();
+    chat::ChatLinks l;
+    l.clock = &client.clock();
+    l.system = nullptr;   // pop-ups stay opaque
+    l.programFolder = client.programFolder();
+    l.timedSlots = &sh;
+    l.table = [&client] {
+        const shell::MainForm& f = client.mainForm();
+        chat::TableGeometry g;
+        g.Left = f.Left;
+        g.Top = f.Top;
+        g.Width = f.Width;
+        g.Height = f.Height;
+        g.PicLeft = f.Pic1.Left;
+        g.PicTop = f.Pic1.Top;
+        g.PicWidth = f.Pic1.Width;
+        g.PicHeight = f.Pic1.Height;
+        g.ScaleX = f.ScaleX;
+        g.ScaleY = f.ScaleY;
+        g.WindowState = f.minimized() ? 1 : 0;
+        return g;
+    };
+    l.sendCommand = [&sh](protocol::Frame& f) { sh.SendCommand(f); };
+    l.seat = [&client](int i) {
+        chat::SeatView v;
+        if (i < 0 || i > 2)
+            return v;
+        const flow::Flow& fl = client.flow();
+        const auto& s = fl.Seats[static_cast<size_t>(i)];
+        const auto& p = fl.PlayerInfo[static_cast<size_t>(i)];
+        v.SeatBit = s.SeatBit;
+        v.Nickname = p.Nickname;
+        v.Sex = p.Sex;
+        v.Location = p.Location;
+        v.PlayerScore = p.PlayerScore;
+        v.Credit = p.Credit;
+        v.Logins = p.Logins;
+        v.Drops = p.Drops;
+        v.Wins = p.Wins;
+        v.Losses = p.Losses;
+        v.VoiceCode = p.VoiceCode;
+        v.VoiceSet = p.VoiceSet;
+        return v;
+    };
+    l.relativeSeat = [&client](uint8_t bit) {
+        const flow::Flow& fl = client.flow();
+        const int n = fl.PlayerCount;
+        if (n < 2 || n > 3)
+            return -1;
+        const int own = rules::BitIndex(fl.Seats[0].SeatBit);
+        const int seat = rules::BitIndex(static_cast<int16_t>(bit & 15));
+        return ((seat - own) % n + n) % n;
+    };
+    l.setVoiceCode = [&client](int seat, const QString& code) {
+        if (seat >= 0 && seat <= 2)
+            client.flow().PlayerInfo[static_cast<size_t>(seat)].VoiceCode = code;
+    };
+    l.loggedIn = [&sh] { return sh.LoggedIn != 0; };
+    l.spectator = [&sh] { return sh.SpectatorMode != 0; };
+    l.playerCount = [&client] { return int(client.flow().PlayerCount); };
+    l.voiceOn = [&client] { return client.sound().VoiceOn; };
+    l.effectsOn = [&client] { return client.sound().EffectsOn; };
+    l.effectsDir = [&client] { return client.sound().folders().EffectsDir; };
+    l.commonSoundDir = [&client] { return client.sound().folders().CommonSoundDir; };
+    l.playVoice = [&client](const QString& path, int channel) { client.sound().PlayVoice(path, channel); };
+    l.ticker = &sh.Sysmsg;
+    l.chatBox = &view.Chat;
+    l.chatButton = view.AnNiu.find(1);
+    l.toolbarGifId = [&view](int entry) {
+        return int(table::PictureId(view.tables.ToolbarGifIds, entry).value_or(0));
+    };
+    auto c = std::make_unique<chat::Chat>(std::move(l));
+    chat::Chat& chat = *c;
+
+    // The table's controls that belong to chat.
+    view.Chat.KeyPress = [&client, &chat](int& key) { client.host().entry([&] { chat.Chat_KeyPress(key); }); };
+    view.Lbchat.Click = [&client, &chat] { client.host().entry([&] { chat.Lbchat_Click(); }); };
+    view.imgword1.Click = [&client, &chat] { client.host().entry([&] { chat.imgword_Click(1); }); };
+    view.imgword2.Click = [&client, &chat] { client.host().entry([&] { chat.imgword_Click(2); }); };
+    for (int i = 0; i < 3; ++i) {
+        if (platform::Image* tou = view.Tou.find(i)) {
+            tou->Click = [&client, &chat, i] { client.host().entry([&] { chat.Tou_Click(i); }); };
+        }
+    }
+    sh.registerStep(3, "chat blink", [&chat] { chat.ChatBlinkStep(); });
+
+    // What the table's toolbar reaches of chat: the chat line's private
+    // target and the windows it toggles.
+    table::TableLinks& tl = view.links;
+    tl.SetChatOutText = [&chat](const QString& text) { chat.ChatOutText = text; };
+    tl.ChatTargetPrefix = [&chat] { return chat.ChatTargetPrefix; };
+    tl.ClearChatTargetPrefix = [&chat] { chat.ChatTargetPrefix.clear(); };
+    tl.ChatTargetSeat = [&chat] { return static_cast<uint8_t>(chat.ChatTargetSeat); };
+    tl.OwnNickname = [&client] { return client.flow().PlayerInfo[0].Nickname; };
+    tl.WindowVisible = [&chat](table::Popup p) {
+        switch (p) {
+        case table::Popup::Talk: return chat.talkMade() && chat.talk().Visible();
+        case table::Popup::huifu: return chat.phrasesMade() && chat.phrases().Visible();
+        case table::Popup::Score: return chat.score().form.Visible();
+        case table::Popup::Hero: return chat.hero().Visible();
+        default: return false;   // the settings dialog toggles itself
+        }
+    };
+    tl.HideWindow = [&chat, &client](table::Popup p) {
+        switch (p) {
+        case table::Popup::Talk: chat.HidePopups(chat::Chat::PopupTalk); break;
+        case table::Popup::huifu: chat.HidePopups(chat::Chat::PopupPhrases); break;
+        case table::Popup::Score: chat.HidePopups(chat::Chat::PopupScore); break;
+        case table::Popup::Hero: chat.HidePopups(chat::Chat::PopupHero); break;
+        case table::Popup::Information: chat.HidePopups(chat::Chat::PopupInformation); break;
+        case table::Popup::VosSet: client.sound().HideSettings(); break;
+        case table::Popup::FrmDialect: client.sound().HideDialectChooser(); break;
+        default: break;
+        }
+    };
+    tl.ShowWindowAt = [&chat, &client](table::Popup p, double, double, bool) {
+        switch (p) {
+        case table::Popup::Talk: chat.Lbchat_Click(); break;
+        case table::Popup::Score: chat.ShowScoreCentred(); break;
+        case table::Popup::Hero: chat.ShowHeroCentred(); break;
+        case table::Popup::VosSet: client.sound().ToolbarSettingsClick(); break;
+        default: break;
+        }
+    };
+    return c;
+}
+
+} // namespace app

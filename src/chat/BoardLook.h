@@ -1,0 +1,59 @@
+#pragma once
+// The look the two boards share: nickname labels, list fonts and colours,
+// stretched portraits and the close button.
+
+#include "chat/Popups.h"
+#include "platform/Form.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "platform/ListBox.h"
+
+#include <QPixmap>
+#include <QString>
+
+#include <memory>
+
+namespace chat {
+
+inline std::unique_ptr<platform::Image> MakePortrait(platform::Form& form, double left, double top,
+                                                     double width, double height)
+{
+    auto img = std::make_unique<platform::Image>(form);
+    img->setStretch(true);
+    img->Move(left, top, width, height);
+    return img;
+}
+
+inline std::unique_ptr<platform::Label> MakeNameLabel(platform::Form& form, double left, double top)
+{
+    auto label = std::make_unique<platform::Label>(form);
+    label->setFontName(QStringLiteral("宋体"));
+    label->setFontSize(10.5);
+    label->setFontBold(true);
+    label->setForeColor(QColor(255, 255, 128));
+    label->setBackStyle(0);
+    label->setAutoSize(true);
+    label->Move(left, top);
+    return label;
+}
+
+inline std::unique_ptr<platform::ListBox> MakeBoardList(platform::Form& form, double left, double top,
+                                                        double width, double height, double points)
+{
+    auto list = std::make_unique<platform::ListBox>(form);
+    list->setFontName(ColumnFont);
+    list->setFontSize(points);
+    list->setFontBold(true);
+    list->setBackColor(QColor(255, 192, 128));
+    list->Move(left, top, width, height);
+    return list;
+}
+
+inline void SetUpCloseButton(platform::Image& button, const QPixmap& picture, double left)
+{
+    button.setPicture(picture);
+    button.Move(left, 0);
+    button.setMousePointer(platform::Pointer::Custom);
+}
+
+} // namespace chat

@@ -1,0 +1,100 @@
+// The boards and the player card as the rest of the client drives them:
+// the settlement fills them, the toolbar toggles them, a portrait's hover
+// opens the card.
+#include "chat/Chat.h"
+
+#include "chat/HeroBoard.h"
+#include "chat/InfoCard.h"
+#include "chat/ScoreBoard.h"
+#include "platform/Form.h"
+#include "platform/ListBox.h"
+#include "platform/Pictures.h"
+
+namespace chat {
+
+void Chat::SetSeatIdentity(int seat, const QString& nickname, int portraitGifId)
+{
+    const QPixmap portrait = platform::LoadStillPicture(portraitGifId).value_or(QPixmap());
+    score().setPlayer(seat, nickname, portrait);
+    hero().setPlayer(seat, nickname, portrait);
+}
+
+void Chat::SetScoreList(int list, const QStringList& lines)
+{
+    platform::ListBox* l = score().State(list);
+    if (!l)
+        return;
+    l->Clear();
+    for (const QString& line : lines)
+        l->AddItem(line);
+}
+
+void Chat::AddHeroNum(const QString& line)
+{
+    hero().Num->AddItem(line);
+}
+
+void Chat::AddHeroGrade(int seat, const QString& line)
+{
+    if (seat >= 0 && seat <= 2)
+        hero().Grade[static_cast<size_t>(seat)]->AddItem(line);
+}
+
+void Chat::SetHeroTotal(int seat, const QString& text)
+{
+    hero().setTotal(seat, text);
+}
+
+void Chat::showCentred(platform::Form& board)
+{
+    const TableGeometry g = links_.table ? links_.table() : TableGeometry{};
+    board.setLeft(g.Left + (g.Width - board.Width()) / 2);
+    board.setTop(g.Top + (g.Height - board.Height()) / 2);
+    board.Show();
+    board.ZOrder(0);
+}
+
+void Chat::ShowScoreCentred() { showCentred(score().form); }
+void Chat::ShowHeroCentred() { showCentred(hero().form); }
+
+void Chat::HideBoards()
+{
+    score().Hide();
+    hero().Hide();
+}
+
+void Chat::ToggleScore()
+{
+    if (score().Visible())
+        score().Hide();
+    else
+        ShowScoreCentred();
+}
+
+void Chat::ToggleHero()
+{
+    if (hero().Visible())
+        hero().Hide();
+    else
+        ShowHeroCentred();
+}
+
+void Chat::OpenHand(int hand)
+{
+    if (hand > 0 && links_.loadRoundRecord)
+        links_.loadRoundRecord(hand);
+    score().form.Show();   // where it last stood
+}
+
+void Chat::Tou_MouseMove(int index)
+{
+    information().Tou_MouseMove(index);
+}
+
+void Chat::HideInformation()
+{
+    if (information_ && information_->Visible())
+        information_->Hide();
+}
+
+} // namespace chat

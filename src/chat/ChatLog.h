@@ -1,0 +1,56 @@
+#pragma once
+// The chat log window `Talk`: one list of every chat line the table has
+// seen, opened over the lower middle of the table. Also the wrapping of a
+// text into list rows, a double-byte character counting two columns.
+
+#include "chat/ChatLinks.h"
+#include "platform/Form.h"
+#include "platform/Label.h"
+#include "platform/ListBox.h"
+#include "platform/PictureBox.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace chat {
+
+// -1 when the first character takes one byte in GBK, else 0 (an empty
+// text gives 0).
+int16_t IsSingleByteChar(const QString& text);
+
+// The GBK column width (1 or 2) of each character of text; a character GBK
+// cannot hold counts one column, as its replacement does.
+std::vector<int> GbkColumnWidths(const QString& text);
+
+// Appends the rows of text, cut at its first NUL, to the list.
+void AddWrappedText(platform::ListBox& list, const QString& text, int columns);
+
+// Scrolls a list so that its last row is its first visible one.
+void ScrollToLastRow(platform::ListBox& list);
+
+class Talk {
+public:
+    explicit Talk(const ChatLinks& links);
+
+    platform::Form form;
+    platform::ListBox Text1{form};
+    platform::PictureBox Pic1{form};   // holds the small background
+    platform::Label Label1{form};      // the top strip; a click closes
+
+    // Lays the window out and places it, on first use.
+    void EnsureLoaded() { form.EnsureLoaded(); }
+    bool Visible() const { return form.Visible(); }
+    void Hide() { form.Hide(); }
+    // Topmost, at the chat-log place, shown.
+    void Open();
+
+private:
+    void Load();
+    void Place();
+
+    const ChatLinks& links_;
+};
+
+} // namespace chat

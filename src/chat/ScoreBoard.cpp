@@ -1,0 +1,54 @@
+#include "chat/ScoreBoard.h"
+
+#include "chat/BoardLook.h"
+#include "chat/Popups.h"
+
+namespace chat {
+
+Score::Score(const ChatLinks& links) : links_(links)
+{
+    SetUpPopup(form, QStringLiteral("战绩板"), DesignPicture("score_board.png"));
+    form.setScaleMode(platform::Scale::Pixel);
+    form.Move(0, 0, 6960, 6450);
+    const double touLeft[3] = {8, 168, 336};
+    const double idLeft[3] = {64, 216, 392};
+    const double linesLeft[3] = {8, 160, 315};
+    const double closingLeft[3] = {8, 162, 315};
+    for (size_t i = 0; i < 3; ++i) {
+        Tou[i] = MakePortrait(form, touLeft[i], 48, 45, 41);
+        ID[i] = MakeNameLabel(form, idLeft[i], 72);
+        state_[i] = MakeBoardList(form, linesLeft[i], 104, 145, 206, 9);
+        state_[i + 4] = MakeBoardList(form, closingLeft[i], 331, 142, 86, 9);
+    }
+    SetUpCloseButton(Image1, DesignPicture("score_close.png"), 424);
+    Image1.Click = [this] { form.Hide(); };
+    form.Load = [this] { ApplyPopupAlpha(form, links_.system); };
+}
+
+platform::ListBox* Score::State(int i)
+{
+    if (i < 0 || i >= static_cast<int>(state_.size()))
+        return nullptr;
+    return state_[static_cast<size_t>(i)].get();
+}
+
+void Score::setPlayer(int seat, const QString& nickname, const QPixmap& portrait)
+{
+    if (seat < 0 || seat > 2)
+        return;
+    ID[static_cast<size_t>(seat)]->setCaption(nickname);
+    Tou[static_cast<size_t>(seat)]->setPicture(portrait);
+}
+
+void Score::Clear()
+{
+    for (size_t i = 0; i < 3; ++i) {
+        Tou[i]->setPicture(QPixmap());
+        ID[i]->setCaption(QString());
+    }
+    for (auto& list : state_)
+        if (list)
+            list->Clear();
+}
+
+} // namespace chat

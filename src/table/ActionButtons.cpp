@@ -1,0 +1,216 @@
+// The six action buttons under the hand, and the end of the previous-trick
+// view.
+
+#include "table/TableView.h"
+
+#include "rules/Hints.h"
+
+namespace table {
+
+namespace {
+bool ask(const std::function<bool()>& f) { return f && f(); }
+} // namespace
+
+void TableView::LowerAllRaised()
+{
+    const SeatCards& own = Seats(0);
+    for (int j = 0; j < std::clamp<int>(own.CardCount, 0, 20); ++j)
+        if (platform::Image* img = cardImage(0, own.Slot[size_t(j)].Image); img && img->Top() < HandTop)
+            img->setTop(HandTop);
+}
+
+void TableView::resetTurnButtons()
+{
+    for (int i = 0; i < 3; ++i) {
+        Operation[i].setVisible(false);
+        Operation[i].setEnabled(false);
+        if (auto id = PictureId(tables.OperationGifIds, 3 * i))
+            LoadStill(Operation[i], *id);
+    }
+}
+
+void TableView::passTurn()
+{
+    if (links.StopTurnCountdown)
+        links.StopTurnCountdown();
+    Number.setVisible(false);
+    Time_Img.setVisible(false);
+    if (links.ClearCanPlay)
+        links.ClearCanPlay();
+}
+
+void TableView::hintRaise(int c)
+{
+    const rules::PlayToBeat last = links.PlayToBeat ? links.PlayToBeat() : rules::PlayToBeat{};
+    const int16_t type = hints.Hints[c][0];
+    int n = type == rules::Bomb ? 4 : type == rules::ThreeAces ? 3 : last.LastPlayCount;
+    n = std::clamp(n, 0, rules::kTableCells - rules::kFirstRankCell);
+    SelectedCount = int16_t(n);
+    SeatCards& own = Seats(0);
+    const int count = std::clamp<int>(own.CardCount, 0, 20);
+    std::array<bool, 20> taken{};
+    for (int i = 0; i < n; ++i) {
+        const int r = hints.Hints[c][rules::kFirstRankCell + i];
+        // Hints propose plain cards only: a wild card of that rank stands
+        // for any rank and is never raised in its place. A rank the hand
+        // does not hold raises nothing.
+        for (int j = 0; j < count; ++j) {
+            const rules::CardCode code = rules::CardCode(own.Slot[size_t(j)].Card);
+            if (taken[size_t(j)] || rules::IsWildCard(code) || rules::CardRank(code) != r)
+                continue;
+            if (platform::Image* img = cardImage(0, own.Slot[size_t(j)].Image))
+                img->setTop(HandTop - img->Height() / 5);
+            taken[size_t(j)] = true;
+            break;
+        }
+    }
+}
+
+void TableView::Operation_Click(int index)
+{
+    if (links.WindowVisible && links.HideWindow && links.WindowVisible(Popup::ChuPai))
+        links.HideWindow(Popup::ChuPai);
+    if (!ask(links.LoggedIn))
+        return;
+    if (index >= 0 && index <= 2 && !ask(links.MyTurn))
+        return;
+    auto clearTimeouts = [this] {
+        if (links.ClearConsecutiveTimeouts)
+            links.ClearConsecutiveTimeouts();
+    };
+    const auto lastType = [this] { return links.PlayToBeat ? links.PlayToBeat().LastPlayType : int16_t(0); };
+    switch (index) {
+    case 0:
+        if (links.PlaySelectedCards)
+            links.PlaySelectedCards();
+        clearTimeouts();
+        if (links.ClearAutoPlayMode)
+            links.ClearAutoPlayMode();
+        return;
+    case 1: {
+        playEffect("sys110.wav");
+        clearTimeouts();
+        if (lastType() == 0)
+            return;
+        if (HintComputed == 0) {
+            const rules::PlayToBeat last = links.PlayToBeat();
+            const SeatCards& own = Seats(0);
+            std::array<rules::CardCode, 20> hand{};
+            const int count = std::clamp<int>(own.CardCount, 0, 20);
+            for (int j = 0; j < count; ++j)
+                hand[size_t(j)] = rules::CardCode(own.Slot[size_t(j)].Card);
+            rules::FindHints(hints, last, std::span<const rules::CardCode>(hand.data(), size_t(count)));
+            HintComputed = -1;
+        }
+        const int candidates = std::clamp<int>(hints.HintCount, 0, rules::kHintRows);
+        if (candidates == 0) {
+            passTurn();
+            resetTurnButtons();
+            LowerAllRaised();
+            SelectedCount = 0;
+            sendPass();
+            return;
+        }
+        LowerAllRaised();
+        if (HintIndex >= 0 && HintIndex < candidates)
+            hintRaise(HintIndex);
+        HintIndex = int16_t((HintIndex + 1) % candidates);
+        return;
+    }
+    case 2:
+        playEffect("sys080.wav");
+        clearTimeouts();
+        if (lastType() == 0)
+            return;
+        passTurn();
+        LowerAllRaised();
+        sendPass();
+        SelectedCount = 0;
+        resetTurnButtons();
+        return;
+    case 3: {
+        if (!ask(links.GameInProgress))
+            return;
+        const bool w = UcDiZhu.Visible();
+        if (SortMode) {
+            SortMode = 0;
+            SortHandByGroups(0, Seats(0).CardCount, w);
+        } else {
+            SortMode = -1;
+            SortAndShowCards(0, Seats(0).CardCount, w, 0);
+        }
+        return;
+    }
+    case 4:
+        if (!ask(links.GameInProgress) || !PrevTrickAvailable)
+            return;
+        PrevTrickAvailable = 0;
+        for (int s = 0; s < 3; ++s) {
+            const int shown = std::clamp<int>(ShownPlay[size_t(s)][20], 0, 20);
+            for (int j = 0; j < shown; ++j)
+                if (platform::Image* img = cardImage(s, ShownPlay[size_t(s)][size_t(j)]))
+                    img->setVisible(false);
+            const int prev = std::clamp<int>(PrevPlay[size_t(s)][20], 0, 20);
+            ShownPrevTrick[size_t(s)][20] = int16_t(prev);
+            for (int j = 0; j < prev; ++j) {
+                ShownPrevTrick[size_t(s)][size_t(j)] = PrevPlay[size_t(s)][size_t(j)];
+                if (platform::Image* img = cardImage(s, PrevPlay[size_t(s)][size_t(j)])) {
+                    img->setVisible(true);
+                    img->ZOrder(0);
+                }
+            }
+        }
+        raiseTurnRow();
+        Timerformer.setEnabled(true);
+        return;
+    case 5:
+        LowerAllRaised();
+        SelectedCount = 0;
+        return;
+    default:
+        return;
+    }
+}
+
+void TableView::raiseTurnRow()
+{
+    for (int i = 0; i < 3; ++i) {
+        if (AnNiu[i].Visible()) {
+            AnNiu[i].ZOrder(0);
+            Operation[i].ZOrder(0);
+        }
+    }
+}
+
+void TableView::sendPass()
+{
+    if (!links.SendCommand)
+        return;
+    protocol::Frame f = protocol::MakeFrame(protocol::CmdMove, ownSeatBit(), 1);
+    links.SendCommand(f);
+}
+
+void TableView::Timerformer_Timer()
+{
+    Timerformer.setEnabled(false);
+    for (int s = 0; s < 3; ++s) {
+        auto hideRow = [&](const TrickRow& row) {
+            for (int j = 0; j < std::clamp<int>(row[20], 0, 20); ++j)
+                if (platform::Image* img = cardImage(s, row[size_t(j)]))
+                    img->setVisible(false);
+        };
+        hideRow(ShownPrevTrick[size_t(s)]);
+        ShownPrevTrick[size_t(s)][20] = 0;
+        hideRow(PrevPlay[size_t(s)]);
+        const TrickRow& shown = ShownPlay[size_t(s)];
+        for (int j = 0; j < std::clamp<int>(shown[20], 0, 20); ++j)
+            if (platform::Image* img = cardImage(s, shown[size_t(j)])) {
+                img->setVisible(true);
+                img->ZOrder(0);
+            }
+    }
+    raiseTurnRow();
+    PrevTrickAvailable = -1;
+}
+
+} // namespace table

@@ -1,0 +1,209 @@
+// The nine toolbar buttons, the keys of the table and of the chat box, and
+// the boss key.
+
+#include "table/TableView.h"
+
+#include <QStringList>
+
+namespace table {
+
+namespace {
+constexpr int KeyF1 = 112, KeyEsc = 27, KeyAlt = 18, KeyC = 67;
+bool ask(const std::function<bool()>& f) { return f && f(); }
+} // namespace
+
+void TableView::hide(Popup p)
+{
+    if (links.HideWindow)
+        links.HideWindow(p);
+}
+
+bool TableView::shown(Popup p) const
+{
+    return links.WindowVisible && links.WindowVisible(p);
+}
+
+void TableView::toggleWindow(Popup p, double left, double top, bool topmost)
+{
+    if (shown(p)) {
+        hide(p);
+        return;
+    }
+    if (links.ShowWindowAt)
+        links.ShowWindowAt(p, left, top, topmost);
+}
+
+// Places are in twips of the screen: the window's and the table picture's.
+void TableView::showTalk()
+{
+    const platform::Form& f = surface.form;
+    const platform::PictureBox& pic = surface.Pic1;
+    if (links.ShowWindowAt)
+        links.ShowWindowAt(Popup::Talk, f.Left() + pic.Left() + 0.3 * pic.Width(),
+                           f.Top() + pic.Top() + 0.685 * pic.Height(), true);
+}
+
+void TableView::AnNiu_Click(int index)
+{
+    const platform::Form& f = surface.form;
+    const platform::PictureBox& pic = surface.Pic1;
+    auto centred = [&](Popup p) {
+        const QSizeF size = links.WindowSize ? links.WindowSize(p) : QSizeF();
+        toggleWindow(p, f.Left() + (f.Width() - size.width()) / 2, f.Top() + (f.Height() - size.height()) / 2, false);
+    };
+    switch (index) {
+    case 0:
+        sendChatLine();
+        return;
+    case 1:
+        if (shown(Popup::huifu))
+            hide(Popup::huifu);
+        if (shown(Popup::Talk))
+            hide(Popup::Talk);
+        else
+            showTalk();
+        return;
+    case 2:
+        readyClick();
+        return;
+    case 3: {
+        const QSizeF size = links.WindowSize ? links.WindowSize(Popup::VosSet) : QSizeF();
+        // The vertical offset is scaled by the horizontal scale, as designed.
+        toggleWindow(Popup::VosSet, f.Left() + pic.Left() + pic.Width() - size.width(),
+                     f.Top() + pic.Top() + pic.Height() - size.height() - 1700 * ScaleX, true);
+        hide(Popup::FrmDialect);
+        return;
+    }
+    case 4:
+        if (links.MinimizeMainForm)
+            links.MinimizeMainForm();
+        for (Popup p : {Popup::Hero, Popup::Score, Popup::Talk, Popup::huifu, Popup::VosSet})
+            hide(p);
+        return;
+    case 5:
+        centred(Popup::Score);
+        return;
+    case 6:
+        centred(Popup::Hero);
+        return;
+    case 7:
+        if (links.OpenRulesPage)
+            links.OpenRulesPage();
+        return;
+    case 8:
+        if (links.ToggleExitDialog)
+            links.ToggleExitDialog();
+        return;
+    default:
+        return;
+    }
+}
+
+void TableView::sendChatLine()
+{
+    protocol::Frame frame = protocol::MakeFrame(protocol::CmdChat, ownSeatBit());
+    const QString typed = Chat.Text();
+    Chat.setText(QString());
+    const QString prefix = links.ChatTargetPrefix ? links.ChatTargetPrefix() : QString();
+    if (typed.isEmpty() || typed.trimmed() == prefix)
+        return;
+    const QString nickname = links.OwnNickname ? links.OwnNickname() : QString();
+    QString out;
+    if (!prefix.isEmpty() && typed.contains(prefix, Qt::CaseSensitive)) {
+        out = typed.mid(prefix.size());
+        const uint8_t target = links.ChatTargetSeat ? links.ChatTargetSeat() : uint8_t(0);
+        frame[11] = target;
+        if (target == 0)
+            out = nickname + prefix.mid(1) + out;
+    } else {
+        out = nickname + QString::fromUtf8("说道： ") + typed;
+    }
+    if (links.ClearChatTargetPrefix)
+        links.ClearChatTargetPrefix();
+    if (links.SetChatOutText)
+        links.SetChatOutText(out);
+    if (links.SendCommand)
+        links.SendCommand(frame);
+}
+
+void TableView::readyClick()
+{
+    if (links.ClearNotYetReady)
+        links.ClearNotYetReady();
+    if (ToolbarLatched[2] != 0)
+        return;
+    if (auto id = PictureId(tables.ToolbarGifIds, 6))
+        LoadStill(AnNiu[2], *id);
+    OK[0].setVisible(true);
+    OK[0].ZOrder(0);
+    if (links.StopRestartCountdown)
+        links.StopRestartCountdown();
+    HideTurnClock();
+    ToolbarLatched[2] = -1;
+    if (!ask(links.TableReset)) {
+        ResetTable();
+        if (links.ResetPlayersForStart)
+            links.ResetPlayersForStart();
+        if (links.SetTableReset)
+            links.SetTableReset(true);
+    }
+    if (ask(links.LeaveAfterGame)) {
+        // Back in the hall there is no hand to be ready for: the rings are
+        // emptied and the next connection logs in afresh, so no Ready frame
+        // is left behind for it.
+        if (links.ReturnToHallFromReady)
+            links.ReturnToHallFromReady();
+        ResetTable();
+        if (links.RestoreHallWindow)
+            links.RestoreHallWindow();
+        return;
+    }
+    if (links.SendCommand) {
+        protocol::Frame ready =
+            protocol::MakeFrame(protocol::CmdSeatState, ownSeatBit(), 1);
+        links.SendCommand(ready);
+    }
+}
+
+void TableView::bossKey(const std::initializer_list<Popup>& windows)
+{
+    if (links.PressBossKey)
+        links.PressBossKey();
+    for (Popup p : windows)
+        hide(p);
+    if (links.MinimizeMainForm)
+        links.MinimizeMainForm();
+    if (links.MinimizeHallWindow)
+        links.MinimizeHallWindow();
+}
+
+void TableView::Pic1_KeyDown(int keyCode, int)
+{
+    if (keyCode == KeyF1)
+        bossKey({Popup::ChuPai, Popup::Information, Popup::Talk, Popup::huifu, Popup::VosSet, Popup::frmExit,
+                 Popup::Hero, Popup::Score, Popup::FrmDialect});
+    if (keyCode == KeyEsc) {
+        if (links.ToggleExitDialog)
+            links.ToggleExitDialog();
+        return;
+    }
+    if (keyCode == KeyAlt)
+        ChatKeyState[0] = 1;
+    else if (keyCode == KeyC)
+        ChatKeyState[1] = 1;
+    else
+        ChatKeyState = {0, 0};
+    if (ChatKeyState[0] == 1 && ChatKeyState[1] == 1) {
+        ChatKeyState = {0, 0};
+        showTalk();
+    }
+}
+
+void TableView::Chat_KeyDown(int keyCode, int)
+{
+    if (keyCode == KeyF1)
+        bossKey({Popup::ChuPai, Popup::Information, Popup::Talk, Popup::VosSet, Popup::frmExit, Popup::Hero,
+                 Popup::Score, Popup::frmOtherExit});
+}
+
+} // namespace table

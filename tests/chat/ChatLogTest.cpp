@@ -1,0 +1,111 @@
+// The chat log window: opening and closing, Alt then C, the layout by
+// scale and system version.
+#include "ChatRig.h"
+#include "Mouse.h"
+
+#include "chat/ChatLog.h"
+#include "chat/QuickPhrases.h"
+
+#include <gtest/gtest.h>
+
+using chattest::ChatRig;
+
+TEST(ChatLog, LabelTogglesAndClosesThePhraseWindow)
+{
+    ChatRig rig;
+    chat::Talk& log = rig.chat->talk();
+    rig.chat->Lbchat_Click();
+    EXPECT_TRUE(log.Visible());
+    EXPECT_TRUE(log.form.TopMost());
+    EXPECT_DOUBLE_EQ(log.form.Left(), 120 + 0.3 * 15360);
+    EXPECT_DOUBLE_EQ(log.form.Top(), 300 + 0.685 * 11520);
+    rig.chat->Lbchat_Click();
+    EXPECT_FALSE(log.Visible());
+
+    rig.chat->imgword_Click(1);
+    rig.chat->Lbchat_Click();
+    EXPECT_FALSE(rig.chat->phrases().Visible());
+    EXPECT_TRUE(log.Visible());
+
+    chattest::click(log.Label1.widget(), QPoint(5, 5));
+    EXPECT_FALSE(log.Visible());
+}
+
+TEST(ChatLog, AltThenCOpensOnTheTableAndClosesInTheLog)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> keys;
+        bool opens;
+    } cases[] = {
+        {"Alt then C", {18, 67}, true},
+        {"C then Alt", {67, 18}, true},
+        {"Alt, another key, C", {18, 65, 67}, false},
+        {"F1 between", {18, 112, 67}, false},
+    };
+    for (const Case& c : cases) {
+        ChatRig rig;
+        for (int k : c.keys)
+            rig.chat->TableKeyDown(k);
+        EXPECT_EQ(rig.chat->talkMade() && rig.chat->talk().Visible(), c.opens) << c.what;
+    }
+
+    ChatRig rig;
+    rig.chat->imgword_Click(2);
+    rig.chat->TableKeyDown(18);
+    rig.chat->TableKeyDown(67);
+    EXPECT_TRUE(rig.chat->talk().Visible());
+    EXPECT_TRUE(rig.chat->phrases().Visible());   // opening by keys leaves the phrases alone
+    rig.chat->TableKeyDown(18);
+    rig.chat->TableKeyDown(67);
+    EXPECT_TRUE(rig.chat->talk().Visible());      // the keys on the table never close it
+
+    // A flag set on the table counts in the log.
+    rig.chat->TableKeyDown(18);
+    rig.chat->Text1_KeyDown(67);
+    EXPECT_FALSE(rig.chat->talk().Visible());
+    EXPECT_EQ(rig.chat->ChatKeyState, (std::array<int16_t, 2>{0, 0}));
+}
+
+TEST(ChatLog, LayoutByScaleAndTranslucencyBySystem)
+{
+    {
+        ChatRig rig;
+        chat::Talk& log = rig.chat->talk();
+        EXPECT_DOUBLE_EQ(log.form.Width(), 4845);
+        EXPECT_DOUBLE_EQ(log.form.Height(), 2580);
+        EXPECT_EQ(log.Text1.pixelRect(), QRect(20, 21, 280, 132));
+        EXPECT_EQ(log.form.Alpha(), 255);
+    }
+    {
+        ChatRig rig;
+        rig.geometry.ScaleX = rig.geometry.ScaleY = 0.78125f;
+        rig.system.setOsVersion({2, 5, 1});
+        chat::Talk& log = rig.chat->talk();
+        EXPECT_DOUBLE_EQ(log.form.Width(), 3765);
+        EXPECT_DOUBLE_EQ(log.form.Height(), 2040);
+        EXPECT_DOUBLE_EQ(log.Text1.Left(), 14);
+        EXPECT_DOUBLE_EQ(log.Text1.Top(), 18.5);
+        EXPECT_DOUBLE_EQ(log.Text1.Width(), 219);
+        EXPECT_DOUBLE_EQ(log.Text1.Height(), 106);
+        EXPECT_EQ(log.form.Picture().size(), QSize(251, 136));
+        EXPECT_EQ(log.form.Alpha(), 200);
+        chat::huifu& w = rig.chat->phrases();
+        EXPECT_DOUBLE_EQ(w.List1.Width(), 3285);
+        EXPECT_DOUBLE_EQ(w.List1.Height(), 1815);
+        EXPECT_DOUBLE_EQ(w.List2.FontSize(), 12);
+        EXPECT_EQ(w.form.Alpha(), 200);
+    }
+}
+
+TEST(ChatLog, ClickedRowBecomesTheTooltip)
+{
+    ChatRig rig;
+    chat::Talk& log = rig.chat->talk();
+    log.form.Show();
+    log.Text1.AddItem("first <b>row</b>");
+    log.Text1.AddItem("second");
+    chattest::clickRow(log.Text1, 0);
+    EXPECT_EQ(log.Text1.ToolTipText(), "first <b>row</b>");
+    EXPECT_FALSE(log.Text1.widget()->toolTip().contains("<b>"));   // shown as typed
+}

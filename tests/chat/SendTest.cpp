@@ -1,0 +1,224 @@
+// The chat line: the flood guard, public and private lines, the portrait
+// prefix, spectators and the send button.
+#include "ChatRig.h"
+
+#include <gtest/gtest.h>
+
+using chattest::ChatRig;
+using protocol::Frame;
+
+TEST(ChatSend, PublicLineCarriesTheNicknameAndNoTarget)
+{
+    ChatRig rig;
+    rig.enter("hi");
+    const auto frames = rig.sent();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0][3], 19);
+    EXPECT_EQ(frames[0][6], 2);
+    EXPECT_EQ(frames[0][11], 0);
+    EXPECT_EQ(ChatRig::textOf(frames[0]), QStringLiteral("甲说道： hi"));
+    EXPECT_TRUE(rig.chatBox.Text().isEmpty());
+    EXPECT_TRUE(rig.chat->ChatOutText.isEmpty());
+}
+
+TEST(ChatSend, FloodGuardRefusesASecondEnterWithin800ms)
+{
+    ChatRig rig;
+    rig.enter("one");
+    rig.clock.advance(799);
+    rig.enter("two");
+    EXPECT_EQ(rig.sent().size(), 1u);
+    EXPECT_TRUE(rig.chatBox.Text().isEmpty());   // the text is gone
+    EXPECT_EQ(rig.logRows(), QStringList{QStringLiteral("（发送消息太快！）")});
+    EXPECT_EQ(rig.chat->talk().Text1.TopIndex(), 0);
+
+    // An empty box while guarded: nothing, not even the notice.
+    int key = 13;
+    rig.chat->Chat_KeyPress(key);
+    EXPECT_EQ(rig.logRows().size(), 1);
+
+    rig.clock.advance(1);   // 800 ms after the first
+    rig.enter("three");
+    const auto frames = rig.sent();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(ChatRig::textOf(frames[0]), QStringLiteral("甲说道： three"));
+}
+
+TEST(ChatSend, EnterOnAnEmptyOrBlankBoxStartsTheGuardAndSendsNothing)
+{
+    ChatRig rig;
+    rig.enter("");
+    EXPECT_EQ(rig.chat->ChatAllowed, 0);
+    rig.clock.advance(400);
+    rig.enter("too soon");
+    EXPECT_TRUE(rig.sent().empty());
+    rig.clock.advance(400);
+    rig.enter("   ");
+    EXPECT_TRUE(rig.sent().empty());
+    EXPECT_TRUE(rig.chatBox.Text().isEmpty());
+}
+
+TEST(ChatSend, PortraitClickMakesTheNextLinePrivate)
+{
+    ChatRig rig;
+    rig.chat->Tou_Click(1);   // 乙, seat bit 4
+    EXPECT_EQ(rig.chatBox.Text(), QStringLiteral("你对乙说 ："));
+    EXPECT_EQ(rig.chatBox.SelStart(), rig.chatBox.Text().size());
+    rig.enter(rig.chatBox.Text() + "hi");
+    auto frames = rig.sent();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0][11], 4);
+    EXPECT_EQ(ChatRig::textOf(frames[0]), "hi");
+    EXPECT_TRUE(rig.chat->ChatTargetPrefix.isEmpty());
+    EXPECT_EQ(rig.chat->ChatTargetSeat, 4);
+
+    rig.clock.advance(800);
+    rig.enter("again");
+    frames = rig.sent();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0][11], 0);
+    EXPECT_EQ(ChatRig::textOf(frames[0]), QStringLiteral("甲说道： again"));
+}
+
+TEST(ChatSend, SecondPortraitClickReplacesThePrefixAndKeepsTheDraft)
+{
+    ChatRig rig;
+    rig.chat->Tou_Click(1);
+    rig.chatBox.setText(rig.chatBox.Text() + "draft");
+    rig.chat->Tou_Click(2);
+    EXPECT_EQ(rig.chatBox.Text(), QStringLiteral("你对丙说 ：draft"));
+    EXPECT_EQ(rig.chat->ChatTargetSeat, 1);
+}
+
+TEST(ChatSend, PortraitClickNeedsALoginAnOpponentAndAPlayer)
+{
+    ChatRig rig;
+    rig.chat->Tou_Click(0);
+    rig.chat->Tou_Click(3);
+    rig.chat->Tou_Click(-1);
+    rig.seats[2].Nickname.clear();
+    rig.chat->Tou_Click(2);
+    rig.loggedIn = false;
+    rig.chat->Tou_Click(1);
+    EXPECT_TRUE(rig.chatBox.Text().isEmpty());
+    EXPECT_TRUE(rig.chat->ChatTargetPrefix.isEmpty());
+}
+
+TEST(ChatSend, BarePrefixSendsNothingAndKeepsTheTarget)
+{
+    ChatRig rig;
+    rig.chat->Tou_Click(1);
+    rig.enter(" " + rig.chatBox.Text() + "  ");
+    EXPECT_TRUE(rig.sent().empty());
+    EXPECT_TRUE(rig.chatBox.Text().isEmpty());
+    EXPECT_EQ(rig.chat->ChatTargetPrefix, QStringLiteral("你对乙说 ："));
+}
+
+TEST(ChatSend, TextTypedBeforeThePrefixLosesAsManyCharactersAsThePrefixHas)
+{
+    ChatRig rig;
+    rig.chat->Tou_Click(1);
+    rig.enter("xy" + rig.chatBox.Text() + "hi");
+    const auto frames = rig.sent();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0][11], 4);
+    EXPECT_EQ(ChatRig::textOf(frames[0]), QStringLiteral(" ：hi"));
+}
+
+TEST(ChatSend, PrivateToSeatBitZeroNamesBothPlayers)
+{
+    ChatRig rig;
+    rig.seats[1].SeatBit = 0;
+    rig.chat->Tou_Click(1);
+    rig.enter(rig.chatBox.Text() + "hi");
+    const auto frames = rig.sent();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0][11], 0);
+    EXPECT_EQ(ChatRig::textOf(frames[0]), QStringLiteral("甲对乙说 ：hi"));
+}
+
+TEST(ChatSend, SpectatorEnterSendsNothingButTheButtonDoes)
+{
+    ChatRig rig;
+    rig.spectator = true;
+    rig.enter("watching");
+    EXPECT_TRUE(rig.sent().empty());
+    EXPECT_EQ(rig.chatBox.Text(), "watching");
+    EXPECT_EQ(rig.chat->ChatAllowed, -1);
+    rig.chat->SendButton_Click();
+    EXPECT_EQ(rig.sent().size(), 1u);
+}
+
+TEST(ChatSend, SendButtonHasNoFloodGuard)
+{
+    ChatRig rig;
+    rig.enter("by enter");
+    rig.chatBox.setText("one");
+    rig.chat->SendButton_Click();
+    rig.chatBox.setText("two");
+    rig.chat->SendButton_Click();
+    EXPECT_EQ(rig.sent().size(), 3u);
+    EXPECT_TRUE(rig.logRows().isEmpty());
+    EXPECT_EQ(rig.chat->ChatAllowed, 0);   // the button neither starts nor ends the guard
+}
+
+TEST(ChatSend, LongPublicLineIsCutToOneHundredCharacters)
+{
+    ChatRig rig;
+    rig.seats[0].Nickname = "sixsix";
+    QString typed;
+    for (int i = 0; i < 100; ++i)
+        typed += QChar('0' + i % 10);
+    rig.enter(typed);
+    const auto frames = rig.sent();
+    ASSERT_EQ(frames.size(), 1u);
+    const QString text = ChatRig::textOf(frames[0]);
+    EXPECT_EQ(text.size(), 100);
+    EXPECT_EQ(text, ("sixsix" + QStringLiteral("说道： ") + typed).left(100));
+}
+
+TEST(ChatSend, KeyPressEmptiesALogOfMoreThanOneHundredRows)
+{
+    ChatRig rig;
+    platform::ListBox& log = rig.chat->talk().Text1;
+    for (int i = 0; i < 100; ++i)
+        log.AddItem(QString::number(i));
+    int key = 'a';
+    rig.chat->Chat_KeyPress(key);
+    EXPECT_EQ(log.ListCount(), 100);
+    log.AddItem("101st");
+    EXPECT_EQ(log.ListCount(), 101);   // stays until the next key
+    rig.chat->Chat_KeyPress(key);
+    EXPECT_EQ(log.ListCount(), 0);
+    EXPECT_EQ(key, 'a');   // the key still reaches the box
+}
+
+TEST(ChatSend, NoticeFramePassesTheChatBranchUnchanged)
+{
+    ChatRig rig;
+    const Frame notice = protocol::EncodeVoiceCodeNotice({2, 27});
+    Frame f = notice;
+    rig.dialectChanged = -1;
+    rig.links().sendCommand(f);
+    const auto frames = rig.sent();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0], notice);
+    EXPECT_EQ(rig.dialectChanged, 0);
+
+    Frame empty = protocol::EncodeChat({2});
+    rig.links().sendCommand(empty);
+    EXPECT_TRUE(rig.sent().empty());   // no text and no notice: dropped
+}
+
+TEST(ChatSend, ChatLineDesign)
+{
+    platform::Form form;
+    platform::TextBox box(form);
+    chat::DesignChatLine(box);
+    EXPECT_FALSE(box.Visible());
+    EXPECT_EQ(box.MaxLength(), 100);
+    EXPECT_EQ(box.BackColor(), QColor(0, 0, 0));
+    EXPECT_EQ(box.ForeColor(), QColor(0x80, 0xFF, 0xFF));
+    box.setText(QString(120, 'x'));
+    EXPECT_EQ(box.Text().size(), 100);
+}

@@ -1,0 +1,171 @@
+// Renders the table window offscreen at both scales: a dealt hand, three
+// seated players, a play of the left-hand seat on the table and the turn
+// clock at the own seat. Writes table_large.png and table_small.png into
+// the folder given (the current folder without one).
+
+#include "platform/Clock.h"
+#include "table/Layout.h"
+#include "table/StandaloneSurface.h"
+#include "table/TableView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using rules::MakeCard;
+
+QPixmap design(const QString& name)
+{
+    QPixmap p;
+    p.load(":/design/" + name);
+    return p;
+}
+
+struct Scene {
+    explicit Scene(float s) : scale(s), own(s)
+    {
+        own.Pic1.setPicture(design(s < 1 ? "table_small_green.png" : "table_large_green.png"));
+        table::TableLinks links;
+        links.PlayerCount = [] { return 3; };
+        const table::SeatCardsRefs refs{&seats[0], &seats[1], &seats[2]};
+        view = std::make_unique<table::TableView>(own.surface(), clock, s, refs, std::move(links));
+        view->LayoutSeatPanels();
+        view->LayoutCardArea();
+        view->ResetTable();
+    }
+
+    void seatPlayers()
+    {
+        const char* names[3] = {"春风十里", "Brook", "月下老人"};
+        const char* coins[3] = {"金币: 25800", "金币: 61200", "金币: 3400"};
+        const char* levels[3] = {"等级: 举人", "等级: 进士", "等级: 秀才"};
+        const int portraits[3] = {2, 14, 7};
+        for (int i = 0; i < 3; ++i) {
+            view->Nid[i].setCaption(QString::fromUtf8(names[i]));
+            view->Cash[i].setCaption(QString::fromUtf8(coins[i]));
+            view->Level[i].setCaption(QString::fromUtf8(levels[i]));
+            if (auto id = table::PictureId(view->tables.PortraitGifIds, portraits[i]))
+                view->LoadStill(view->Tou[i], *id);
+            view->Tou[i].setVisible(true);
+        }
+        own.Location.setCaption(QString::fromUtf8("北京"));
+        own.Sysmsg0.AddItem(QString::fromUtf8("欢迎来到游戏大厅，祝您游戏愉快！"));
+        own.Sysmsg1.AddItem(QString::fromUtf8("最后出顺子获胜  ×3"));
+    }
+
+    void dealOwnHand()
+    {
+        const rules::CardCode cards[16] = {
+            MakeCard(3, 1),  MakeCard(3, 8),  MakeCard(4, 2),  MakeCard(5, 4),  MakeCard(6, 4),  MakeCard(7, 1),
+            MakeCard(8, 2),  MakeCard(9, 8),  MakeCard(10, 4), MakeCard(11, 1), MakeCard(12, 2), MakeCard(12, 8),
+            MakeCard(13, 4), MakeCard(14, 8), MakeCard(15, 1), MakeCard(16, 0)};
+        auto& own = seats[0];
+        own.CardCount = 16;
+        for (int i = 0; i < 16; ++i) {
+            own.Slot[size_t(i)] = {uint32_t(cards[i]), int16_t(i)};
+            platform::Image& img = view->cardImage0[i];
+            view->ShowCardFace(0, i, table::CardPictureIndex(cards[i]));
+            img.setTop(view->HandTop);
+            img.setLeft(table::DealtCardLeft(own.PlayAnchorX, 16, i, img.Width(), scale));
+            img.setVisible(true);
+        }
+        view->HandCentreX = std::trunc(view->cardImage0[8].Left());
+        view->SortAndShowCards(0, 16, false, 0);
+        // One card chosen for the next move.
+        view->cardImage0_MouseDown(own.Slot[5].Image, 1, 0, 0, 0);
+    }
+
+    void dealOpponents()
+    {
+        view->AnimateDeal(0);
+        for (int i = 0; i < 4; ++i)
+            view->AnimateDeal(2);
+        view->AnimateDeal(1);
+        for (int s = 1; s <= 2; ++s)
+            seats[size_t(s)].CardCount = 16;
+    }
+
+    void leftSeatPlays()
+    {
+        const rules::CardCode play[5] = {MakeCard(9, 1), MakeCard(8, 4), MakeCard(7, 8), MakeCard(6, 2),
+                                         MakeCard(5, 1)};
+        auto& seat = seats[1];
+        for (int k = 0; k < 5; ++k) {
+            seat.Slot[size_t(k)] = {uint32_t(play[k]), int16_t(k)};
+            platform::Image& img = view->cardImage1[k];
+            view->ShowCardFace(1, k, table::CardPictureIndex(play[k]));
+            img.setLeft(table::OtherPlayedCardLeft(1, seat.PlayAnchorX, 5, k, view->cardImage1[0].Width(), scale));
+            img.setTop(table::PlayedCardStartTop(seat.PlayAnchorY, scale));
+            img.setWidth(80 * scale);
+            img.setHeight(108 * scale);
+            img.ZOrder(0);
+            view->ShownPlay[1][size_t(k)] = int16_t(k);
+        }
+        view->AnimatePlayedCards(5, 1);
+        view->ShownPlay[1][20] = 5;
+        seat.CardCount -= 5;
+        view->PlayedCount[0] = 5;
+    }
+
+    void ownTurn()
+    {
+        const bool small = scale < 1;
+        view->Time_Img.Move(800 * scale, 550 * scale);
+        view->Number.Move(view->Time_Img.Left() + (small ? 33 : 26) * scale,
+                          view->Time_Img.Top() + (small ? 31 : 26) * scale);
+        view->Timer1.setEnabled(true);
+        clock.advance(1);
+        view->Time_Img.setVisible(true);
+        view->Number.setCaption(QStringLiteral("12"));
+        view->Number.setVisible(true);
+        view->Number.ZOrder(0);
+        for (int i = 0; i <= 5; ++i) {
+            view->Operation[i].setVisible(true);
+            view->Operation[i].setEnabled(true);
+        }
+        clock.advance(300);
+    }
+
+    bool save(const QString& path)
+    {
+        return own.form.widget()->grab().save(path, "PNG");
+    }
+
+    float scale;
+    platform::TestClock clock;
+    table::StandaloneSurface own;
+    std::array<table::SeatCards, 3> seats{};
+    std::unique_ptr<table::TableView> view;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
+    int failures = 0;
+    for (auto [scale, name] : {std::pair{1.0f, "table_large.png"}, std::pair{table::SmallScale, "table_small.png"}}) {
+        Scene scene(scale);
+        scene.own.form.Show();
+        scene.seatPlayers();
+        scene.dealOpponents();
+        scene.dealOwnHand();
+        scene.leftSeatPlays();
+        scene.ownTurn();
+        const QString path = out.filePath(QLatin1String(name));
+        if (!scene.save(path)) {
+            std::fprintf(stderr, "snapshot: cannot write %s\n", qPrintable(path));
+            ++failures;
+        } else {
+            std::printf("%s\n", qPrintable(path));
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
