@@ -3,6 +3,7 @@
 #include "anigif/core/LzwDecoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace anigif {
@@ -20,8 +21,17 @@ bool signatureOk(const uint8_t* d)
 std::vector<uint32_t> readTable(const uint8_t* d, size_t n)
 {
     std::vector<uint32_t> t(n);
-    for (size_t i = 0; i < n; ++i)
-        t[i] = uint32_t(d[3 * i]) << 16 | uint32_t(d[3 * i + 1]) << 8 | d[3 * i + 2];
+    // Four bytes at a time, the fourth dropped; the last entry alone, as
+    // its fourth byte may lie past the data.
+    for (size_t i = 0; i + 1 < n; ++i) {
+        uint32_t v;
+        std::memcpy(&v, d + 3 * i, 4);
+        if constexpr (std::endian::native == std::endian::little)
+            v = __builtin_bswap32(v);
+        t[i] = v >> 8;
+    }
+    if (n > 0)
+        t[n - 1] = uint32_t(d[3 * n - 3]) << 16 | uint32_t(d[3 * n - 2]) << 8 | d[3 * n - 1];
     return t;
 }
 
@@ -73,7 +83,8 @@ size_t DecodeLzwSubBlocks(const uint8_t* data, size_t length, size_t& pos, int m
 {
     LzwDecoder lzw;
     size_t n = lzw.decode(data, length, pos, minCodeSize, out, pixelCount, pixelCount);
-    std::memset(out + n, 0, pixelCount - n);
+    if (n < pixelCount)
+        std::memset(out + n, 0, pixelCount - n);
     return n;
 }
 
@@ -133,7 +144,9 @@ std::optional<DecodedGif> DecodeGif(const uint8_t* data, size_t length, size_t m
             im.indices.assign(count, 0);
             if (!im.interlaced) {
                 im.pixelsDecoded = lzw.decode(data, length, pos, mcs, im.indices.data(), count, count);
-                std::memset(im.indices.data() + im.pixelsDecoded, 0, count - im.pixelsDecoded);
+                // Past the pixels decoded the copies may have left bytes.
+                if (im.pixelsDecoded < count)
+                    std::memset(im.indices.data() + im.pixelsDecoded, 0, count - im.pixelsDecoded);
             } else {
                 if (linear.size() < count + LzwDecoder::kSlack)
                     linear.resize(count + LzwDecoder::kSlack);
