@@ -20,10 +20,10 @@ Table::Table(shell::Host& host, shell::Shell& shell)
     // A background is decoded when the scale, a colour change or the
     // first paint asks for it; the table starts with the large green one.
     Pic2.setPictureLoader([] { return shell::DesignPicture("table_small_green.png"); });
-    Pic3.setPictureLoader([] { return shell::DesignPicture("table_large_green.png"); });
+    Pic3.setPictureLoader([] { return shell::DesignPicture("table_large_blue.png"); });
     Pic4.setPictureLoader([] { return shell::DesignPicture("table_small_blue.png"); });
-    Pic5.setPictureLoader([] { return shell::DesignPicture("table_large_blue.png"); });
-    Pic1.setPictureLoader([this] { return Pic3.Picture(); });
+    Pic5.setPictureLoader([] { return shell::DesignPicture("table_large_green.png"); });
+    Pic1.setPictureLoader([this] { return Pic5.Picture(); });
     Pic1.setScaleMode(platform::Scale::Pixel);
     for (size_t i = 0; i < 2; ++i) {
         Sysmsg[i]->Move(8, 700 + 30 * static_cast<double>(i), 400, 28);
@@ -59,6 +59,14 @@ void Table::applyDesign()
         box->setFontSize(form.SysmsgFontSize);
     Location.setFontSize(form.LocationFontSize);
     Location.setCaption(form.LocationCaption);
+}
+
+void Table::ShowBackground(bool large, bool blue)
+{
+    const platform::PictureBox& from = large ? (blue ? Pic3 : Pic5) : (blue ? Pic4 : Pic2);
+    Pic1.setPicture(QPixmap());
+    Pic1.setPicture(from.Picture());
+    Pic1.ZOrder(1);
 }
 
 void Table::connect(SeatCardsRefs seats, TableLinks links)
