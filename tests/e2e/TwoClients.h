@@ -26,12 +26,8 @@ inline bool TickBoth(ClientRig& a, ClientRig& b, const std::function<bool()>& co
                      int realMsPerTick = 5)
 {
     for (int i = 0; i < maxTicks; ++i) {
-        if (cond())
+        if (a.tickUntil(cond, 1, realMsPerTick))
             return true;
-        pumpUntil(cond, realMsPerTick);
-        if (cond())
-            return true;
-        a.clock.advance(50);
         b.clock.advance(50);
     }
     return cond();
