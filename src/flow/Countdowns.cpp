@@ -42,7 +42,7 @@ void Flow::TurnCountdownStep()
         if (!AutoPlayMode) {
             ++ConsecutiveTimeouts;
             if (TimeoutsBeforeAutoPlay > 0 && ConsecutiveTimeouts >= TimeoutsBeforeAutoPlay)
-                PressBossKey();
+                table_->PressBossKey();
         }
         SeatRecord& own = Seats[0];
         if (Beat.LastPlayType != 0) {
@@ -86,18 +86,12 @@ void Flow::TurnCountdownStep()
     sh.TurnCountdownOn() = false;
 }
 
-void Flow::PressBossKey()
+void Flow::onBossKey()
 {
     BossKeyActive = -1;
+    TurnSeconds = 1;
     BossRestorePending = -1;
     AutoPlayMode = -1;
-    TurnSeconds = 1;
-    HideNotice();
-    boards_->HideBoards();
-    shell_.form().UnloadExit();
-    table_->BossKeyPressed();
-    shell_.form().setMinimized(true);
-    shell_.MinimizeHallWindow();
 }
 
 void Flow::ReadyCountdownStep()
@@ -114,10 +108,8 @@ void Flow::ReadyCountdownStep()
     table_->HideTurnClock();
     if (TableReset == 0) {
         table_->ShowContinuePicture();
-        tbl_.ToolbarLatched[2] = -1;
-        ResetTable();
-        ResetPlayersForStart();
-        TableReset = -1;
+        tbl_.LatchReady(true);
+        PrepareNextHand();
     }
     queueReady();
     sh.RestartCountdownOn() = false;

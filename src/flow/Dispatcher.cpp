@@ -133,13 +133,11 @@ void Flow::ResetTable()
     table_->ResetTable();
     ShownPlay.clear();
     PrevPlay.clear();
-    ShownPrevTrick.clear();
     PlayedCount = {0, 0};
     RaisedFlags.fill(0);
     HandStartPending = -1;
     LastBubbleSeat = 0;
     BubbleIndex = 0;
-    SelectedCount = 0;
     AutoPlayMode = 0;
     WarningLit = {false, false};
     if (WealthMultiplier == 0)

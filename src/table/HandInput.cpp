@@ -26,9 +26,8 @@ void TableView::cardImage0_MouseDown(int index, int button, int, double, double)
         if (links.ClearConsecutiveTimeouts)
             links.ClearConsecutiveTimeouts();
         if (ask(links.CanPlay) && ask(links.MyTurn)) {
-            PlayViaRightClick = -1;
             if (links.PlaySelectedCards)
-                links.PlaySelectedCards();
+                links.PlaySelectedCards(true);
             if (links.ClearAutoPlayMode)
                 links.ClearAutoPlayMode();
         }
@@ -87,9 +86,8 @@ void TableView::Pic1_MouseDown(int button, int, double, double)
     if (links.ClearConsecutiveTimeouts)
         links.ClearConsecutiveTimeouts();
     if (button == 2 && ask(links.CanPlay) && ask(links.MyTurn)) {
-        PlayViaRightClick = -1;
         if (links.PlaySelectedCards)
-            links.PlaySelectedCards();
+            links.PlaySelectedCards(true);
         if (links.ClearAutoPlayMode)
             links.ClearAutoPlayMode();
     }

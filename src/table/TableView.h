@@ -44,10 +44,6 @@ struct TableSurface {
 // The height in pixels of one row of a control's font.
 double RowHeight(const platform::Control& c);
 
-// Trick tables: per seat the image indices of a row, the count at 20.
-using TrickRow = std::array<int16_t, 21>;
-using TrickTable = std::array<TrickRow, 3>;
-
 class TableView {
 public:
     TableView(TableSurface surface, platform::Clock& clock, float scale, SeatCardsRefs seats, TableLinks links);
@@ -97,7 +93,9 @@ public:
     // ---- animations ----
     void AnimateDeal(int16_t stage);
     void trmMovePai_Timer();
-    void AnimatePlayedCards(int16_t count, int16_t seat);
+    // Seat 0 slides the first count entries of played; seats 1 and 2 the
+    // images of their slots first.. first + count - 1.
+    void AnimatePlayedCards(int16_t count, int16_t seat, const std::array<HandSlot, 20>& played, int first);
 
     // ---- action buttons ----
     void Operation_Click(int index);
@@ -106,6 +104,10 @@ public:
     void StartTurnHints() { HintIndex = 0; HintComputed = 0; }
     // A deal: value order, previous trick available.
     void OnHandDealt() { SortMode = -1; PrevTrickAvailable = -1; }
+    bool PrevTrickOnView() const { return Timerformer.Enabled(); }
+    // An own play while the previous trick is on view: the own seat's
+    // cards of it go.
+    void HideOwnPrevTrick();
     void LowerAllRaised();
 
     // ---- toolbar and keys ----
@@ -127,8 +129,22 @@ public:
 
     // ---- small operations of the game flow and the shell ----
     void ShowStartPicture();        // AnNiu(2) gets the Start face
+    void ShowContinuePicture();     // AnNiu(2) gets the Continue face
     void HideTurnClock();           // Time_Img and Number hidden
     void HideBubble(int seat);      // Speak(seat) hidden
+    // The own hand, then the location plate and the phrase buttons, in front.
+    void BringPlatesToFront();
+    void BringPhraseButtonsToFront();
+
+    // ---- the deal's intro, in the second web pane's place ----
+    void HideSecondPane();
+    // The bonus task's banner and the scroll, its caption ready to type.
+    void BeginDealIntro(const QString& caption);
+    void StartIntroTicker() { GifPlayer->setTimerEnable(true); }
+    // The scroll stops and the unrolled pictures take its place.
+    void UnrollIntro();
+    QString IntroTickerText() const { return GifPlayer->outCaption(); }
+    void StopIntroTicker() { GifPlayer->setTimerEnable(false); }
     // The table's part of ResetSession: the tip box hidden, the phrase
     // buttons' flags cleared (their pictures stay), the Ready button latched.
     void onSessionReset();
@@ -158,7 +174,6 @@ public:
     int16_t HandTop = 0, HandHoverTop = 0;
     int16_t SelectedCount = 0;
     int16_t HoverRaisedCard = -1, LastClickedCard = -1;
-    int16_t PlayViaRightClick = 0;
     double HandCentreX = 0;
     int16_t HandRecentred = 0, HandRecentredCount = 0;
     int16_t CardMoveDown = 0, CardMoveLeft = 0, CardMoveRight = 0;
@@ -169,10 +184,8 @@ public:
     int16_t HintIndex = 0, HintComputed = 0;
     rules::HintList hints;
     int16_t SortMode = -1, PrevTrickAvailable = -1;
-    TrickTable ShownPlay{}, PrevPlay{}, ShownPrevTrick{};
-    std::array<int16_t, 2> PlayedCount{};
-    std::array<int16_t, 20> RaisedFlags{};
-    std::array<HandSlot, 20> PlayedCardImages{};
+    // The previous trick on view (the flow's tables hold the tricks).
+    TrickTable ShownPrevTrick{};
 
     // The seat records by relative seat; never null.
     SeatCards& Seats(int seat) const { return *seats_[size_t(seat)]; }
@@ -184,9 +197,7 @@ private:
     platform::Image* cardImage(int seat, int index);
     platform::ControlArray<platform::Image>* cardArray(int seat);
     void playEffect(const char* file);
-    void bringPlateAndPhrasesToFront();
     uint8_t ownSeatBit() const { return links.OwnSeatBit ? links.OwnSeatBit() : uint8_t(0); }
-    void sendChatLine();
     bool readyShowsStart() const;
     void toolbarFace(int i, int face);
     void actionFace(int i, bool hover);
@@ -201,7 +212,6 @@ private:
     void resetTurnButtons();
     void hintRaise(int candidate);
     void passTurn();
-    void sendPass();
     void raiseTurnRow();
     bool flight(int16_t& flag, const std::function<bool()>& flying, uint64_t generation);
 

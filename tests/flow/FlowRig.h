@@ -148,6 +148,15 @@ struct TableShown : flow::TablePort {
     void LoadHandPicture(int i, int id) override { note("Fan " + std::to_string(i) + " " + std::to_string(id)); }
     void ShowHandPicture(int i) override { note("ShowFan " + std::to_string(i)); }
     void LightWarning(int i, int id) override { note("Light " + std::to_string(i) + " " + std::to_string(id)); }
+    void OnHandDealt() override { note("HandDealt"); }
+    // The table's own key handler: the rig points it at the client's table.
+    std::function<void()> bossKey;
+    void PressBossKey() override
+    {
+        note("BossKey");
+        if (bossKey)
+            bossKey();
+    }
 };
 
 // What was played, as "main|path" or "voice3|path" with the file name only.
@@ -220,6 +229,7 @@ struct FlowRig {
         fl().setSoundPort(&sound);
         fl().setBoardsPort(&boards);
         fl().setRandom([](int) { return 0; });
+        table.bossKey = [this] { rig.client->table().view().Pic1_KeyDown(112, 0); };
         rig.sh().LoggedIn = -1;
         rig.sh().allOff();
         rig.sh().TimerBong.setEnabled(false);

@@ -166,7 +166,7 @@ TEST_F(Settle, WithTheBossKeyTheReadyGoesAfterTwoSecondsAndTheButtonStopsIt)
     FlowRig g;
     g.seatThree();
     g.dispatch(protocol::EncodeSettlement(Sheet(true)));
-    g.fl().ReadyClick();
+    g.rig.client->entry([&] { g.rig.client->table().view().AnNiu_Click(2); });   // Ready
     EXPECT_FALSE(g.sh().RestartCountdownOn());
     EXPECT_EQ(g.queued().size(), 1u);
     g.seconds(20);

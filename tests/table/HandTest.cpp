@@ -223,7 +223,7 @@ TEST(Hand, RightClicksPlayFromHandTableAndAnimation)
     v.Pic1_MouseDown(2, 0, 0, 0);
     v.bombPlayer_MouseDown(2, 0, 0, 0);
     EXPECT_EQ(rig.plays, 3);
-    EXPECT_EQ(rig.playViaRightClickSeen, (std::vector<int16_t>{-1, -1, -1}));
+    EXPECT_EQ(rig.playViaRightClickSeen, (std::vector<bool>{true, true, true}));
     EXPECT_EQ(rig.autoPlayClears, 3);
     v.Pic1_MouseDown(1, 0, 0, 0);   // a left click on the table plays nothing
     EXPECT_EQ(rig.plays, 3);

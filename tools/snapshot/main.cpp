@@ -32,6 +32,7 @@ struct Scene {
         own.Pic1.setPicture(design(s < 1 ? "table_small_green.png" : "table_large_green.png"));
         table::TableLinks links;
         links.PlayerCount = [] { return 3; };
+        links.Tricks = [this] { return tricks; };
         const table::SeatCardsRefs refs{&seats[0], &seats[1], &seats[2]};
         view = std::make_unique<table::TableView>(own.surface(), clock, s, refs, std::move(links));
         view->LayoutSeatPanels();
@@ -104,12 +105,11 @@ struct Scene {
             img.setWidth(80 * scale);
             img.setHeight(108 * scale);
             img.ZOrder(0);
-            view->ShownPlay[1][size_t(k)] = int16_t(k);
+            tricks.ShownPlay[1][size_t(k)] = int16_t(k);
         }
-        view->AnimatePlayedCards(5, 1);
-        view->ShownPlay[1][20] = 5;
+        view->AnimatePlayedCards(5, 1, {}, 0);
+        tricks.ShownPlay[1][20] = 5;
         seat.CardCount -= 5;
-        view->PlayedCount[0] = 5;
     }
 
     void ownTurn()
@@ -140,6 +140,7 @@ struct Scene {
     platform::TestClock clock;
     table::StandaloneSurface own;
     std::array<table::SeatCards, 3> seats{};
+    table::TrickRows tricks;
     std::unique_ptr<table::TableView> view;
 };
 
