@@ -88,6 +88,7 @@ public:
     void AnimatePlayedCards(int count, int seat, const std::array<flow::PlayedImage, 20>& played,
                             const flow::SeatRecord& rec, int playedCount) override;
     bool OwnCardRaised(int image) override { return t_.view().IsRaised(image); }
+    void LowerAllRaised(const flow::SeatRecord&) override { t_.view().LowerAllRaised(); }
     void HideOwnPrevTrick() override { t_.view().HideOwnPrevTrick(); }
     bool HandInValueOrder() override { return t_.view().SortMode != 0; }
     void SetSelectedCount(int n) override { t_.view().SelectedCount = static_cast<int16_t>(n); }

@@ -46,12 +46,7 @@ void Flow::TurnCountdownStep()
         }
         SeatRecord& own = Seats[0];
         if (Beat.LastPlayType != 0) {
-            const double handTop = table_->HandTop();
-            for (int i = 0; i < own.CardCount && i < 20; ++i) {
-                const int m = own.Slot[static_cast<size_t>(i)].Image;
-                if (m >= 0 && m < 20 && table_->CardRect(0, m).Top < handTop)
-                    table_->MoveCard(0, m, table_->CardRect(0, m).Left, handTop);
-            }
+            table_->LowerAllRaised(own);
             queuePass();
         } else if (own.CardCount > 0 && own.CardCount <= 20) {
             const int j = own.CardCount - 1;

@@ -199,12 +199,7 @@ void Flow::PassTurn()
     CanPlay = 0;
     for (int i = 0; i < 3; ++i)
         table_->HideActionButton(i, false);
-    const double handTop = table_->HandTop();
-    for (int i = 0; i < Seats[0].CardCount && i < 20; ++i) {
-        const int m = Seats[0].Slot[static_cast<size_t>(i)].Image;
-        if (m >= 0 && m < 20 && table_->CardRect(0, m).Top < handTop)
-            table_->MoveCard(0, m, table_->CardRect(0, m).Left, handTop);
-    }
+    table_->LowerAllRaised(Seats[0]);
     if (MyTurn)
         queuePass();
     HideNotice();

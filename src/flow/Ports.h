@@ -89,6 +89,8 @@ public:
     virtual void AnimatePlayedCards(int /*count*/, int /*seat*/, const std::array<PlayedImage, 20>& /*played*/,
                                     const SeatRecord& /*seatRecord*/, int /*playedCount*/) {}
     virtual bool OwnCardRaised(int image) { return CardRect(0, image).Top < HandTop() - 5; }
+    // Every own card above HandTop set back to it.
+    virtual void LowerAllRaised(const SeatRecord& own);
     // While the previous trick is on view, the own seat's cards of it are
     // hidden and its count emptied (an own play takes their place).
     virtual void HideOwnPrevTrick() {}

@@ -31,10 +31,9 @@ void TableView::resetTurnButtons()
 
 void TableView::passTurn()
 {
+    // The flow stops the clock, lowers the raised cards and queues the pass.
     if (links.PassTurn)
         links.PassTurn();
-    HideTurnClock();
-    LowerAllRaised();
     SelectedCount = 0;
     resetTurnButtons();
 }

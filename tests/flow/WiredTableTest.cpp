@@ -101,14 +101,19 @@ TEST_F(Wired, PassThenThePreviousTrickForThreeSeconds)
     ASSERT_EQ(f.fl().MyTurn, -1);
     EXPECT_EQ(v.SelectedCount, 1);
 
+    const int raised = f.fl().Seats[0].Slot[3].Image;
+    v.cardImage0_MouseDown(raised, 1, 0, 0, 0);
+    ASSERT_TRUE(v.IsRaised(raised));
     v.Operation.Click(2);   // Pass
+    EXPECT_FALSE(v.IsRaised(raised));
     ASSERT_EQ(queuedOf(7), 1);
     const protocol::Frame pass = f.queued().back();
     EXPECT_EQ(pass[3], 7);
     EXPECT_EQ(pass[6], 1);
     EXPECT_EQ(pass[15], 1);
     EXPECT_EQ(f.fl().CanPlay, 0);
-    EXPECT_FALSE(v.Operation[2].Visible() || v.Number.Visible());
+    EXPECT_FALSE(v.Operation[2].Visible() || v.Number.Visible() || v.Time_Img.Visible());
+    EXPECT_EQ(v.SelectedCount, 0);
 
     f.dispatch(Report(2, 4, false, 1, {Card(7, 1, 32)}));   // the left seat again
     ASSERT_TRUE(v.cardImage1[1].Visible());

@@ -104,7 +104,6 @@ TEST(ActionButtons, HintWithoutCandidatePassesAtOnce)
     EXPECT_FALSE(rig.canPlay);
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(rig.view->Operation[i].Visible() || rig.view->Operation[i].Enabled());
-    EXPECT_TRUE(rig.raisedRanks().empty());
     EXPECT_EQ(rig.view->SelectedCount, 0);
     EXPECT_EQ(rig.sounds, (QStringList{"/fx/sys020.wav", "/fx/sys110.wav"}));   // no pass sound
 }
@@ -167,8 +166,6 @@ TEST(ActionButtons, PassGoesToTheFlowAndResetsTheRow)
     rig.view->Operation_Click(2);
     EXPECT_EQ(rig.passes, 1);
     EXPECT_FALSE(rig.view->Operation[0].Visible());
-    EXPECT_FALSE(rig.view->Number.Visible() || rig.view->Time_Img.Visible());
-    EXPECT_TRUE(rig.raisedRanks().empty());
     EXPECT_EQ(rig.view->SelectedCount, 0);
 }
 
