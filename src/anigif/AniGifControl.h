@@ -7,6 +7,7 @@
 #include "anigif/PropertyBag.h"
 #include "anigif/core/AniGifEngine.h"
 #include "platform/Clock.h"
+#include "platform/WebGet.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -65,7 +66,7 @@ public:
 
     bool LoadAnimatedGIF_File(const QString& fileName);
     // A download larger than this is stopped and fails.
-    static constexpr qint64 MaxRemoteBytes = 8 * 1024 * 1024;
+    static constexpr qint64 MaxRemoteBytes = platform::MaxPictureBytes;
     void LoadAnimatedGIF_Remote(const QString& remotePath);
     bool LoadAnimatedGIF_Array(const std::vector<uint8_t>& bytes);
     bool LoadAnimatedGIF_Array(const QByteArray& bytes);

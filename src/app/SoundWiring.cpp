@@ -13,18 +13,20 @@ void WireSound(Client& client)
     snd.ownAccountId = [&client] { return client.flow().Seats[0].AccountId; };
     snd.ownSeatBit = [&client] { return client.flow().Seats[0].SeatBit; };
     snd.gameInProgress = [&client] { return client.flow().GameInProgress != 0; };
-    // The table's hidden boxes hold the four backgrounds: large green in
-    // Pic3, large blue in Pic5, small green in Pic2, small blue in Pic4.
-    snd.Table.ShowBackground = [&client](sound::TableBackground b) {
-        table::Table& t = client.table();
-        const platform::PictureBox& from = b == sound::TableBackground::LargeGreen  ? t.Pic3
-                                           : b == sound::TableBackground::LargeBlue ? t.Pic5
-                                           : b == sound::TableBackground::SmallGreen ? t.Pic2
-                                                                                     : t.Pic4;
-        t.Pic1.setPicture(QPixmap());
-        t.Pic1.setPicture(from.Picture());
-        t.Pic1.ZOrder(1);
+
+    // The colour switch re-skins the table's controls; the bubble index is the flow's.
+    sound::TableSkin& t = snd.Table;
+    t.ShowBackground = [&client](sound::TableBackground b) {
+        using B = sound::TableBackground;
+        client.table().ShowBackground(b == B::LargeGreen || b == B::LargeBlue, b == B::LargeBlue || b == B::SmallBlue);
     };
+    t.SetLocationTop = [&client](double top) { client.table().view().SetLocationTop(top); };
+    t.WarningVisible = [&client](int light) { return client.table().view().WarningVisible(light); };
+    t.RestartWarning = [&client](int light, const QByteArray& gif) { client.table().view().RestartWarning(light, gif); };
+    t.BubbleVisible = [&client](int seat) { return client.table().view().BubbleVisible(seat); };
+    t.SetBubblePicture = [&client](int seat, const QPixmap& p) { client.table().view().SetBubblePicture(seat, p); };
+    t.BubbleIndex = [&client] { return int(client.flow().BubbleIndex); };
+    t.SetBubbleIndex = [&client](int index) { client.flow().onBubbleRecoloured(int16_t(index)); };
 }
 
 } // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 // Hands the sound subsystem what it reaches of the game flow and the table:
-// the own seat, the hand in progress and the table's background.
+// the own seat, the hand in progress, and the table's controls that the
+// colour switch re-skins.
 
 namespace app {
 

@@ -64,6 +64,8 @@ public:
     void onSessionCleared();
     void onTableRestored();
     void onLeaveAfterGame() { LeaveAfterGame = -1; }
+    // The colour switch moved the bubble on view into the other colour's half.
+    void onBubbleRecoloured(int16_t index) { BubbleIndex = index; }
 
     // ---- the tick's slots 6 and 7 ----
     void TurnCountdownStep();

@@ -7,7 +7,11 @@ namespace platform {
 
 bool IsWebAddress(const QString& url)
 {
-    const QUrl u(url, QUrl::StrictMode);
+    return IsWebAddress(QUrl(url, QUrl::StrictMode));
+}
+
+bool IsWebAddress(const QUrl& u)
+{
     const QString scheme = u.scheme().toLower();
     return u.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
            && !u.host().isEmpty();

@@ -2,6 +2,7 @@
 // The system's web browser.
 
 #include <QString>
+#include <QUrl>
 
 namespace platform {
 
@@ -11,5 +12,6 @@ bool OpenInBrowser(const QString& url);
 
 // True for an absolute http or https address with a host.
 bool IsWebAddress(const QString& url);
+bool IsWebAddress(const QUrl& url);
 
 } // namespace platform

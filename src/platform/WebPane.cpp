@@ -1,6 +1,8 @@
 #include "WebPane.h"
 
 #include "Browser.h"
+#include "WebGet.h"
+#include "WebPictures.h"
 #include "platform/core/Gbk.h"
 
 #include <QContextMenuEvent>
@@ -14,8 +16,9 @@
 
 namespace platform {
 
-// The browser widget: no context menu, and no resource of a page is read,
-// least of all a local file an untrusted page names.
+// The browser widget: no context menu, and no resource of a page is read
+// here, least of all a local file an untrusted page names; pictures are
+// fetched apart and added to the document.
 class WebPaneView : public QTextBrowser {
 public:
     explicit WebPaneView(WebPane* pane) : pane_(pane)
@@ -25,8 +28,14 @@ public:
         setFrameShape(QFrame::NoFrame);
     }
     // An empty answer, not a missing one: the document would go and read
-    // the file itself.
-    QVariant loadResource(int, const QUrl&) override { return QVariant(QByteArray()); }
+    // the file itself. A picture must even be a real one, or the document
+    // tries the name as a local file.
+    QVariant loadResource(int type, const QUrl&) override
+    {
+        if (type == QTextDocument::ImageResource)
+            return WebPictures::placeholder();
+        return QVariant(QByteArray());
+    }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* e) override
@@ -89,7 +98,8 @@ WebPane::WebPane(Container& parent)
     : Control(&parent, new WebPaneView(this)),
       browser_(static_cast<QTextBrowser*>(widget())),
       net_(std::make_unique<QNetworkAccessManager>()),
-      io_([this] { return reply_ != nullptr; })
+      pictures_(std::make_unique<WebPictures>(*net_, timeoutMs_)),
+      io_([this] { return reply_ != nullptr || pictures_->inFlight(); })
 {
     QObject::connect(browser_, &QTextBrowser::anchorClicked, browser_, [this](const QUrl& link) {
         // A link replaces the page in the pane, as in a browser.
@@ -115,6 +125,13 @@ WebPane::~WebPane()
 {
     *alive_ = false;
     dropReply();
+    pictures_->drop();
+}
+
+void WebPane::setTimeoutMs(int ms)
+{
+    timeoutMs_ = ms;
+    pictures_->setTimeoutMs(ms);
 }
 
 void WebPane::Navigate(const QString& url)
@@ -122,6 +139,7 @@ void WebPane::Navigate(const QString& url)
     ++generation_;
     location_ = url;
     dropReply();
+    pictures_->drop();
     if (!IsWebAddress(url)) {
         // Refused like a browser refuses a scheme it cannot load.
         const uint64_t gen = generation_;
@@ -132,11 +150,7 @@ void WebPane::Navigate(const QString& url)
         });
         return;
     }
-    QNetworkRequest req{QUrl(url, QUrl::StrictMode)};
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                     QNetworkRequest::NoLessSafeRedirectPolicy);
-    req.setTransferTimeout(timeoutMs_);
-    QNetworkReply* r = net_->get(req);
+    QNetworkReply* r = WebGet(*net_, QUrl(url, QUrl::StrictMode), timeoutMs_);
     reply_ = r;
     QObject::connect(r, &QNetworkReply::finished, browser_, [this, r, url] { finished(r, url); });
 }
@@ -163,6 +177,7 @@ void WebPane::finished(QNetworkReply* r, const QString& url)
     browser_->document()->setBaseUrl(doc->url);
     browser_->setHtml(doc->html);
     document_ = std::move(doc);
+    pictures_->load(browser_->document());
 
     std::weak_ptr<bool> alive = alive_;
     const uint64_t gen = generation_;

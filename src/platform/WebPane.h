@@ -1,7 +1,7 @@
 #pragma once
 // A web pane on the table: loads an http(s) page and shows it, with the
-// browser control's events (through RunEvent). The pane runs no script and reads no local file;
-// the pictures of a page are not fetched.
+// browser control's events (through RunEvent). The pane runs no script and
+// reads no local file; the page's pictures come over http(s) after its text.
 
 #include "platform/Clock.h"
 #include "platform/Control.h"
@@ -17,6 +17,8 @@ class QNetworkReply;
 class QTextBrowser;
 
 namespace platform {
+
+class WebPictures;
 
 // The page the pane shows.
 struct WebDocument {
@@ -50,8 +52,8 @@ public:
     // The last address given to Navigate.
     QString LocationURL() const { return location_; }
 
-    // Longest a load may go without data (real milliseconds).
-    void setTimeoutMs(int ms) { timeoutMs_ = ms; }
+    // Longest a load or a picture may go without data (real milliseconds).
+    void setTimeoutMs(int ms);
 
     std::function<void(const QString& url)> DocumentComplete;
     std::function<void()> DownloadComplete;
@@ -67,14 +69,15 @@ private:
     void contextMenuAsked();
 
     QTextBrowser* browser_;
+    int timeoutMs_ = 30000;
     std::unique_ptr<QNetworkAccessManager> net_;
     QNetworkReply* reply_ = nullptr;
+    std::unique_ptr<WebPictures> pictures_;
     std::unique_ptr<WebDocument> document_;
     QString location_;
-    int timeoutMs_ = 30000;
     uint64_t generation_ = 0;   // tells a current load from a dropped one
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    RealIoWatch io_;   // a load on its way is real I/O in flight
+    RealIoWatch io_;   // a load or picture on its way is real I/O in flight
 };
 
 } // namespace platform

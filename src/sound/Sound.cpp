@@ -1,10 +1,10 @@
 #include "sound/Sound.h"
 
+#include "protocol/ChatFrame.h"
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
 #include "sound/FrmDialect.h"
 #include "sound/SoundNames.h"
-#include "sound/VoiceNotice.h"
 #include "sound/VosSet.h"
 
 namespace sound {
@@ -71,7 +71,7 @@ void Sound::PlayCombinationSound(int type, int cardCount, bool ownSeat)
 
 void Sound::announceDialect(uint32_t code)
 {
-    protocol::Frame f = PackVoiceCodeNotice(ownSeatBit ? ownSeatBit() : 0, code);
+    protocol::Frame f = protocol::EncodeVoiceCodeNotice({ownSeatBit ? ownSeatBit() : uint8_t(0), code});
     shell_.DialectChanged = -1;   // the queue sends the frame as built and clears it
     shell_.SendCommand(f);
 }

@@ -18,9 +18,9 @@ Table::Table(shell::Host& host, shell::Shell& shell)
     for (auto* pic : {&Pic2, &Pic3, &Pic4, &Pic5})
         pic->setVisible(false);   // backgrounds only, never shown
     Pic2.setPicture(shell::DesignPicture("table_small_green.png"));
-    Pic3.setPicture(shell::DesignPicture("table_large_green.png"));
+    Pic3.setPicture(shell::DesignPicture("table_large_blue.png"));
     Pic4.setPicture(shell::DesignPicture("table_small_blue.png"));
-    Pic5.setPicture(shell::DesignPicture("table_large_blue.png"));
+    Pic5.setPicture(shell::DesignPicture("table_large_green.png"));
     Pic1.setPicture(shell::DesignPicture("table_large_green.png"));
     Pic1.setScaleMode(platform::Scale::Pixel);
     for (size_t i = 0; i < 2; ++i) {
@@ -57,6 +57,14 @@ void Table::applyDesign()
         box->setFontSize(form.SysmsgFontSize);
     Location.setFontSize(form.LocationFontSize);
     Location.setCaption(form.LocationCaption);
+}
+
+void Table::ShowBackground(bool large, bool blue)
+{
+    const platform::PictureBox& from = large ? (blue ? Pic3 : Pic5) : (blue ? Pic4 : Pic2);
+    Pic1.setPicture(QPixmap());
+    Pic1.setPicture(from.Picture());
+    Pic1.ZOrder(1);
 }
 
 void Table::connect(SeatCardsRefs seats, TableLinks links)

@@ -33,6 +33,10 @@ public:
 
     // Places the table picture and its texts as the start-up laid them out.
     void applyDesign();
+    // Pic1 gets a copy of the background for the scale and cloth colour and
+    // goes to the back: Pic5 large green, Pic3 large blue, Pic2 small green,
+    // Pic4 small blue.
+    void ShowBackground(bool large, bool blue);
 
     // ---- the table's controls and procedures ----
     // The seat records it shows and what it asks of the other subsystems;

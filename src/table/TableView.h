@@ -132,7 +132,7 @@ public:
     void ShowContinuePicture();     // AnNiu(2) gets the Continue face
     void HideTurnClock();           // Time_Img and Number hidden
     void HideBubble(int seat);      // Speak(seat) hidden
-    // The own hand, then the location plate and the phrase buttons, in front.
+    // The location plate and the phrase buttons, in front.
     void BringPlatesToFront();
     void BringPhraseButtonsToFront();
 
@@ -145,6 +145,16 @@ public:
     void UnrollIntro();
     QString IntroTickerText() const { return GifPlayer->outCaption(); }
     void StopIntroTicker() { GifPlayer->setTimerEnable(false); }
+
+    // ---- the cloth colour of the opponents' controls ----
+    // Waring(light), light 0 the left and 1 the right opponent's.
+    bool WarningVisible(int light) const;
+    // Hidden, cleared, shown in front and loaded with the GIF, looping for ever.
+    void RestartWarning(int light, const QByteArray& gif);
+    // Speak(seat) of an opponent, seat 1 or 2; a null picture empties it.
+    bool BubbleVisible(int seat) const;
+    void SetBubblePicture(int seat, const QPixmap& picture);
+    void SetLocationTop(double top);   // imgLocation, in Pic1's pixels
     // The table's part of ResetSession: the tip box hidden, the phrase
     // buttons' flags cleared (their pictures stay), the Ready button latched.
     void onSessionReset();

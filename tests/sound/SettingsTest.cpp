@@ -1,7 +1,8 @@
 // The settings dialog: every row acts at once, Cancel takes the marked rows
 // back, OK keeps them.
 #include "SoundRig.h"
-#include "TableFixture.h"
+#include "platform/Pictures.h"
+#include "table/Table.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@ struct Settings : ::testing::Test {
     {
         ASSERT_TRUE(s.start());
         s.rig.form().setMinimized(false);
-        table.wire(s.snd().Table);
         s.rec->ClearPlays();
     }
     VosSet& dlg() { return s.snd().vosSet(); }
@@ -25,8 +25,13 @@ struct Settings : ::testing::Test {
         auto st = s.mainState();
         return st && st->playing && st->looping && st->file == s.folders().SoundFiles[1];
     }
+    // The table picture against a designed background.
+    bool tableShows(const char* background)
+    {
+        return s.rig.client->table().Pic1.Picture().toImage()
+            == QPixmap(QStringLiteral(":/design/") + background).toImage();
+    }
     SoundRig s;
-    TableFixture table{s.rig.clock};
 };
 
 } // namespace
@@ -41,6 +46,8 @@ TEST_F(Settings, LoadsWithTheButtonsOfWhatAPressWouldDo)
     EXPECT_EQ(dlg().pictureOf(VosSet::MusicRow), VosSet::PicSwitchOff);
     EXPECT_EQ(dlg().pictureOf(VosSet::EffectsRow), VosSet::PicSwitchOff);
     EXPECT_EQ(dlg().pictureOf(VosSet::ColourRow), VosSet::PicMakeBlue);   // the green table's next colour
+    EXPECT_EQ(dlg().Command2[VosSet::ColourRow].Picture().toImage(),
+              platform::LoadStillPicture(VosSet::PicMakeBlue).value_or(QPixmap()).toImage());
     const double tops[] = {56, 101, 149, 197};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(dlg().Command2[i].Top(), tops[i]);
@@ -103,10 +110,10 @@ TEST_F(Settings, ColourThenCancelIsGreenAgain)
     press(VosSet::ColourRow);
     EXPECT_EQ(s.snd().TableTheme, -1);
     EXPECT_EQ(dlg().pictureOf(VosSet::ColourRow), VosSet::PicMakeGreen);
-    EXPECT_EQ(table.shown, sound::TableBackground::LargeBlue);
+    EXPECT_TRUE(tableShows("table_large_blue.png"));
     dlg().Command1Click(1);
     EXPECT_EQ(s.snd().TableTheme, 0);
-    EXPECT_EQ(table.shown, sound::TableBackground::LargeGreen);
+    EXPECT_TRUE(tableShows("table_large_green.png"));
     EXPECT_EQ(dlg().pictureOf(VosSet::ColourRow), VosSet::PicMakeBlue);
 }
 

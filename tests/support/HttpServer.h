@@ -1,9 +1,10 @@
 #pragma once
 // A small HTTP server on loopback for the tests: one answer per path, then
-// close.
+// close. A held answer waits for release().
 
 #include <QHostAddress>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -23,6 +25,8 @@ public:
         QByteArray body;
         bool silent = false;     // never answers
         bool noLength = false;   // no Content-Length: the body ends at the close
+        QByteArray headers{};    // more header lines, each ending in \r\n
+        bool held = false;       // kept until release()
     };
 
     HttpServer()
@@ -42,6 +46,19 @@ public:
     std::map<QByteArray, Answer> answers;
     std::vector<QByteArray> requested;
 
+    // True while the client of the i-th held answer is still connected.
+    bool waiting(size_t i) const
+    {
+        return i < held_.size() && held_[i].first
+               && held_[i].first->state() == QAbstractSocket::ConnectedState;
+    }
+    // Sends the i-th held answer if its client is still there.
+    void release(size_t i)
+    {
+        if (waiting(i))
+            respond(held_[i].first, held_[i].second);
+    }
+
 private:
     void serve(QTcpSocket* s)
     {
@@ -56,16 +73,25 @@ private:
         Answer a = it != answers.end() ? it->second : Answer{404, "text/html", "<p>none</p>"};
         if (a.silent)
             return;
+        if (a.held) {
+            held_.emplace_back(s, a);
+            return;
+        }
+        respond(s, a);
+    }
+    void respond(QTcpSocket* s, const Answer& a)
+    {
         QByteArray out = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\nContent-Type: " + a.contentType;
         if (!a.noLength)
             out += "\r\nContent-Length: " + QByteArray::number(a.body.size());
-        out += "\r\nConnection: close\r\n\r\n" + a.body;
+        out += "\r\nConnection: close\r\n" + a.headers + "\r\n" + a.body;
         s->write(out);
         s->disconnectFromHost();
     }
 
     QTcpServer server_;
     std::map<QTcpSocket*, QByteArray> pending_;
+    std::vector<std::pair<QPointer<QTcpSocket>, Answer>> held_;
 };
 
 } // namespace testsupport

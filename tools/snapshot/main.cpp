@@ -1,9 +1,14 @@
 // Renders the table window offscreen at both scales: a dealt hand, three
 // seated players, a play of the left-hand seat on the table and the turn
 // clock at the own seat. Writes table_large.png and table_small.png into
-// the folder given (the current folder without one).
+// the folder given (the current folder without one). With --blue the table
+// has the blue cloth and shows the right-hand seat's pass bubble and warning
+// light, the pictures that carry the cloth colour, in table_blue_large.png
+// and table_blue_small.png.
 
 #include "platform/Clock.h"
+#include "platform/Pictures.h"
+#include "platform/Resources.h"
 #include "table/Layout.h"
 #include "table/StandaloneSurface.h"
 #include "table/TableView.h"
@@ -27,9 +32,9 @@ QPixmap design(const QString& name)
 }
 
 struct Scene {
-    explicit Scene(float s) : scale(s), own(s)
+    Scene(float s, bool blueCloth) : scale(s), blue(blueCloth), own(s)
     {
-        own.Pic1.setPicture(design(s < 1 ? "table_small_green.png" : "table_large_green.png"));
+        own.Pic1.setPicture(design(QStringLiteral("table_%1_%2.png").arg(s < 1 ? "small" : "large", blue ? "blue" : "green")));
         table::TableLinks links;
         links.PlayerCount = [] { return 3; };
         links.Tricks = [this] { return tricks; };
@@ -112,6 +117,16 @@ struct Scene {
         seat.CardCount -= 5;
     }
 
+    // The bubble and the light carry the cloth's colour.
+    void rightSeatPassedAndLow()
+    {
+        const int light = (scale < 1 ? 857 : 853) + (blue ? 2 : 0);
+        view->RestartWarning(1, platform::ResourceData(light).value_or(QByteArray()));
+        view->SetBubblePicture(2, platform::LoadStillPicture(860 + 7 + (blue ? 8 : 0)).value_or(QPixmap()));
+        view->Speak[2].ZOrder(0);
+        view->Speak[2].setVisible(true);
+    }
+
     void ownTurn()
     {
         const bool small = scale < 1;
@@ -137,6 +152,7 @@ struct Scene {
     }
 
     float scale;
+    bool blue;
     platform::TestClock clock;
     table::StandaloneSurface own;
     std::array<table::SeatCards, 3> seats{};
@@ -150,17 +166,21 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
+    const bool blue = argc > 1 && QLatin1String(argv[1]) == QLatin1String("--blue");
+    const int folderArg = blue ? 2 : 1;
+    const QDir out(argc > folderArg ? QString::fromLocal8Bit(argv[folderArg]) : QDir::currentPath());
     int failures = 0;
-    for (auto [scale, name] : {std::pair{1.0f, "table_large.png"}, std::pair{table::SmallScale, "table_small.png"}}) {
-        Scene scene(scale);
+    for (auto [scale, size] : {std::pair{1.0f, "large"}, std::pair{table::SmallScale, "small"}}) {
+        Scene scene(scale, blue);
         scene.own.form.Show();
         scene.seatPlayers();
         scene.dealOpponents();
         scene.dealOwnHand();
         scene.leftSeatPlays();
+        if (blue)
+            scene.rightSeatPassedAndLow();
         scene.ownTurn();
-        const QString path = out.filePath(QLatin1String(name));
+        const QString path = out.filePath(QStringLiteral("table_%1%2.png").arg(blue ? "blue_" : "", size));
         if (!scene.save(path)) {
             std::fprintf(stderr, "snapshot: cannot write %s\n", qPrintable(path));
             ++failures;
