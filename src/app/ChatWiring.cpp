@@ -72,10 +72,7 @@ std::unique_ptr<chat::Chat> MakeChat(Client& client)
         const int seat = rules::BitIndex(static_cast<int16_t>(bit & 15));
         return ((seat - own) % n + n) % n;
     };
-    l.setVoiceCode = [&client](int seat, const QString& code) {
-        if (seat >= 0 && seat <= 2)
-            client.flow().PlayerInfo[static_cast<size_t>(seat)].VoiceCode = code;
-    };
+    l.setVoiceCode = [&client](int seat, const QString& code) { client.flow().SetVoiceCode(seat, code); };
     l.loggedIn = [&sh] { return sh.LoggedIn != 0; };
     l.spectator = [&sh] { return sh.SpectatorMode != 0; };
     l.playerCount = [&client] { return int(client.flow().PlayerCount); };

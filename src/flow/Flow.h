@@ -66,6 +66,12 @@ public:
     void onLeaveAfterGame() { LeaveAfterGame = -1; }
     // The colour switch moved the bubble on view into the other colour's half.
     void onBubbleRecoloured(int16_t index) { BubbleIndex = index; }
+    // A seat's dialect voice as its chat notice names it; seats 0..2 only.
+    void SetVoiceCode(int seat, const QString& code)
+    {
+        if (seat >= 0 && seat <= 2)
+            PlayerInfo[static_cast<size_t>(seat)].VoiceCode = code;
+    }
 
     // ---- the tick's slots 6 and 7 ----
     void TurnCountdownStep();
