@@ -91,7 +91,7 @@ public:
     void LowerAllRaised(const flow::SeatRecord&) override { t_.view().LowerAllRaised(); }
     void HideOwnPrevTrick() override { t_.view().HideOwnPrevTrick(); }
     bool HandInValueOrder() override { return t_.view().SortMode != 0; }
-    void SetSelectedCount(int n) override { t_.view().SelectedCount = static_cast<int16_t>(n); }
+    void SetSelectedCount(int n) override { t_.view().SetSelectedCount(static_cast<int16_t>(n)); }
     void StartTurnHints() override { t_.view().StartTurnHints(); }
     bool UcDiZhuVisible() override { return t_.view().UcDiZhu.Visible(); }
     void ShowBubble(int seat, int gifId) override;

@@ -179,9 +179,7 @@ void FlowTable::SortHandByGroups(flow::SeatRecord&, int count, bool wildApart)
 
 void FlowTable::RemovePlayedCards(flow::SeatRecord&, const std::array<int16_t, 20>& flags, int16_t centre)
 {
-    std::array<int16_t, 20> copy = flags;
-    t_.view().HandCentreX = centre;
-    t_.view().RemovePlayedCards(copy);
+    t_.view().RemovePlayedCards(flags, centre);
 }
 
 void FlowTable::AnimatePlayedCards(int count, int seat, const std::array<flow::PlayedImage, 20>& played,

@@ -78,6 +78,7 @@ public:
     int16_t IsOwnHandImage(int imageIndex) const;
     void SortAndShowCards(int seat, int count, bool wildApart, int first);
     void SortHandByGroups(int seat, int count, bool wildApart);
+    void SetSelectedCount(int16_t n) { SelectedCount = n; }
 
     // ---- raising, lowering, removing ----
     void cardImage0_MouseDown(int index, int button, int shift, double x, double y);
@@ -86,7 +87,8 @@ public:
     void bombPlayer_MouseDown(int button, int shift, double x, double y);
     // The pointer left the hand: the lifted card drops back.
     void DropHoverCard();
-    void RemovePlayedCards(std::array<int16_t, 20>& flags);
+    // centreX: where the deal put the middle card, for the one re-centring.
+    void RemovePlayedCards(const std::array<int16_t, 20>& flags, double centreX);
     // A hand card counts as raised above HandTop - 5.
     bool IsRaised(int imageIndex) const;
 
@@ -184,7 +186,6 @@ public:
     int16_t HandTop = 0, HandHoverTop = 0;
     int16_t SelectedCount = 0;
     int16_t HoverRaisedCard = -1, LastClickedCard = -1;
-    double HandCentreX = 0;
     int16_t HandRecentred = 0, HandRecentredCount = 0;
     int16_t CardMoveDown = 0, CardMoveLeft = 0, CardMoveRight = 0;
     std::array<int16_t, 9> ToolbarLatched{};

@@ -68,7 +68,14 @@ struct TableShown : flow::TablePort {
     static std::string n(double v) { return std::to_string(static_cast<long long>(std::llround(v))); }
 
     double HandTop() override { return handTop; }
-    void ResetTable() override { note("ResetTable"); }
+    // The client's own table resets too: it sets the seats' anchors.
+    std::function<void()> reset;
+    void ResetTable() override
+    {
+        note("ResetTable");
+        if (reset)
+            reset();
+    }
     void SetReadySignPicture(int s, int id) override { readyPicture[s] = id; }
     void ShowReadySign(int s) override { note("ShowReady " + std::to_string(s)); }
     void HideReadySign(int s) override { note("HideReady " + std::to_string(s)); }
@@ -230,6 +237,7 @@ struct FlowRig {
         fl().setBoardsPort(&boards);
         fl().setRandom([](int) { return 0; });
         table.bossKey = [this] { rig.client->table().view().Pic1_KeyDown(112, 0); };
+        table.reset = [this] { rig.client->table().ResetTable(); };
         rig.sh().LoggedIn = -1;
         rig.sh().allOff();
         rig.sh().TimerBong.setEnabled(false);

@@ -69,7 +69,7 @@ struct TableRig {
             view->ShowCardFace(0, int(i), table::CardPictureIndex(cards[i]));
         }
         if (cards.size() > 8)
-            view->HandCentreX = std::trunc(view->cardImage0[8].Left());
+            handCentreX = std::trunc(view->cardImage0[8].Left());
         view->SortAndShowCards(0, int(cards.size()), false, 0);
     }
     platform::Image& own(int slot) { return view->cardImage0[seats[0].Slot[size_t(slot)].Image]; }
@@ -94,6 +94,7 @@ struct TableRig {
     int playerCount = 3;
     uint8_t ownSeatBit = 0;
     int32_t wealth = 0;
+    double handCentreX = 0;   // where the deal put the middle card, as the flow keeps it
     rules::PlayToBeat last;
     int timeoutClears = 0, autoPlayClears = 0, plays = 0, passes = 0;
     int minimises = 0, hallRestores = 0;

@@ -80,7 +80,6 @@ struct Scene {
             img.setLeft(table::DealtCardLeft(own.PlayAnchorX, 16, i, img.Width(), scale));
             img.setVisible(true);
         }
-        view->HandCentreX = std::trunc(view->cardImage0[8].Left());
         view->SortAndShowCards(0, 16, false, 0);
         // One card chosen for the next move.
         view->cardImage0_MouseDown(own.Slot[5].Image, 1, 0, 0, 0);
