@@ -302,4 +302,19 @@ inline int32_t Card(int rank, int suit, int id, bool wild = false)
     return rules::MakeCard(rank, suit, wild, id);
 }
 
+// A settlement of the three seats (own bit 1), the left seat's two cards revealed.
+inline protocol::Settlement SettlementSheet(bool ownWins)
+{
+    protocol::Settlement s;
+    s.RoomMultiplier = 5;
+    s.CoinRoom = true;
+    s.RevealSeatA = 2;
+    s.RevealSeatB = 4;
+    s.RevealA = {Card(3, 1, 60), rules::MakeCard(7, 2, true, 61)};
+    s.TaxPercent = 5;
+    s.Rows = {{1, false, true, ownWins, 30, 25, 12}, {2, true, false, !ownWins, 10, 10, 0}, {4, false, false, false, 20, 15, 41}};
+    s.PigeonTaskMult = 2;
+    return s;
+}
+
 } // namespace testsupport

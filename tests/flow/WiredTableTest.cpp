@@ -156,3 +156,22 @@ TEST_F(Wired, TheSendButtonSendsChatsLine)
     EXPECT_EQ(platform::FromGbk(gbk.data(), gbk.size()), f.fl().PlayerInfo[0].Nickname + u("说道： 大家好"));
     EXPECT_TRUE(v.Chat.Text().isEmpty());
 }
+
+TEST_F(Wired, AfterTheSettlementTheAutomaticReadyShowsContinueOnce)
+{
+    f.seatThree();
+    table::TableView& v = view();
+    f.dispatch(protocol::EncodeDeal(Hand()));
+    f.dispatch(protocol::EncodeSettlement(SettlementSheet(true)));
+    ASSERT_EQ(f.fl().GameInProgress, 0);
+    EXPECT_EQ(v.ToolbarLatched[2], 0);   // one click would be taken now
+    v.ShowStartPicture();   // so the countdown has to put Continue up itself
+    const int before = queuedOf(16);
+    f.seconds(16);   // nobody clicks: the restart countdown runs out
+    EXPECT_EQ(queuedOf(16), before + 1);
+    EXPECT_TRUE(shows(v.AnNiu[2], 6));
+    EXPECT_EQ(v.ToolbarLatched[2], -1);
+    EXPECT_EQ(f.fl().TableReset, -1);
+    v.AnNiu.Click(2);   // too late for this hand
+    EXPECT_EQ(queuedOf(16), before + 1);
+}
