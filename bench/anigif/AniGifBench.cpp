@@ -1,17 +1,14 @@
-// Load-and-build of GIFs by the control's engine, beside giflib's decode of
-// the same bytes: a large animated GIF and every built-in picture.
-#include "anigif/core/Composite.h"
-#include "anigif/core/GifDecoder.h"
+// Decode and load-and-build of GIFs by the control's engine, beside giflib's
+// decode of the same bytes: a large animated GIF and the repository's real
+// GIFs, all together and file by file.
+#include "BenchGifs.h"
+
 #include "anigif/core/GifEncoder.h"
 
 #include <benchmark/benchmark.h>
-#include "GiflibMemory.h"
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -60,56 +57,30 @@ Bytes largeAnimatedGif()
     return b;
 }
 
-std::vector<Bytes> builtInPictures()
-{
-    std::vector<Bytes> out;
-    std::error_code ec;
-    std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(TC_SOURCE_DIR) / "assets" / "gif", ec))
-        if (e.path().extension() == ".gif")
-            files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    for (const auto& f : files) {
-        std::ifstream in(f, std::ios::binary);
-        out.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    return out;
-}
-
 const Bytes& large()
 {
     static const Bytes b = largeAnimatedGif();
     return b;
 }
 
-const std::vector<Bytes>& builtIns()
+std::vector<Bytes> allRealGifs()
 {
-    static const std::vector<Bytes> b = builtInPictures();
+    std::vector<Bytes> out;
+    for (const auto& set : gifbench::realGifSets())
+        for (const auto& f : set.files)
+            out.push_back(f.bytes);
+    return out;
+}
+
+const std::vector<Bytes>& realGifs()
+{
+    static const std::vector<Bytes> b = allRealGifs();
     return b;
 }
 
-int32_t oursLoad(const Bytes& gif)
-{
-    anigif::HeadlessHost host;
-    anigif::AniGifEngine e(host);
-    e.Stretch = 4;
-    e.DelayAnimation = 0;   // every frame built during the load
-    e.GifBuffer = gif;
-    return e.LoadGIFBuffer();
-}
-
-int giflibDecode(const Bytes& gif)
-{
-    giftest::GiflibSource src{&gif, 0};
-    int err = 0;
-    GifFileType* g = giftest::GiflibOpen(src, &err);
-    if (!g)
-        return 0;
-    DGifSlurp(g);
-    int n = g->ImageCount;
-    DGifCloseFile(g, &err);
-    return n;
-}
+using gifbench::giflibDecode;
+using gifbench::oursDecode;
+using gifbench::oursLoad;
 
 void BM_LargeAnimated_OursLoadAndBuild(benchmark::State& state)
 {
@@ -121,7 +92,7 @@ void BM_LargeAnimated_OursLoadAndBuild(benchmark::State& state)
 void BM_LargeAnimated_OursDecodeOnly(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(anigif::DecodeGif(large().data(), large().size()));
+        benchmark::DoNotOptimize(oursDecode(large()));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(large().size()));
 }
 
@@ -132,17 +103,24 @@ void BM_LargeAnimated_Giflib(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(large().size()));
 }
 
-void BM_BuiltIns_OursLoadAndBuild(benchmark::State& state)
+void BM_RealGifs_OursLoadAndBuild(benchmark::State& state)
 {
     for (auto _ : state)
-        for (const auto& g : builtIns())
+        for (const auto& g : realGifs())
             benchmark::DoNotOptimize(oursLoad(g));
 }
 
-void BM_BuiltIns_Giflib(benchmark::State& state)
+void BM_RealGifs_OursDecodeOnly(benchmark::State& state)
 {
     for (auto _ : state)
-        for (const auto& g : builtIns())
+        for (const auto& g : realGifs())
+            benchmark::DoNotOptimize(oursDecode(g));
+}
+
+void BM_RealGifs_Giflib(benchmark::State& state)
+{
+    for (auto _ : state)
+        for (const auto& g : realGifs())
             benchmark::DoNotOptimize(giflibDecode(g));
 }
 
@@ -151,6 +129,31 @@ void BM_BuiltIns_Giflib(benchmark::State& state)
 BENCHMARK(BM_LargeAnimated_OursLoadAndBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeAnimated_OursDecodeOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeAnimated_Giflib)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuiltIns_OursLoadAndBuild)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuiltIns_Giflib)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK(BM_RealGifs_OursLoadAndBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealGifs_OursDecodeOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealGifs_Giflib)->Unit(benchmark::kMillisecond);
+
+// First the per-file ratios against giflib over the repository's GIFs
+// (--ratios-only stops there, --no-ratios skips them), then the benchmarks.
+int main(int argc, char** argv)
+{
+    bool ratios = true, rest = true;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--ratios-only") == 0)
+            rest = false;
+        else if (std::strcmp(argv[i], "--no-ratios") == 0)
+            ratios = false;
+        else
+            args.push_back(argv[i]);
+    }
+    if (ratios)
+        gifbench::reportRatios(gifbench::realGifSets());
+    if (!rest)
+        return 0;
+    int n = int(args.size());
+    benchmark::Initialize(&n, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

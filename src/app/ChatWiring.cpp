@@ -11,6 +11,7 @@
 #include "table/TableView.h"
 #include "chat/ChatLog.h"
 #include "chat/HeroBoard.h"
+#include "chat/InfoCard.h"
 #include "chat/QuickPhrases.h"
 #include "chat/ScoreBoard.h"
 
@@ -83,7 +84,7 @@ std::unique_ptr<chat::Chat> MakeChat(Client& client)
     l.playVoice = [&client](const QString& path, int channel) { client.sound().PlayVoice(path, channel); };
     l.ticker = &sh.Sysmsg;
     l.chatBox = &view.Chat;
-    l.chatButton = view.AnNiu.find(1);
+    l.chatButton = [&view] { return view.AnNiu.find(1); };
     l.toolbarGifId = [&view](int entry) {
         return int(table::PictureId(view.tables.ToolbarGifIds, entry).value_or(0));
     };
@@ -95,11 +96,11 @@ std::unique_ptr<chat::Chat> MakeChat(Client& client)
     view.Lbchat.Click = [&client, &chat] { client.host().entry([&] { chat.Lbchat_Click(); }); };
     view.imgword1.Click = [&client, &chat] { client.host().entry([&] { chat.imgword_Click(1); }); };
     view.imgword2.Click = [&client, &chat] { client.host().entry([&] { chat.imgword_Click(2); }); };
-    for (int i = 0; i < 3; ++i) {
-        if (platform::Image* tou = view.Tou.find(i)) {
-            tou->Click = [&client, &chat, i] { client.host().entry([&] { chat.Tou_Click(i); }); };
-        }
-    }
+    // Through the array: the opponents' portraits are loaded by the layout.
+    view.Tou.Click = [&client, &chat](int i) { client.host().entry([&] { chat.Tou_Click(i); }); };
+    view.Tou.MouseMove = [&client, &chat](int i, int, int, double, double) {
+        client.host().entry([&] { chat.Tou_MouseMove(i); });
+    };
     sh.registerStep(3, "chat blink", [&chat] { chat.ChatBlinkStep(); });
 
     // What the table's toolbar reaches of chat: the send button's line and
@@ -112,6 +113,7 @@ std::unique_ptr<chat::Chat> MakeChat(Client& client)
         case table::Popup::huifu: return chat.phrasesMade() && chat.phrases().Visible();
         case table::Popup::Score: return chat.score().form.Visible();
         case table::Popup::Hero: return chat.hero().Visible();
+        case table::Popup::Information: return chat.informationMade() && chat.information().Visible();
         case table::Popup::ChuPai: return client.flow().NoticeShown();
         case table::Popup::frmExit: return client.shell().form().dialogs.exitShown();
         case table::Popup::frmOtherExit: return client.shell().form().dialogs.otherExitShown();

@@ -117,6 +117,7 @@ public:
     Information& information();
     bool talkMade() const { return talk_ != nullptr; }
     bool phrasesMade() const { return phrases_ != nullptr; }
+    bool informationMade() const { return information_ != nullptr; }
 
     // ---- resets ----
     // At start-up: the chat line may send, no blink pending.

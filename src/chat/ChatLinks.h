@@ -77,9 +77,10 @@ struct ChatLinks {
     shell::Ticker* ticker = nullptr;
 
     // The table's controls: the chat line, the chat-log button and the
-    // picture id of a toolbar picture entry.
+    // picture id of a toolbar picture entry. The button is looked up when
+    // used: the table's layout makes it after chat is built.
     platform::TextBox* chatBox = nullptr;
-    platform::Image* chatButton = nullptr;
+    std::function<platform::Image*()> chatButton;
     std::function<int(int entry)> toolbarGifId;
 
     // Fills the score board's lists with hand n of the hand records file.

@@ -153,10 +153,11 @@ void Chat::quickPhrase(int sender, int list, int number)
 
 void Chat::setChatButtonPicture(int entry)
 {
-    if (!links_.chatButton || !links_.toolbarGifId)
+    platform::Image* button = links_.chatButton ? links_.chatButton() : nullptr;
+    if (!button || !links_.toolbarGifId)
         return;
     if (const auto picture = platform::LoadStillPicture(links_.toolbarGifId(entry)))
-        links_.chatButton->setPicture(*picture);
+        button->setPicture(*picture);
 }
 
 void Chat::ChatBlinkStep()

@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 
+#include "GifFiles.h"
 #include "GiflibMemory.h"
 
 #include <algorithm>
@@ -104,25 +105,9 @@ Bytes readFile(const std::string& path)
 
 std::vector<std::string> allGifFiles()
 {
-    namespace fs = std::filesystem;
-    std::vector<std::string> files;
-    auto scan = [&](const fs::path& dir, bool deep) {
-        std::error_code ec;
-        if (!fs::is_directory(dir, ec))
-            return;
-        auto take = [&](const fs::directory_entry& e) {
-            if (e.is_regular_file() && e.path().extension() == ".gif")
-                files.push_back(e.path().string());
-        };
-        if (deep)
-            for (const auto& e : fs::recursive_directory_iterator(dir, ec))
-                take(e);
-        else
-            for (const auto& e : fs::directory_iterator(dir, ec))
-                take(e);
-    };
-    scan(testsupport::testData("gif"), true);
-    scan(fs::path(TC_SOURCE_DIR) / "assets" / "gif", false);
+    std::vector<std::string> files = gifFilesIn(testsupport::testData("gif"), true);
+    for (auto& f : gifFilesIn(std::filesystem::path(TC_SOURCE_DIR) / "assets" / "gif", false))
+        files.push_back(std::move(f));
     std::sort(files.begin(), files.end());
     return files;
 }

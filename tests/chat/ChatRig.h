@@ -123,7 +123,7 @@ struct ChatRig {
         l.playVoice = [this](const QString& path, int channel) { voices.emplace_back(path, channel); };
         l.chatBox = &chatBox;
         l.ticker = &ticker;
-        l.chatButton = &chatButton;
+        l.chatButton = [this] { return &chatButton; };
         l.toolbarGifId = [](int entry) { return 150 + entry; };
         l.loadRoundRecord = [this](int n) {
             loadedHands.push_back(n);

@@ -66,6 +66,35 @@ TEST_F(Loopback, ChatGoesPublicToAllPrivateToTargetAndSenderVoiceNoticesToTheOth
     EXPECT_EQ(protocol::DecodePlayerRecord(w2->all(protocol::CmdPlayerInfo)[1])->DialectCode, 27u);
 }
 
+TEST_F(Loopback, SystemTextsGoToTheChosenClientsThatHaveTheirRecords)
+{
+    start();
+    auto a = join("p1", "k1");   // session 1
+    auto b = join("p2", "k2");   // session 2
+    TestClient idle(server->port());   // linked, never logged in
+    ASSERT_TRUE(server->command(QString::fromUtf8("system *   欢迎  光临")));
+    ASSERT_TRUE(server->command("system 2 only b"));
+    EXPECT_FALSE(server->command("system *"));
+    Settle();
+    const std::string welcome = Text("欢迎  光临");
+    for (TestClient* c : {a.get(), b.get()}) {
+        const std::vector<Frame> chat = c->all(protocol::CmdChat);
+        ASSERT_GE(chat.size(), 1u);
+        EXPECT_EQ(chat[0].seat(), 0);
+        EXPECT_EQ(chat[0].text(16, 200), welcome);
+        EXPECT_EQ((std::array<uint8_t, 2>{chat[0][260], chat[0][261]}), c->session);
+    }
+    EXPECT_EQ(ChatTexts(*a).size(), 1u);
+    EXPECT_EQ(ChatTexts(*b), (std::vector<std::string>{"0:0:" + welcome, "0:0:only b"}));
+    EXPECT_TRUE(idle.got.empty());
+
+    // A long text is cut where it fits the field, never inside a character.
+    ASSERT_TRUE(server->command("system 1 " + QString(150, QChar(0x4E2D))));
+    Settle();
+    ASSERT_EQ(a->all(protocol::CmdChat).size(), 2u);
+    EXPECT_EQ(a->all(protocol::CmdChat)[1].text(16, 200), platform::ToGbk(QString(100, QChar(0x4E2D))).toStdString());
+}
+
 TEST_F(Loopback, ASpectatorWatchesTheViewSeatAndEndsWhenItsPlayerLeaves)
 {
     start();

@@ -2,6 +2,8 @@
 
 #include "RemotePlayer.h"
 #include "Session.h"
+#include "platform/core/Gbk.h"
+#include "protocol/ChatFrame.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -242,6 +244,18 @@ bool TableServer::command(const QString& line)
                 g[protocol::FrameSeatAt] = s->ownBit();
             s->sendStamped(g, keep);
         }
+        return true;
+    }
+    if (c == "system" && w.size() >= 3) {
+        // system <session|*> <text>: a system text (seat byte 0) to those
+        // past their records; the text is what follows the target.
+        protocol::ChatMessage m;
+        m.Kind = protocol::ChatKind::SystemText;
+        m.Text = platform::ToGbk(line.section(' ', 2, -1, QString::SectionSkipEmpty)).toStdString();
+        const protocol::Frame f = protocol::EncodeChatMessage(m);
+        for (Session* s : targets(w[1]))
+            if (RemotePlayer* p = s->player(); p && p->welcomedIn())
+                p->send(f);
         return true;
     }
     if (c == "seats") {

@@ -70,7 +70,6 @@ void AniGifEngine::ClearGIF()
     maskColorTable_.clear();
     idx_.FrameBlocks.clear();
     idx_.PaletteCount = 0;
-    singleFrameGif_.clear();
     timerMode_ = 0;
     ++generation_;
 }

@@ -118,7 +118,6 @@ private:
     std::unique_ptr<Bitmap> strip_, canvas_, mask_;
     std::vector<uint32_t> maskColorTable_;
     int32_t stripPaletteSlot_ = -1;
-    std::vector<uint8_t> singleFrameGif_;
     int32_t timerMode_ = 0;       // 1 frame timer, 2 delayed build
     bool buildPending_ = false;
     uint64_t generation_ = 0;     // bumped by every clear

@@ -1,20 +1,14 @@
 #include "anigif/core/GifDecoder.h"
 
+#include "anigif/core/LzwDecoder.h"
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace anigif {
 
 namespace {
-
-constexpr int kMaxCodes = 4096;
-
-struct LzwTable {
-    uint16_t prefix[kMaxCodes];
-    uint8_t suffix[kMaxCodes];
-    uint8_t first[kMaxCodes];
-    uint16_t length[kMaxCodes];
-};
 
 bool signatureOk(const uint8_t* d)
 {
@@ -27,8 +21,17 @@ bool signatureOk(const uint8_t* d)
 std::vector<uint32_t> readTable(const uint8_t* d, size_t n)
 {
     std::vector<uint32_t> t(n);
-    for (size_t i = 0; i < n; ++i)
-        t[i] = uint32_t(d[3 * i]) << 16 | uint32_t(d[3 * i + 1]) << 8 | d[3 * i + 2];
+    // Four bytes at a time, the fourth dropped; the last entry alone, as
+    // its fourth byte may lie past the data.
+    for (size_t i = 0; i + 1 < n; ++i) {
+        uint32_t v;
+        std::memcpy(&v, d + 3 * i, 4);
+        if constexpr (std::endian::native == std::endian::little)
+            v = __builtin_bswap32(v);
+        t[i] = v >> 8;
+    }
+    if (n > 0)
+        t[n - 1] = uint32_t(d[3 * n - 3]) << 16 | uint32_t(d[3 * n - 2]) << 8 | d[3 * n - 1];
     return t;
 }
 
@@ -48,108 +51,41 @@ void skipSubBlocks(const uint8_t* data, size_t length, size_t& pos)
 
 } // namespace
 
+void PlaceImageRows(const uint8_t* fileOrder, int32_t width, int32_t height, bool interlaced, uint8_t* topRow,
+                    ptrdiff_t rowStep, const uint8_t* map)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const size_t w = size_t(width);
+    auto put = [&](int32_t y, const uint8_t* in) {
+        uint8_t* o = topRow + ptrdiff_t(y) * rowStep;
+        if (!map) {
+            std::memcpy(o, in, w);
+            return;
+        }
+        for (size_t x = 0; x < w; ++x)
+            o[x] = map[in[x]];
+    };
+    if (!interlaced) {
+        for (int32_t y = 0; y < height; ++y, fileOrder += w)
+            put(y, fileOrder);
+        return;
+    }
+    // File row k goes to the display row of the interlace passes.
+    static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+    for (int p = 0; p < 4; ++p)
+        for (int32_t y = start[p]; y < height; y += step[p], fileOrder += w)
+            put(y, fileOrder);
+}
+
 size_t DecodeLzwSubBlocks(const uint8_t* data, size_t length, size_t& pos, int minCodeSize,
                           uint8_t* out, size_t pixelCount)
 {
-    // Gather the sub-blocks into one run so the bit reader need not care.
-    std::vector<uint8_t> stream;
-    while (pos < length) {
-        size_t n = data[pos];
-        ++pos;
-        if (n == 0)
-            break;
-        size_t take = std::min(n, length - pos);
-        stream.insert(stream.end(), data + pos, data + pos + take);
-        pos += take;
-    }
-    if (minCodeSize < 1 || minCodeSize > 8)
-        return 0;
-
-    std::unique_ptr<LzwTable> table(new LzwTable);   // entries are written before they are read
-    const int clear = 1 << minCodeSize;
-    const int eoi = clear + 1;
-    for (int i = 0; i < clear; ++i) {
-        table->prefix[i] = 0;
-        table->suffix[i] = uint8_t(i);
-        table->first[i] = uint8_t(i);
-        table->length[i] = 1;
-    }
-    int width = minCodeSize + 1;
-    int next = clear + 2;
-    int prev = -1;
-    size_t written = 0;
-
-    const uint8_t* s = stream.data();
-    const size_t sn = stream.size();
-    size_t bytePos = 0;
-    uint64_t acc = 0;
-    int bits = 0;
-
-    while (written < pixelCount) {
-        while (bits < width && bytePos < sn) {
-            acc |= uint64_t(s[bytePos++]) << bits;
-            bits += 8;
-        }
-        if (bits < width)
-            break;   // the data ran out
-        int code = int(acc & ((1u << width) - 1));
-        acc >>= width;
-        bits -= width;
-
-        if (code == clear) {
-            width = minCodeSize + 1;
-            next = clear + 2;
-            prev = -1;
-            continue;
-        }
-        if (code == eoi)
-            break;
-        if (prev < 0) {
-            if (code > clear)
-                break;   // a string code before any string was made
-            out[written++] = uint8_t(code);
-            prev = code;
-            continue;
-        }
-        int emit;
-        if (code < next) {
-            emit = code;
-            if (next < kMaxCodes) {
-                table->prefix[next] = uint16_t(prev);
-                table->suffix[next] = table->first[code];
-                table->first[next] = table->first[prev];
-                table->length[next] = uint16_t(table->length[prev] + 1);
-                ++next;
-            }
-        } else if (code == next && next < kMaxCodes) {
-            table->prefix[next] = uint16_t(prev);
-            table->suffix[next] = table->first[prev];
-            table->first[next] = table->first[prev];
-            table->length[next] = uint16_t(table->length[prev] + 1);
-            emit = next;
-            ++next;
-        } else {
-            break;   // a code that is not in the table
-        }
-        // Write the string back to front; clip it at the pixel count.
-        size_t len = table->length[emit];
-        size_t room = pixelCount - written;
-        int c = emit;
-        size_t skip = len > room ? len - room : 0;
-        for (size_t k = 0; k < skip; ++k)
-            c = table->prefix[c];
-        size_t put = len - skip;
-        uint8_t* o = out + written + put;
-        for (size_t k = 0; k < put; ++k) {
-            *--o = table->suffix[c];
-            c = table->prefix[c];
-        }
-        written += put;
-        prev = emit;
-        if (next == (1 << width) && width < 12)
-            ++width;
-    }
-    return written;
+    LzwDecoder lzw;
+    size_t n = lzw.decode(data, length, pos, minCodeSize, out, pixelCount, pixelCount);
+    if (n < pixelCount)
+        std::memset(out + n, 0, pixelCount - n);
+    return n;
 }
 
 std::optional<DecodedGif> DecodeGif(const uint8_t* data, size_t length, size_t maxImages)
@@ -162,6 +98,8 @@ std::optional<DecodedGif> DecodeGif(const uint8_t* data, size_t length, size_t m
     uint8_t packed = data[10];
     g.backgroundIndex = data[11];
     size_t pos = 13;
+    LzwDecoder lzw;                    // one table for every image
+    std::vector<uint8_t> linear;       // an interlaced image in file order
     if (packed & 0x80) {
         size_t n = size_t(1) << ((packed & 7) + 1);
         if (pos + 3 * n > length)
@@ -205,17 +143,16 @@ std::optional<DecodedGif> DecodeGif(const uint8_t* data, size_t length, size_t m
                 break;   // larger than any bitmap we would make of it
             im.indices.assign(count, 0);
             if (!im.interlaced) {
-                im.pixelsDecoded = DecodeLzwSubBlocks(data, length, pos, mcs, im.indices.data(), count);
-            } else if (count > 0) {
-                std::vector<uint8_t> linear(count, 0);
-                im.pixelsDecoded = DecodeLzwSubBlocks(data, length, pos, mcs, linear.data(), count);
-                // File row k goes to the display row of the interlace passes.
-                size_t k = 0;
-                static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
-                for (int p = 0; p < 4; ++p)
-                    for (int32_t y = start[p]; y < im.height; y += step[p], ++k)
-                        std::memcpy(im.indices.data() + size_t(y) * size_t(im.width),
-                                    linear.data() + k * size_t(im.width), size_t(im.width));
+                im.pixelsDecoded = lzw.decode(data, length, pos, mcs, im.indices.data(), count, count);
+                // Past the pixels decoded the copies may have left bytes.
+                if (im.pixelsDecoded < count)
+                    std::memset(im.indices.data() + im.pixelsDecoded, 0, count - im.pixelsDecoded);
+            } else {
+                if (linear.size() < count + LzwDecoder::kSlack)
+                    linear.resize(count + LzwDecoder::kSlack);
+                im.pixelsDecoded = lzw.decode(data, length, pos, mcs, linear.data(), count, linear.size());
+                std::memset(linear.data() + im.pixelsDecoded, 0, count - im.pixelsDecoded);
+                PlaceImageRows(linear.data(), im.width, im.height, true, im.indices.data(), im.width, nullptr);
             }
             g.images.push_back(std::move(im));
         } else if (b == 0x00) {

@@ -43,6 +43,12 @@ std::optional<DecodedGif> DecodeGif(const uint8_t* data, size_t length, size_t m
 size_t DecodeLzwSubBlocks(const uint8_t* data, size_t length, size_t& pos, int minCodeSize,
                           uint8_t* out, size_t pixelCount);
 
+// Copies an image's rows from file order (width * height bytes; the passes'
+// order when interlaced) to display rows topRow + y * rowStep, through map
+// (256 entries) unless it is null.
+void PlaceImageRows(const uint8_t* fileOrder, int32_t width, int32_t height, bool interlaced, uint8_t* topRow,
+                    ptrdiff_t rowStep, const uint8_t* map);
+
 // A picture loaded from complete GIF bytes: the first image on its logical
 // screen, as colour indices with the image's palette. It keeps the bytes it
 // was made from, which is its persisted form.

@@ -41,12 +41,11 @@ std::unique_ptr<Bitmap> Bitmap::Create(uint8_t bitsPerPixel, int32_t width, int3
 
 void Bitmap::SetDIBColorTable(int first, int count, const uint32_t* colours)
 {
-    int n = int(table_.size());
-    for (int i = 0; i < count; ++i) {
-        int e = first + i;
-        if (e >= 0 && e < n)
-            table_[size_t(e)] = colours[i] & 0xFFFFFF;
-    }
+    // Only the entries the table has, in 64 bits so no sum overflows.
+    const int64_t lo = std::max<int64_t>(first, 0);
+    const int64_t hi = std::min<int64_t>(int64_t(first) + std::max(count, 0), int64_t(table_.size()));
+    for (int64_t e = lo; e < hi; ++e)
+        table_[size_t(e)] = colours[e - first] & 0xFFFFFF;
 }
 
 uint32_t Bitmap::colorAt(int32_t x, int32_t y) const

@@ -1,32 +1,25 @@
 // The frame strip: every frame decoded once into one 8-bit bitmap of colour
-// indices, each rewritten as a one-image GIF with an identity palette.
+// indices, side by side, under an identity colour table.
 #include "anigif/core/AniGifEngine.h"
 
+#include "anigif/core/FrameDecoder.h"
+
 #include <algorithm>
-#include <cstring>
 
 namespace anigif {
 
 namespace {
 
-constexpr size_t kGifHeadSize = 781;   // header, screen, 256-entry table
-
-void identityPalette(uint8_t* out)
-{
-    for (int i = 0; i < 256; ++i) {
-        out[3 * i] = 0;
-        out[3 * i + 1] = 0;
-        out[3 * i + 2] = uint8_t(i);
+// Colour i is blue i, so a strip pixel's colour is its index.
+struct IdentityTable {
+    uint32_t c[256];
+    constexpr IdentityTable() : c()
+    {
+        for (uint32_t i = 0; i < 256; ++i)
+            c[i] = i;
     }
-}
-
-std::vector<uint32_t> identityTable()
-{
-    std::vector<uint32_t> t(256);
-    for (uint32_t i = 0; i < 256; ++i)
-        t[i] = i;   // blue i
-    return t;
-}
+};
+constexpr IdentityTable kIdentity;
 
 // Bytes of a frame's image block that lie inside the buffer.
 int64_t clippedLength(const FrameBlock& b, size_t bufSize)
@@ -44,8 +37,7 @@ bool AniGifEngine::BuildFrameStrip(bool firstPass, bool startAfter)
         if (!strip_)
             return false;
         if (n > 1) {
-            auto t = identityTable();
-            strip_->SetDIBColorTable(0, 256, t.data());
+            strip_->SetDIBColorTable(0, 256, kIdentity.c);
         }
         if (!stripOnlyFirst_)
             BuildFrames(2, n);
@@ -56,14 +48,13 @@ bool AniGifEngine::BuildFrameStrip(bool firstPass, bool startAfter)
         return false;
 
     // Survey, in 64 bits: the strip is as wide as all frames together.
-    int64_t stripW = 0, stripH = 0, maxL = 0;
+    int64_t stripW = 0, stripH = 0;
     bool anyTransparent = false, allDispose2 = true, needMask = false;
     for (int32_t i = 1; i <= n; ++i) {
         const FrameRecord& f = Frame(i);
         stripW += f.Width;
         stripH = std::max<int64_t>(stripH, f.Height);
         anyTransparent = anyTransparent || f.TransparentFlag == 1;
-        maxL = std::max(maxL, clippedLength(idx_.FrameBlocks[size_t(i - 1)], GifBuffer.size()));
         if (f.Disposal != 2)
             allDispose2 = false;
         if (f.Disposal == 2 || f.Disposal == 3)
@@ -97,15 +88,9 @@ bool AniGifEngine::BuildFrameStrip(bool firstPass, bool startAfter)
     strip_ = Bitmap::Create(8, int32_t(stripW), int32_t(stripH));
     if (!strip_)
         return false;
-    auto t = identityTable();
-    strip_->SetDIBColorTable(0, 256, t.data());
+    strip_->SetDIBColorTable(0, 256, kIdentity.c);
     if (anyTransparent || withMask)
         maskColorTable_.assign(256, 0);
-
-    singleFrameGif_.assign(size_t(maxL) + 790, 0);
-    std::memcpy(singleFrameGif_.data(), GifBuffer.data(), 13);
-    identityPalette(singleFrameGif_.data() + 13);
-    singleFrameGif_[10] |= 0x87;
 
     BuildFrames(1, 1);
     CurrentFrame = 1;
@@ -133,55 +118,29 @@ bool AniGifEngine::BuildFrameStrip(bool firstPass, bool startAfter)
 void AniGifEngine::BuildFrames(int32_t from, int32_t to)
 {
     stripPaletteSlot_ = -1;
-    uint8_t identity[768];
-    identityPalette(identity);
-    uint8_t* sfg = singleFrameGif_.data();
-    const size_t sfgSize = singleFrameGif_.size();
+    if (!strip_ || idx_.FrameBlocks.size() < size_t(std::max(to, 0)))
+        return;
+    FrameDecoder decoder;   // its table and buffer serve every frame of the call
     const size_t bufSize = GifBuffer.size();
     for (int32_t i = from; i <= to; ++i) {
         FrameRecord& f = FrameRef(i);
         const FrameBlock& blk = idx_.FrameBlocks[size_t(i - 1)];
-        size_t p = kGifHeadSize;
-        if (f.BlockStart != blk.BlockPos) {
-            // The graphic control extension, with transparency switched off.
-            size_t at = size_t(f.BlockStart - 1);
-            for (size_t k = 0; k < 8; ++k)
-                sfg[p + k] = at + k < bufSize ? GifBuffer[at + k] : 0;
-            sfg[p + 3] &= 0xFE;
-            p += 8;
-        }
-        size_t len = size_t(clippedLength(blk, bufSize));
-        if (p + len + 1 > sfgSize)
-            len = sfgSize - p - 1;
-        std::memcpy(sfg + p, GifBuffer.data() + (blk.BlockPos - 1), len);
-        if (len >= 10) {
-            std::memset(sfg + p + 1, 0, 4);
-            std::memcpy(sfg + 6, sfg + p + 5, 4);
-            if (f.PaletteSlot != 0) {
-                size_t k = size_t(1) << ((sfg[p + 9] & 7) + 1);
-                std::memcpy(sfg + p + 10, identity, std::min(3 * k, len - 10));
-            }
-        }
-        p += len;
-        sfg[p] = 0x3B;
+        // From here on BlockStart is the frame's column in the strip.
         if (i == 1) {
             f.BlockStart = 0;
         } else {
             const FrameRecord& prev = Frame(i - 1);
             f.BlockStart = prev.BlockStart + prev.Width;
         }
+        const size_t len = size_t(clippedLength(blk, bufSize));
         if (f.Width <= 0 || f.Height <= 0 || len < 10)
             continue;
-        auto pic = PictureFromBytes(sfg, p + 1);
-        if (pic)
-            pic->Render(*strip_, Box{f.BlockStart, 0, f.Width, f.Height});
+        decoder.decodeInto(GifBuffer.data() + (blk.BlockPos - 1), len, *strip_, f.BlockStart);
     }
 }
 
 void AniGifEngine::FinishBuild(bool startAfter)
 {
-    singleFrameGif_.clear();
-    singleFrameGif_.shrink_to_fit();
     idx_.FrameBlocks.clear();
     const bool design = !host_.UserMode();
     MirrorFrames(0, design, false);

@@ -1,0 +1,50 @@
+#include "anigif/core/FrameDecoder.h"
+
+#include "anigif/core/GifDecoder.h"
+
+#include <cstring>
+
+namespace anigif {
+
+FrameDecoder::FrameDecoder() = default;   // the LZW table is not cleared up front
+
+bool FrameDecoder::decodeInto(const uint8_t* block, size_t len, Bitmap& dst, int32_t x)
+{
+    if (!block || len < 10 || dst.bpp() != 8)
+        return false;
+    const int32_t w = block[5] | block[6] << 8;
+    const int32_t h = block[7] | block[8] << 8;
+    const uint8_t packed = block[9];
+    if (w <= 0 || h <= 0 || x < 0 || int64_t(x) + w > dst.width() || h > dst.height())
+        return false;
+    size_t pos = 10;
+    size_t colours = 0;   // of a local table; 0 for the global one
+    if (packed & 0x80) {
+        colours = size_t(1) << ((packed & 7) + 1);
+        pos += 3 * colours;
+    }
+    if (pos >= len)
+        return false;
+    const int minCodeSize = block[pos++];
+    const size_t count = size_t(w) * size_t(h);
+    if (bufSize_ < count + LzwDecoder::kSlack) {
+        bufSize_ = count + LzwDecoder::kSlack;
+        buf_.reset(new uint8_t[bufSize_]);
+    }
+    const size_t n = lzw_.decode(block, len, pos, minCodeSize, buf_.get(), count, bufSize_);
+    std::memset(buf_.get() + n, 0, count - n);
+
+    // Indices a smaller local table has no colour for become 0; the global
+    // table's frames and full tables keep theirs, a plain copy.
+    uint8_t map[256];
+    const uint8_t* through = nullptr;
+    if (colours != 0 && colours < 256 && minCodeSize >= 1 && minCodeSize <= 8 && (size_t(1) << minCodeSize) > colours) {
+        for (size_t i = 0; i < 256; ++i)
+            map[i] = i < colours ? uint8_t(i) : 0;
+        through = map;
+    }
+    PlaceImageRows(buf_.get(), w, h, (packed & 0x40) != 0, dst.row(0) + x, -ptrdiff_t(dst.stride()), through);
+    return true;
+}
+
+} // namespace anigif

@@ -1,0 +1,120 @@
+// The table's controls that chat answers, as the assembled client hooks
+// them: the toolbar and the opponents' portraits exist only after the
+// start-up's layout, which runs after chat is built.
+#include "ClientRig.h"
+
+#include "chat/InfoCard.h"
+#include "platform/Image.h"
+#include "platform/Pictures.h"
+#include "platform/TextBox.h"
+#include "platform/core/Gbk.h"
+#include "protocol/ChatFrame.h"
+#include "protocol/ConnectionFrames.h"
+#include "protocol/PlayerRecordFrame.h"
+#include "table/PictureTables.h"
+#include "table/TableView.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTcpServer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+void moveOver(QWidget* w)
+{
+    const QPoint at(3, 3);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(w, &move);
+}
+
+void click(QWidget* w)
+{
+    const QPoint at(3, 3);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton,
+                      Qt::LeftButton, {});
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton,
+                        Qt::NoButton, {});
+    QApplication::sendEvent(w, &release);
+}
+
+struct ChatControls : ::testing::Test {
+    QTcpServer peer;   // takes the link, so that the tick runs; it answers nothing
+    ClientRig rig;
+    table::TableView& view() { return rig.client->table().view(); }
+
+    void dispatch(const protocol::Frame& f)
+    {
+        rig.client->entry([&] { rig.fl().DispatchServerCommand(f); });
+    }
+    // Logged in at bit 1 of a three-seat table with 甲, 乙 at bit 2 and 丙 at bit 4.
+    void SetUp() override
+    {
+        ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, static_cast<quint16>(FreeLowPort())));
+        ASSERT_TRUE(rig.start(LaunchLine(peer.serverPort())));
+        ASSERT_TRUE(rig.sh().TimerBong.Enabled());
+        dispatch(protocol::EncodeLoginAnswer({protocol::LoginAccepted, ""}));
+        const char* names[] = {"甲", "乙", "丙"};
+        for (int i = 0; i < 3; ++i) {
+            protocol::PlayerRecord r;
+            r.ReceiverSeatByte = 1;
+            r.Nickname = platform::ToGbk(u(names[i])).toStdString();
+            r.AccountId = "acc" + std::to_string(i);
+            r.Value226 = 1u << i;
+            dispatch(protocol::EncodePlayerRecord(r));
+        }
+        ASSERT_EQ(rig.fl().PlayersPresent, 3);
+    }
+    bool chatButtonShows(int entry)
+    {
+        const auto id = table::PictureId(view().tables.ToolbarGifIds, entry);
+        const auto picture = id ? platform::LoadStillPicture(*id) : std::nullopt;
+        return picture && view().AnNiu.find(1)->Picture().toImage() == picture->toImage();
+    }
+};
+
+} // namespace
+
+TEST_F(ChatControls, OpponentsPortraitsChooseThePrivateTarget)
+{
+    view().Chat.setText("hi");
+    click(view().Tou.find(0)->widget());   // the own portrait chooses nobody
+    EXPECT_EQ(view().Chat.Text(), "hi");
+    click(view().Tou.find(1)->widget());
+    EXPECT_EQ(view().Chat.Text(), u("你对乙说 ：hi"));
+    click(view().Tou.find(2)->widget());
+    EXPECT_EQ(view().Chat.Text(), u("你对丙说 ：hi"));
+    EXPECT_EQ(rig.client->chat().ChatTargetSeat, 4);
+}
+
+TEST_F(ChatControls, ALineFromAnotherSeatBlinksTheChatLogButton)
+{
+    protocol::ChatMessage m;
+    m.Seat = 2;
+    m.Text = platform::ToGbk(u("乙说道： 你好")).toStdString();
+    dispatch(protocol::EncodeChatMessage(m));
+    ASSERT_TRUE(chatButtonShows(2));
+    rig.ticks(8);
+    EXPECT_TRUE(chatButtonShows(3));
+    rig.ticks(8);
+    EXPECT_TRUE(chatButtonShows(2));
+}
+
+TEST_F(ChatControls, ThePointerOverAPortraitShowsTheCardAndOverTheTableHidesIt)
+{
+    moveOver(view().Tou.find(2)->widget());
+    ASSERT_TRUE(rig.client->chat().informationMade());
+    chat::Information& card = rig.client->chat().information();
+    EXPECT_TRUE(card.Visible());
+    EXPECT_EQ(card.Inf[0]->Caption(), u("丙"));
+    card.form.widget()->grab().save("/tmp/chat_card.png");
+    moveOver(rig.client->table().Pic1.widget());
+    EXPECT_FALSE(card.Visible());
+}
