@@ -1,5 +1,5 @@
-// Renders the table window offscreen at both scales: a dealt hand, three
-// seated players, a play of the left-hand seat on the table and the turn
+// Renders the table window offscreen at both scales: a dealt hand with the
+// bonus task's caption, three seated players, a play of the left-hand seat on the table and the turn
 // clock at the own seat. Writes table_large.png and table_small.png into
 // the folder given (the current folder without one). With --blue the table
 // has the blue cloth and shows the right-hand seat's pass bubble and warning
@@ -83,6 +83,23 @@ struct Scene {
         view->SortAndShowCards(0, 16, false, 0);
         // One card chosen for the next move.
         view->cardImage0_MouseDown(own.Slot[5].Image, 1, 0, 0, 0);
+    }
+
+    // The bonus task typed on its scroll where the second pane was; the
+    // Ready button says Continue once a hand is dealt.
+    void dealIntro()
+    {
+        const QString caption = QString::fromUtf8("最后出连对获胜  ×3");
+        view->HideSecondPane();
+        view->BeginDealIntro(caption);
+        clock.advance(600);
+        view->StartIntroTicker();
+        clock.advance(1400);
+        view->UnrollIntro();
+        for (int i = 0; i < 100 && view->IntroTickerText() != caption; ++i)
+            clock.advance(50);
+        view->StopIntroTicker();
+        view->ShowContinuePicture();
     }
 
     void dealOpponents()
@@ -173,6 +190,7 @@ int main(int argc, char** argv)
         Scene scene(scale, blue);
         scene.own.form.Show();
         scene.seatPlayers();
+        scene.dealIntro();
         scene.dealOpponents();
         scene.dealOwnHand();
         scene.leftSeatPlays();
