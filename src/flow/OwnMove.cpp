@@ -207,6 +207,9 @@ void Flow::PassTurn()
 
 void Flow::queueMove(const MovePlan& plan)
 {
+    // A spectator's move would go out as the watched player's.
+    if (shell_.SpectatorMode)
+        return;
     protocol::Move m;
     m.Seat = Seats[0].SeatBit;
     m.Pass = false;
@@ -223,6 +226,8 @@ void Flow::queueMove(const MovePlan& plan)
 
 void Flow::queuePass()
 {
+    if (shell_.SpectatorMode)   // the same as a move above
+        return;
     protocol::Move m;
     m.Seat = Seats[0].SeatBit;
     m.Pass = true;

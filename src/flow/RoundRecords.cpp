@@ -49,13 +49,15 @@ void SaveRoundRecord(const QString& file, int32_t n, const ScoreSheet& sheet)
 {
     platform::classIniFile ini;
     ini.setINIFileName(file);
-    const QString section = SectionName(n);
+    // Every key of the hand in one write: the file is rewritten whole each time.
+    QList<std::pair<QString, QString>> keys;
     for (int list : ScoreSheet::Lists) {
         const QStringList& lines = sheet.State[static_cast<size_t>(list)];
-        ini.WriteIniKey(section, CountKey(list), QString::number(lines.size()));
+        keys.append({CountKey(list), QString::number(lines.size())});
         for (int j = 0; j < lines.size(); ++j)
-            ini.WriteIniKey(section, LineKey(list, j), lines[j]);
+            keys.append({LineKey(list, j), lines[j]});
     }
+    ini.WriteIniKeys(SectionName(n), keys);
 }
 
 void LoadRoundRecord(const QString& file, int32_t n, ScoreSheet& sheet)

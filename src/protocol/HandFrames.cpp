@@ -34,9 +34,8 @@ std::optional<Deal> DecodeDeal(const Frame& f)
     }
     if (!IdsAreUnique(d.Cards))
         return std::nullopt;
+    // A task outside 1..5 is shown as no task; the cards still count.
     d.BonusTask = f[BonusTaskAt];
-    if (d.BonusTask < 1 || d.BonusTask > 5)
-        return std::nullopt;
     return d;
 }
 

@@ -19,12 +19,12 @@ namespace protocol {
 // and the hand's bonus task (offset 116).
 struct Deal {
     std::array<int32_t, HandCards> Cards{};
-    uint8_t BonusTask = 1;   // 1..5
+    uint8_t BonusTask = 1;   // 1..5; any other value is no task
 
     bool operator==(const Deal&) const = default;
 };
 
-// Accepts: every card a held card (IsHeldCard), ids unique, bonus task 1..5.
+// Accepts: every card a held card (IsHeldCard), ids unique; any bonus task.
 std::optional<Deal> DecodeDeal(const Frame& f);
 Frame EncodeDeal(const Deal& d);
 

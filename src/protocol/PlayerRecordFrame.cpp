@@ -33,14 +33,12 @@ constexpr int DialectAt = 214;
 constexpr int Value226At = 226;
 constexpr int WealthAt = 234;
 
-// A 32-bit field that must stay below 2^31.
-bool readPositive32(const Frame& f, int at, int32_t& out)
+// A 32-bit field that must stay below 2^31; one past it reads as 0, so a
+// faulty counter costs the player card a number, not the whole record.
+int32_t readPositive32(const Frame& f, int at)
 {
     const uint32_t v = f.le32(at);
-    if (v > 0x7FFFFFFFu)
-        return false;
-    out = static_cast<int32_t>(v);
-    return true;
+    return v > 0x7FFFFFFFu ? 0 : static_cast<int32_t>(v);
 }
 
 } // namespace
@@ -56,10 +54,11 @@ std::optional<PlayerRecord> DecodePlayerRecord(const Frame& f)
     for (uint8_t bit : {r.receiverSeatBit(), r.seatBit()})
         if (!IsSeatBit(bit) || (r.TwoSeats && bit == 4))
             return std::nullopt;
-    if (!readPositive32(f, LoginsAt, r.Logins) || !readPositive32(f, DropsAt, r.Drops)
-        || !readPositive32(f, WinsAt, r.Wins) || !readPositive32(f, LossesAt, r.Losses)
-        || !readPositive32(f, WealthAt, r.Wealth))
-        return std::nullopt;
+    r.Logins = readPositive32(f, LoginsAt);
+    r.Drops = readPositive32(f, DropsAt);
+    r.Wins = readPositive32(f, WinsAt);
+    r.Losses = readPositive32(f, LossesAt);
+    r.Wealth = readPositive32(f, WealthAt);   // 0: no wealth multiplier shown
 
     r.Nickname = FieldText(f, NicknameAt, NicknameRoom);
     r.PortraitCode = FieldText(f, PortraitAt, PortraitRoom);

@@ -27,7 +27,7 @@ struct PlayerRecord {
     uint64_t Value128 = 0;
     uint64_t Value136 = 0;
     uint64_t Value144 = 0;
-    int32_t Logins = 0;             // 152..167, each below 2^31
+    int32_t Logins = 0;             // 152..167, each below 2^31 (0 when not)
     int32_t Drops = 0;
     int32_t Wins = 0;
     int32_t Losses = 0;
@@ -37,7 +37,7 @@ struct PlayerRecord {
     std::string VoiceCodeText;      // 210..217
     uint32_t DialectCode = 0;       // 214..217, big-endian: the last four bytes of the voice code
     uint64_t Value226 = 0;          // 226..233; its low nibble is the player's seat bit
-    int32_t Wealth = 0;             // 234..237, below 2^31; 0 for none
+    int32_t Wealth = 0;             // 234..237, below 2^31; 0 for none (and when not)
 
     // The receiver's own seat bit (taken from the first record of a link).
     uint8_t receiverSeatBit() const { return ReceiverSeatByte & 0x0F; }

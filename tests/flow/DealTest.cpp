@@ -57,14 +57,20 @@ TEST_F(Dealing, ASecondDealReplacesTheHand)
     EXPECT_EQ(f.fl().Seats[0].CardCount, 16);
 }
 
-TEST_F(Dealing, ABonusTaskOutsideTheFiveIsDropped)
+TEST_F(Dealing, ABonusTaskOutsideTheFiveDealsWithNoCaption)
 {
-    protocol::Frame fr = protocol::EncodeDeal(Hand());
-    fr[116] = 6;
-    f.dispatch(fr);
-    EXPECT_FALSE(f.rig.client->ended());
-    EXPECT_EQ(f.fl().droppedFrames, 1);
-    EXPECT_EQ(f.fl().Seats[0].CardCount, 0);
+    for (uint8_t task : {0, 6, 255}) {
+        protocol::Frame fr = protocol::EncodeDeal(Hand());
+        fr[116] = task;
+        f.fl().BonusTaskCaption = u("earlier");
+        f.dispatch(fr);
+        EXPECT_FALSE(f.rig.client->ended());
+        EXPECT_EQ(f.fl().droppedFrames, 0) << int(task);
+        EXPECT_TRUE(f.fl().BonusTaskCaption.isEmpty()) << int(task);
+        EXPECT_TRUE(f.table.logged("Intro "));
+        EXPECT_EQ(f.fl().Seats[0].CardCount, 16);
+        EXPECT_EQ(f.fl().GameInProgress, -1);
+    }
 }
 
 TEST_F(Dealing, TheTickerWaitHasABound)

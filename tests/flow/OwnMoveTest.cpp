@@ -289,4 +289,9 @@ TEST_F(OwnTurn, ASpectatorsClientNeverMoves)
     EXPECT_TRUE(f.queued().empty());
     EXPECT_EQ(f.fl().Seats[0].CardCount, 2);
     EXPECT_FALSE(f.sh().TurnCountdownOn());
+    // Following a play, the Pass button sends nothing either.
+    turn(1, 1, 3);
+    f.rig.client->entry([&] { f.fl().PassTurn(); });
+    EXPECT_TRUE(f.queued().empty());
+    EXPECT_FALSE(f.sh().TurnCountdownOn());
 }

@@ -121,3 +121,18 @@ TEST_F(Seating, VoiceCodesAndWealth)
     EXPECT_EQ(f.fl().WealthMultiplier, 7);
     EXPECT_EQ(f.fl().SeatWealthMult[1], 0);
 }
+
+TEST_F(Seating, ACounterOrWealthPast2To31KeepsTheRecordWithZero)
+{
+    protocol::Frame fr = Record(1, 1, "user01");
+    fr.setLe32(160, 0x80000005u);   // wins
+    fr.setLe32(234, 0x90000000u);   // wealth
+    f.dispatch(fr);
+    EXPECT_EQ(f.fl().droppedFrames, 0);
+    EXPECT_FALSE(f.rig.client->ended());
+    EXPECT_EQ(f.fl().PlayersPresent, 1);
+    EXPECT_EQ(f.fl().Seats[0].AccountId, "user01");
+    EXPECT_EQ(f.fl().PlayerInfo[0].Wins, 0);
+    EXPECT_EQ(f.fl().WealthMultiplier, 0);
+    EXPECT_TRUE(f.table.logged("WealthHidden"));
+}

@@ -3,6 +3,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Gbk.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -188,4 +189,36 @@ TEST_F(Profile, BackslashPathReachesTheSameFile)
     ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("v"),
                                           dir.path() + QStringLiteral("\\p.ini")));
     EXPECT_EQ(get("s", "k"), QStringLiteral("v"));
+}
+
+TEST_F(Profile, SeveralKeysInOneWriteLeaveTheBytesOfOneWriteEach)
+{
+    const QByteArray start("; kept\r\n[juNum:1]\r\nCOUNT( 0 )=9\r\nold=1\r\n\r\n[other]\r\nk=v\r\n");
+    const QList<std::pair<QString, QString>> pairs = {
+        {QStringLiteral("count( 0 )"), QStringLiteral("2")},
+        {QStringLiteral("count( 0 )( 0 )"), QStringLiteral("   初始：1000金币")},
+        {QStringLiteral("bad=key"), QStringLiteral("x")},
+        {QStringLiteral("line"), QStringLiteral("a\r\nb")},
+        {QStringLiteral("count( 0 )( 1 )"), QString()},
+    };
+    for (const char* section : {"juNum:1", "juNum:2"}) {
+        put(start);
+        for (const auto& [k, v] : pairs)
+            write(QString::fromUtf8(section), k, v);
+        const QByteArray oneByOne = bytes();
+        put(start);
+        // The two refused pairs make the result false; the rest is written.
+        EXPECT_FALSE(WritePrivateProfileStrings(QString::fromUtf8(section), pairs, file()));
+        EXPECT_EQ(bytes(), oneByOne) << section;
+        EXPECT_NE(bytes(), start);
+    }
+    // Into no file: created as by the first single write.
+    ASSERT_TRUE(QFile::remove(file()));
+    EXPECT_TRUE(WritePrivateProfileStrings(QStringLiteral("s"), {{QStringLiteral("a"), QStringLiteral("1")},
+                                                                  {QStringLiteral("b"), QStringLiteral("2")}}, file()));
+    EXPECT_EQ(bytes(), QByteArray("[s]\r\na=1\r\nb=2\r\n"));
+    // Nothing to write creates nothing.
+    ASSERT_TRUE(QFile::remove(file()));
+    EXPECT_FALSE(WritePrivateProfileStrings(QStringLiteral("s"), {{QStringLiteral("x=y"), QStringLiteral("1")}}, file()));
+    EXPECT_FALSE(FileExists(file()));
 }

@@ -39,8 +39,8 @@ TEST(DealFrame, Rejected)
 {
     frametest::ExpectVerdicts(EncodeDeal(SampleDeal()), DecodeDeal, {
         {"another command", Set(3, CmdPlayReport)},
-        {"bonus task 0", Set(116, 0)},
-        {"bonus task 6", Set(116, 6)},
+        {"bonus task 0 is no task", Set(116, 0), true},
+        {"bonus task 6 is no task", Set(116, 6), true},
         {"bonus task 1", Set(116, 1), true},
         {"id 128", Set(19, 128)},
         {"two cards with one id", Set(23, 10)},

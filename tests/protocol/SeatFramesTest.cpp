@@ -122,13 +122,24 @@ TEST(PlayerRecordFrame, Rejected)
         {"player byte 0x24", Set(226, 0x24), true},
         {"bit 4 at a two-seat table", Set(8, 1)},
         {"bits 2 and 1 at a two-seat table", [](Frame& f) { f[8] = 1; f[226] = 1; }, true},
-        {"logins of 2^31", Set(155, 0x80)},
-        {"drops of 2^31", Set(159, 0x80)},
-        {"wins of 2^31", Set(163, 0x80)},
-        {"losses of 2^31", Set(167, 0x80)},
-        {"wealth of 2^31", Set(237, 0x80)},
         {"a malformed portrait code is the caller's", [](Frame& f) { f[48] = 'm'; f[49] = 'x'; f[50] = 0; }, true},
     });
+}
+
+TEST(PlayerRecordFrame, ACounterOrWealthOf2To31ReadsAsZero)
+{
+    const int at[] = {155, 159, 163, 167, 237};
+    for (int i = 0; i < 5; ++i) {
+        Frame f = EncodePlayerRecord(SampleRecord());
+        f[at[i]] = 0x80;
+        const auto r = DecodePlayerRecord(f);
+        ASSERT_TRUE(r) << at[i];
+        const int32_t got[] = {r->Logins, r->Drops, r->Wins, r->Losses, r->Wealth};
+        const int32_t sample[] = {0x7FFFFFFF, 8, 9, 10, 3};
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(got[k], k == i ? 0 : sample[k]) << at[i] << " field " << k;
+        EXPECT_EQ(r->AccountId, std::string(16, 'q'));
+    }
 }
 
 TEST(SeatStateFrames, RoundTripsAndSubCodes)

@@ -40,6 +40,8 @@ public:
 
     // Every frame gets this person's session bytes.
     void send(protocol::Frame f);
+    // The frames waiting for a link, oldest first.
+    const std::deque<protocol::Frame>& waiting() const { return waiting_; }
 
     void welcomed(int ownSeat) override;
     void playerSeated(int seat) override;

@@ -27,6 +27,11 @@ void classIniFile::WriteIniKey(const QString& section, const QString& key, const
     platform::WritePrivateProfileString(section, key, value, iniFileName_);
 }
 
+void classIniFile::WriteIniKeys(const QString& section, const QList<std::pair<QString, QString>>& pairs) const
+{
+    platform::WritePrivateProfileStrings(section, pairs, iniFileName_);
+}
+
 void classIniFile::DelIniKey(const QString& section, const QString& key) const
 {
     platform::WritePrivateProfileString(section, key, std::nullopt, iniFileName_);

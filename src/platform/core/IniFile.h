@@ -1,7 +1,10 @@
 #pragma once
 // One INI file, read and written key by key over the profile strings.
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace platform {
 
@@ -16,6 +19,8 @@ public:
 
     // Creates the file and the section when needed.
     void WriteIniKey(const QString& section, const QString& key, const QString& value) const;
+    // Several keys of one section in one write of the file.
+    void WriteIniKeys(const QString& section, const QList<std::pair<QString, QString>>& pairs) const;
     void DelIniKey(const QString& section, const QString& key) const;
     void DelIniSec(const QString& section) const;
 

@@ -139,6 +139,50 @@ bool breaksLines(const QString& s)
     return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
 }
 
+// Sets key `name` of section `sec` in the lines, as one write would.
+void setKey(QList<Line>& lines, const QByteArray& sec, const QByteArray& name, const QString& value)
+{
+    qsizetype s = findSection(lines, sec);
+    Line entry;
+    entry.kind = Line::Key;
+    entry.name = name;
+    entry.text = name + '=' + ToGbk(value);
+    entry.value = trimmed(ToGbk(value));
+
+    if (s < 0) {
+        Line header;
+        header.kind = Line::Section;
+        header.name = sec;
+        header.text = '[' + sec + ']';
+        lines.append(header);
+        lines.append(entry);
+    } else {
+        qsizetype end = sectionEnd(lines, s);
+        qsizetype k = findKey(lines, s, end, name);
+        if (k >= 0) {
+            // The key keeps the spelling it has in the file.
+            entry.text = lines[k].name + '=' + ToGbk(value);
+            lines[k] = entry;
+        } else {
+            // After the section's last non-blank line, before the gap.
+            qsizetype at = end;
+            while (at > s + 1 && lines[at - 1].kind == Line::Other && trimmed(lines[at - 1].text).isEmpty())
+                --at;
+            lines.insert(at, entry);
+        }
+    }
+}
+
+bool refusedSection(const QString& section)
+{
+    return breaksLines(section) || section.contains(QLatin1Char(']'));
+}
+
+bool refusedKey(const QString& key)
+{
+    return breaksLines(key) || key.contains(QLatin1Char('=')) || key.trimmed().startsWith(QLatin1Char('['));
+}
+
 } // namespace
 
 QString GetPrivateProfileString(const QString& section, const QString& key,
@@ -162,10 +206,9 @@ QString GetPrivateProfileString(const QString& section, const QString& key,
 bool WritePrivateProfileString(const QString& section, const std::optional<QString>& key,
                                const std::optional<QString>& value, const QString& file)
 {
-    if (breaksLines(section) || section.contains(QLatin1Char(']')))
+    if (refusedSection(section))
         return false;
-    if (key && (breaksLines(*key) || key->contains(QLatin1Char('='))
-                || key->trimmed().startsWith(QLatin1Char('['))))
+    if (key && refusedKey(*key))
         return false;
     if (key && value && breaksLines(*value))
         return false;
@@ -195,35 +238,32 @@ bool WritePrivateProfileString(const QString& section, const std::optional<QStri
         return WriteWholeFile(file, serialize(lines));
     }
 
-    Line entry;
-    entry.kind = Line::Key;
-    entry.name = name;
-    entry.text = name + '=' + ToGbk(*value);
-    entry.value = trimmed(ToGbk(*value));
-
-    if (s < 0) {
-        Line header;
-        header.kind = Line::Section;
-        header.name = sec;
-        header.text = '[' + sec + ']';
-        lines.append(header);
-        lines.append(entry);
-    } else {
-        qsizetype end = sectionEnd(lines, s);
-        qsizetype k = findKey(lines, s, end, name);
-        if (k >= 0) {
-            // The key keeps the spelling it has in the file.
-            entry.text = lines[k].name + '=' + ToGbk(*value);
-            lines[k] = entry;
-        } else {
-            // After the section's last non-blank line, before the gap.
-            qsizetype at = end;
-            while (at > s + 1 && lines[at - 1].kind == Line::Other && trimmed(lines[at - 1].text).isEmpty())
-                --at;
-            lines.insert(at, entry);
-        }
-    }
+    setKey(lines, sec, name, *value);
     return WriteWholeFile(file, serialize(lines));
+}
+
+bool WritePrivateProfileStrings(const QString& section, const QList<std::pair<QString, QString>>& pairs,
+                                const QString& file)
+{
+    if (refusedSection(section))
+        return false;
+    std::optional<QByteArray> bytes = ReadWholeFile(file);
+    if (!bytes && FileExists(file))
+        return false;
+    QList<Line> lines = bytes ? parse(*bytes) : QList<Line>();
+    const QByteArray sec = trimmed(ToGbk(section));
+    bool all = true, any = false;
+    for (const auto& [key, value] : pairs) {
+        if (refusedKey(key) || breaksLines(value)) {
+            all = false;
+            continue;
+        }
+        setKey(lines, sec, trimmed(ToGbk(key)), value);
+        any = true;
+    }
+    if (!any)
+        return all;
+    return WriteWholeFile(file, serialize(lines)) && all;
 }
 
 } // namespace platform

@@ -4,10 +4,12 @@
 // first match wins, blanks around names and values do not count, one pair of
 // surrounding quotes on a value is dropped. Files are GBK with CRLF lines.
 
+#include <QList>
 #include <QString>
 
 #include <cstddef>
 #include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -25,5 +27,11 @@ QString GetPrivateProfileString(const QString& section, const QString& key,
 // "=" in a key or a key that starts with "[".
 bool WritePrivateProfileString(const QString& section, const std::optional<QString>& key,
                                const std::optional<QString>& value, const QString& file);
+
+// Sets several keys of one section with one write of the file, leaving the
+// bytes that one call above per pair, in order, would leave. A pair that
+// call would refuse is skipped and makes the result false.
+bool WritePrivateProfileStrings(const QString& section, const QList<std::pair<QString, QString>>& pairs,
+                                const QString& file);
 
 } // namespace platform

@@ -1,0 +1,64 @@
+// A spectator watching the player of bit 1 through a whole hand: it sees the
+// deal, every report and the settlement, and never moves for that player.
+#include "ServerProcess.h"
+#include "TwoClients.h"
+
+#include "flow/Flow.h"
+#include "shell/MainForm.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+TEST(Spectator, WatchesAHandToItsEndAndSendsNothingForThePlayer)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start({"--account", "user01:key01", "--spectator", "spec01:key01", "--bot-delay", "0",
+                              "--seed", "3"}));
+    ClientRig player;
+    ASSERT_TRUE(player.start(LaunchLine(server.port())));
+    ASSERT_TRUE(player.tickUntil([&] { return player.fl().PlayersPresent == 3; }, 400, 5));
+    ClientRig watcher(1280, 1024, QString::fromUtf8("Quillon山庄"));
+    ASSERT_TRUE(watcher.start(SpectatorLine(server.port(), "spec01", "key01")));
+    flow::Flow& w = watcher.fl();
+    ASSERT_TRUE(TickBoth(player, watcher, [&] { return w.PlayersPresent == 3; }));
+    ASSERT_EQ(watcher.sh().SpectatorMode, -1);
+    EXPECT_EQ(w.Seats[0].SeatBit, 1);
+
+    // Short turns on both sides: the watcher's clock for "its" turns runs out
+    // as fast as the player's.
+    player.fl().TurnSeconds = 1;
+    player.fl().TimeoutsBeforeAutoPlay = 0;
+    w.TurnSeconds = 1;
+    player.client->entry([&] { player.fl().ReadyClick(); });
+    ASSERT_TRUE(TickBoth(player, watcher, [&] { return w.GameInProgress == -1; }, 2000));
+    EXPECT_EQ(w.Seats[0].CardCount, 16);
+
+    // At the watched player's turn the watcher's buttons do nothing.
+    ASSERT_TRUE(TickBoth(player, watcher, [&] { return w.MyTurn == -1 || w.RoundsPlayed == 1; }, 20000, 1));
+    if (w.MyTurn == -1) {
+        watcher.client->entry([&] { w.PlaySelectedCards(); });
+        watcher.client->entry([&] { w.PassTurn(); });
+    }
+    ASSERT_TRUE(TickBoth(player, watcher, [&] { return w.RoundsPlayed == 1 && player.fl().RoundsPlayed == 1; },
+                         30000, 1));
+    EXPECT_EQ(w.droppedFrames, 0);
+    EXPECT_EQ(w.GameInProgress, 0);
+    EXPECT_EQ(w.Sheet.State[4].size(), 1);
+    // Both views from seat bit 1 show the same settlement.
+    for (size_t list : {4, 5, 6})
+        EXPECT_EQ(w.Sheet.State[list], player.fl().Sheet.State[list]) << list;
+    EXPECT_EQ(w.SessionTotals, player.fl().SessionTotals);
+    EXPECT_EQ(w.dispatched[9], 1);
+    // No restart countdown at a spectator's table.
+    EXPECT_FALSE(watcher.sh().RestartCountdownOn());
+
+    // The player's next hand is dealt; the watcher sent no move, pass or
+    // ready in all that time.
+    ASSERT_TRUE(TickBoth(player, watcher, [&] { return player.fl().GameInProgress == -1; }, 3000));
+    EXPECT_EQ(server.count("recv 2 7 "), 0);
+    EXPECT_EQ(server.count("recv 2 16 "), 0);
+    EXPECT_EQ(server.count("game move from spectator"), 0);
+    EXPECT_GE(server.count("recv 1 7 "), 1);
+    EXPECT_FALSE(watcher.client->ended());
+}
