@@ -1,5 +1,5 @@
 // The own move: the raised cards classified, refused or played, and the
-// move frame queued; the pass; the Ready button.
+// move frame queued; the pass; the next hand readied from the Ready button.
 #include "flow/Flow.h"
 
 #include "flow/PictureIds.h"
