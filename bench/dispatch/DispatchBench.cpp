@@ -11,6 +11,7 @@
 #include "protocol/Frame.h"
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
+#include "table/Table.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,7 +83,7 @@ void DispatchHand(benchmark::State& state)
     const int64_t start = t.clock.nowMs();
     for (auto _ : state) {
         // Continue, as the player or the restart countdown does between hands.
-        t.client->entry([&] { t.client->flow().ReadyClick(); });
+        t.client->entry([&] { t.client->table().view().AnNiu_Click(2); });
         for (size_t i = deal; i < frames.size(); ++i)
             t.dispatch(frames[i]);
         if (t.client->ended() || t.client->flow().droppedFrames != 0) {

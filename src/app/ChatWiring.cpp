@@ -73,10 +73,7 @@ std::unique_ptr<chat::Chat> MakeChat(Client& client)
         const int seat = rules::BitIndex(static_cast<int16_t>(bit & 15));
         return ((seat - own) % n + n) % n;
     };
-    l.setVoiceCode = [&client](int seat, const QString& code) {
-        if (seat >= 0 && seat <= 2)
-            client.flow().PlayerInfo[static_cast<size_t>(seat)].VoiceCode = code;
-    };
+    l.setVoiceCode = [&client](int seat, const QString& code) { client.flow().SetVoiceCode(seat, code); };
     l.loggedIn = [&sh] { return sh.LoggedIn != 0; };
     l.spectator = [&sh] { return sh.SpectatorMode != 0; };
     l.playerCount = [&client] { return int(client.flow().PlayerCount); };
@@ -106,21 +103,20 @@ std::unique_ptr<chat::Chat> MakeChat(Client& client)
     };
     sh.registerStep(3, "chat blink", [&chat] { chat.ChatBlinkStep(); });
 
-    // What the table's toolbar reaches of chat: the chat line's private
-    // target and the windows it toggles.
+    // What the table's toolbar reaches of chat: the send button's line and
+    // the windows it toggles, with the flow's notice and the shell's dialogs.
     table::TableLinks& tl = view.links;
-    tl.SetChatOutText = [&chat](const QString& text) { chat.ChatOutText = text; };
-    tl.ChatTargetPrefix = [&chat] { return chat.ChatTargetPrefix; };
-    tl.ClearChatTargetPrefix = [&chat] { chat.ChatTargetPrefix.clear(); };
-    tl.ChatTargetSeat = [&chat] { return static_cast<uint8_t>(chat.ChatTargetSeat); };
-    tl.OwnNickname = [&client] { return client.flow().PlayerInfo[0].Nickname; };
-    tl.WindowVisible = [&chat](table::Popup p) {
+    tl.SendChatLine = [&chat] { chat.SendButton_Click(); };
+    tl.WindowVisible = [&chat, &client](table::Popup p) {
         switch (p) {
         case table::Popup::Talk: return chat.talkMade() && chat.talk().Visible();
         case table::Popup::huifu: return chat.phrasesMade() && chat.phrases().Visible();
         case table::Popup::Score: return chat.score().form.Visible();
         case table::Popup::Hero: return chat.hero().Visible();
         case table::Popup::Information: return chat.informationMade() && chat.information().Visible();
+        case table::Popup::ChuPai: return client.flow().NoticeShown();
+        case table::Popup::frmExit: return client.shell().form().dialogs.exitShown();
+        case table::Popup::frmOtherExit: return client.shell().form().dialogs.otherExitShown();
         default: return false;   // the settings dialog toggles itself
         }
     };
@@ -133,6 +129,9 @@ std::unique_ptr<chat::Chat> MakeChat(Client& client)
         case table::Popup::Information: chat.HidePopups(chat::Chat::PopupInformation); break;
         case table::Popup::VosSet: client.sound().HideSettings(); break;
         case table::Popup::FrmDialect: client.sound().HideDialectChooser(); break;
+        case table::Popup::ChuPai: client.flow().HideNotice(); break;
+        case table::Popup::frmExit: client.shell().form().dialogs.hideExit(); break;
+        case table::Popup::frmOtherExit: client.shell().form().UnloadOtherExit(); break;
         default: break;
         }
     };

@@ -62,8 +62,18 @@ public:
     void SetRoomRuleLabelsVisible(bool on) override;
     void ShowWealthLabel(const QString& caption, double fontSize, double left, double top) override;
     void HideWealthLabel() override;
+    void ShowContinuePicture() override { t_.view().ShowContinuePicture(); }
+    void HideSecondPane() override { t_.view().HideSecondPane(); }
+    void BeginDealIntro(const QString& caption) override { t_.view().BeginDealIntro(caption); }
+    void StartIntroTicker() override { t_.view().StartIntroTicker(); }
+    void UnrollIntro() override { t_.view().UnrollIntro(); }
+    QString IntroTickerText(const QString&) override { return t_.view().IntroTickerText(); }
+    void StopIntroTicker() override { t_.view().StopIntroTicker(); }
     void AnimateDeal(int mode) override { t_.view().AnimateDeal(static_cast<int16_t>(mode)); }
     void ShowHandTools() override;
+    void OnHandDealt() override { t_.view().OnHandDealt(); }
+    void BringPhraseButtonsToFront() override { t_.view().BringPhraseButtonsToFront(); }
+    void BringPlatesToFront() override { t_.view().BringPlatesToFront(); }
     void StartClockLoad() override { t_.view().Timer1.setEnabled(true); }
     void ShowCardFace(int seat, int image, int face) override { t_.view().ShowCardFace(seat, image, face); }
     void MoveCard(int seat, int image, double left, double top) override;
@@ -78,6 +88,11 @@ public:
     void AnimatePlayedCards(int count, int seat, const std::array<flow::PlayedImage, 20>& played,
                             const flow::SeatRecord& rec, int playedCount) override;
     bool OwnCardRaised(int image) override { return t_.view().IsRaised(image); }
+    void LowerAllRaised(const flow::SeatRecord&) override { t_.view().LowerAllRaised(); }
+    void HideOwnPrevTrick() override { t_.view().HideOwnPrevTrick(); }
+    bool HandInValueOrder() override { return t_.view().SortMode != 0; }
+    void SetSelectedCount(int n) override { t_.view().SetSelectedCount(static_cast<int16_t>(n)); }
+    void StartTurnHints() override { t_.view().StartTurnHints(); }
     bool UcDiZhuVisible() override { return t_.view().UcDiZhu.Visible(); }
     void ShowBubble(int seat, int gifId) override;
     void HideBubble(int seat) override { t_.HideBubble(seat); }
@@ -97,6 +112,7 @@ public:
     void LoadHandPicture(int i, int gifId) override;
     void ShowHandPicture(int i) override;
     void LightWarning(int i, int gifId) override;
+    void PressBossKey() override;
     void HideSettlementCovers() override;
 
 private:

@@ -179,21 +179,13 @@ void FlowTable::SortHandByGroups(flow::SeatRecord&, int count, bool wildApart)
 
 void FlowTable::RemovePlayedCards(flow::SeatRecord&, const std::array<int16_t, 20>& flags, int16_t centre)
 {
-    std::array<int16_t, 20> copy = flags;
-    t_.view().HandCentreX = centre;
-    t_.view().RemovePlayedCards(copy);
+    t_.view().RemovePlayedCards(flags, centre);
 }
 
 void FlowTable::AnimatePlayedCards(int count, int seat, const std::array<flow::PlayedImage, 20>& played,
                                    const flow::SeatRecord&, int playedCount)
 {
-    table::TableView& v = t_.view();
-    // The view slides what its own rows name: hand it the flow's.
-    for (size_t i = 0; i < played.size(); ++i)
-        v.PlayedCardImages[i] = {played[i].Card, played[i].Image};
-    if (seat == 1 || seat == 2)
-        v.PlayedCount[static_cast<size_t>(seat - 1)] = static_cast<int16_t>(playedCount);
-    v.AnimatePlayedCards(static_cast<int16_t>(count), static_cast<int16_t>(seat));
+    t_.view().AnimatePlayedCards(static_cast<int16_t>(count), static_cast<int16_t>(seat), played, playedCount);
 }
 
 void FlowTable::ShowBubble(int seat, int gifId)
@@ -316,6 +308,12 @@ void FlowTable::LightWarning(int i, int gifId)
     w.ZOrder(0);
     t_.view().LoadAnimation(*w, gifId);
     w->setLoops(0);
+}
+
+void FlowTable::PressBossKey()
+{
+    constexpr int KeyF1 = 112;
+    t_.view().Pic1_KeyDown(KeyF1, 0);
 }
 
 void FlowTable::HideSettlementCovers()

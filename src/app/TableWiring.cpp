@@ -16,20 +16,19 @@ void WireTable(Client& client)
     table::TableLinks l;
     l.Entry = [&client](const std::function<void()>& fn) { client.host().entry(fn); };
     l.LoggedIn = [&client] { return client.shell().LoggedIn != 0; };
-    l.OwnSeatBit = [&client] { return client.flow().Seats[0].SeatBit; };
-    l.CanPlay = [&client] { return client.flow().CanPlay != 0; };
-    l.MyTurn = [&client] { return client.flow().MyTurn != 0; };
-    l.GameInProgress = [&client] { return client.flow().GameInProgress != 0; };
-    l.PlayerCount = [&client] { return int(client.flow().PlayerCount); };
-    l.ClearSeatWealth = [&client] { client.flow().SeatWealthMult = {}; };
-    l.ClearConsecutiveTimeouts = [&client] { client.flow().ConsecutiveTimeouts = 0; };
-    l.ClearAutoPlayMode = [&client] { client.flow().AutoPlayMode = 0; };
-    l.ClearCanPlay = [&client] { client.flow().CanPlay = 0; };
-    l.ResetHandState = [&client] {
-        client.flow().AutoPlayMode = 0;
-        client.flow().LastBubbleSeat = 0;
-    };
-    l.StopTurnCountdown = [&client] { client.shell().TurnCountdownOn() = false; };
+    l.OwnSeatBit = [&fl] { return fl.Seats[0].SeatBit; };
+    l.CanPlay = [&fl] { return fl.CanPlay != 0; };
+    l.MyTurn = [&fl] { return fl.MyTurn != 0; };
+    l.GameInProgress = [&fl] { return fl.GameInProgress != 0; };
+    l.PlayerCount = [&fl] { return int(fl.PlayerCount); };
+    l.PlayToBeat = [&fl] { return fl.Beat; };
+    l.WealthMultiplier = [&fl] { return fl.WealthMultiplier; };
+    l.Tricks = [&fl] { return table::TrickRows{fl.ShownPlay.cell, fl.PrevPlay.cell}; };
+    l.ClearSeatWealth = [&fl] { fl.ClearSeatWealth(); };
+    l.ClearConsecutiveTimeouts = [&fl] { fl.ClearTimeoutCount(); };
+    l.ClearAutoPlayMode = [&fl] { fl.StopAutoPlay(); };
+    l.PlaySelectedCards = [&fl](bool viaRightClick) { fl.PlaySelectedCards(viaRightClick); };
+    l.PassTurn = [&fl] { fl.PassTurn(); };
     l.SendCommand = [&client](protocol::Frame& f) { client.shell().SendCommand(f); };
     l.EffectsOn = [&client] { return client.sound().EffectsOn != 0; };
     l.PlayMainSound = [&client](const QString& path, int16_t loop) { client.sound().PlayMainSound(path, loop); };
@@ -41,29 +40,14 @@ void WireTable(Client& client)
     l.OpenRulesPage = [&client] {
         platform::OpenInBrowser(client.host().options().platformWebSite + QStringLiteral("/gameinfo/zq/index.php"));
     };
-    l.ClearNotYetReady = [&client] { client.flow().NotYetReady = 0; };
-    l.NotYetReady = [&client] { return client.flow().NotYetReady != 0; };
-    l.RoundsPlayed = [&client] { return client.flow().RoundsPlayed; };
+    l.ClearNotYetReady = [&fl] { fl.onReadyClicked(); };
+    l.NotYetReady = [&fl] { return fl.NotYetReady != 0; };
+    l.RoundsPlayed = [&fl] { return int16_t(fl.RoundsPlayed); };
     l.StopRestartCountdown = [&client] { client.shell().RestartCountdownOn() = false; };
-    l.TableReset = [&client] { return client.flow().TableReset != 0; };
-    l.SetTableReset = [&client](bool on) { client.flow().TableReset = on ? -1 : 0; };
-    l.ResetPlayersForStart = [&client] { client.flow().ResetPlayersForStart(); };
-    l.LeaveAfterGame = [&client] { return client.flow().LeaveAfterGame != 0; };
-    l.ReturnToHallFromReady = [&client] {
-        client.shell().form().setMinimized(true);
-        client.shell().TimerBong.setEnabled(false);
-        if (client.shell().form().dialogs.otherExitShown())
-            client.shell().form().UnloadOtherExit();
-        client.flow().TableReset = 0;
-        client.shell().ResetSession();
-        client.flow().ResetPlayers();
-    };
-    l.PressBossKey = [&client] {
-        client.flow().BossKeyActive = -1;
-        client.flow().TurnSeconds = 1;
-        client.flow().BossRestorePending = -1;
-        client.flow().AutoPlayMode = -1;
-    };
+    l.PrepareNextHand = [&fl] { fl.PrepareNextHand(); };
+    l.LeaveAfterGame = [&fl] { return fl.LeaveAfterGame != 0; };
+    l.ReturnToHallFromReady = [&fl] { fl.ReturnToHallFromReady(); };
+    l.PressBossKey = [&fl] { fl.onBossKey(); };
     l.EffectsDir = [&client] { return client.sound().folders().EffectsDir; };
     client.table().connect({&fl.Seats[0], &fl.Seats[1], &fl.Seats[2]}, std::move(l));
 }

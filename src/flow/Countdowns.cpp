@@ -42,16 +42,11 @@ void Flow::TurnCountdownStep()
         if (!AutoPlayMode) {
             ++ConsecutiveTimeouts;
             if (TimeoutsBeforeAutoPlay > 0 && ConsecutiveTimeouts >= TimeoutsBeforeAutoPlay)
-                PressBossKey();
+                table_->PressBossKey();
         }
         SeatRecord& own = Seats[0];
         if (Beat.LastPlayType != 0) {
-            const double handTop = table_->HandTop();
-            for (int i = 0; i < own.CardCount && i < 20; ++i) {
-                const int m = own.Slot[static_cast<size_t>(i)].Image;
-                if (m >= 0 && m < 20 && table_->CardRect(0, m).Top < handTop)
-                    table_->MoveCard(0, m, table_->CardRect(0, m).Left, handTop);
-            }
+            table_->LowerAllRaised(own);
             queuePass();
         } else if (own.CardCount > 0 && own.CardCount <= 20) {
             const int j = own.CardCount - 1;
@@ -86,18 +81,12 @@ void Flow::TurnCountdownStep()
     sh.TurnCountdownOn() = false;
 }
 
-void Flow::PressBossKey()
+void Flow::onBossKey()
 {
     BossKeyActive = -1;
+    TurnSeconds = 1;
     BossRestorePending = -1;
     AutoPlayMode = -1;
-    TurnSeconds = 1;
-    HideNotice();
-    boards_->HideBoards();
-    shell_.form().UnloadExit();
-    table_->BossKeyPressed();
-    shell_.form().setMinimized(true);
-    shell_.MinimizeHallWindow();
 }
 
 void Flow::ReadyCountdownStep()
@@ -114,10 +103,8 @@ void Flow::ReadyCountdownStep()
     table_->HideTurnClock();
     if (TableReset == 0) {
         table_->ShowContinuePicture();
-        tbl_.ToolbarLatched[2] = -1;
-        ResetTable();
-        ResetPlayersForStart();
-        TableReset = -1;
+        tbl_.LatchReady(true);
+        PrepareNextHand();
     }
     queueReady();
     sh.RestartCountdownOn() = false;

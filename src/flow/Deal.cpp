@@ -39,8 +39,8 @@ void Flow::OnDeal(const protocol::Deal& in)
     sh.RestartCountdownOn() = false;
     sh.RestartTicks() = 0;
     sh.TurnCountdownOn() = false;
-    tbl_.ToolbarLatched[2] = -1;
-    SortMode = -1;
+    tbl_.LatchReady(true);
+    table_->OnHandDealt();
     for (int s = 0; s < 3; ++s)
         hideReadySign(s);
     BonusTaskCaption = BonusTaskCaptionOf(in.BonusTask);
@@ -118,7 +118,6 @@ void Flow::OnDeal(const protocol::Deal& in)
     table_->BringPhraseButtonsToFront();
 
     GameInProgress = -1;
-    PrevTrickAvailable = -1;
     NotYetReady = 0;
     table_->StartClockLoad();
     table_->ShowHandTools();

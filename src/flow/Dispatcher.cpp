@@ -133,30 +133,16 @@ void Flow::ResetTable()
     table_->ResetTable();
     ShownPlay.clear();
     PrevPlay.clear();
-    ShownPrevTrick.clear();
     PlayedCount = {0, 0};
     RaisedFlags.fill(0);
     HandStartPending = -1;
     LastBubbleSeat = 0;
     BubbleIndex = 0;
-    SelectedCount = 0;
     AutoPlayMode = 0;
     WarningLit = {false, false};
     if (WealthMultiplier == 0)
         WealthCaption = QStringLiteral("1");
-    // The own seat's play anchors, the deal and the own move lay cards by.
-    const auto& form = shell_.form();
-    auto round = [](double v) { return static_cast<int16_t>(std::lround(v)); };
-    Seats[0].PlayAnchorX = round(500 * form.ScaleX);
-    Seats[0].PlayAnchorY = round(400 * form.ScaleY);
-    Seats[1].PlayAnchorX = round(220 * form.ScaleX);
-    Seats[1].PlayAnchorY = round(280 * form.ScaleY);
-    Seats[1].RevealAnchorX = round(100 * form.ScaleX);
-    Seats[1].RevealAnchorY = round(280 * form.ScaleY);
-    Seats[2].PlayAnchorX = round(800 * form.ScaleX);
-    Seats[2].PlayAnchorY = round(280 * form.ScaleY);
-    Seats[2].RevealAnchorX = round(600 * form.ScaleX);
-    Seats[2].RevealAnchorY = round(280 * form.ScaleY);
+    // The seats' anchors are set by the table's reset, on these records.
     ++hand_;
 }
 

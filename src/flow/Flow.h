@@ -66,17 +66,38 @@ public:
     void onLeaveAfterGame() { LeaveAfterGame = -1; }
     // The colour switch moved the bubble on view into the other colour's half.
     void onBubbleRecoloured(int16_t index) { BubbleIndex = index; }
+    // A seat's dialect voice as its chat notice names it; seats 0..2 only.
+    void SetVoiceCode(int seat, const QString& code)
+    {
+        if (seat >= 0 && seat <= 2)
+            PlayerInfo[static_cast<size_t>(seat)].VoiceCode = code;
+    }
 
     // ---- the tick's slots 6 and 7 ----
     void TurnCountdownStep();
     void ReadyCountdownStep();
 
     // ---- the own move, from the table's input handlers ----
-    void PlaySelectedCards();
+    void PlaySelectedCards(bool viaRightClick = false);
     // The pass of the Pass button and of a hint that finds nothing.
     void PassTurn();
-    // The Ready button's click (AnNiu(2)).
-    void ReadyClick();
+    // Any own card or button action: time-outs are counted afresh.
+    void ClearTimeoutCount() { ConsecutiveTimeouts = 0; }
+    // A move the player made: automatic play ends.
+    void StopAutoPlay() { AutoPlayMode = 0; }
+    // The table's layout at start-up: no seat's wealth multiplier yet.
+    void ClearSeatWealth() { SeatWealthMult = {}; }
+
+    // ---- the Ready button and the boss key, from the table's toolbar ----
+    void onReadyClicked() { NotYetReady = 0; }
+    // The table cleared for the next hand, unless that happened since the
+    // last settlement; both rings emptied with it.
+    void PrepareNextHand();
+    // The Ready click after an ended table: back to the hall.
+    void ReturnToHallFromReady();
+    // The boss key: automatic play with one-second turns until the table
+    // window is restored.
+    void onBossKey();
     // The history board's double-click: hand n into the score board.
     void LoadRoundRecord(int32_t n);
 
@@ -107,10 +128,10 @@ public:
     void CloseChooser();
     // Plays reading k of the chooser.
     void ChooseReading(int k);
-    void PressBossKey();
     IllegalPlayNotice& notice();
     void ShowNotice();
     void HideNotice();
+    bool NoticeShown() const;
 
     // Counts of dispatched frames by command, for the tests of the road.
     std::array<int, 256> dispatched{};

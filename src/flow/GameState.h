@@ -34,10 +34,7 @@ struct PlayerInfoRecord {
 };
 
 // A card picture of the own played row: its code and its cardImage0 index.
-struct PlayedImage {
-    uint32_t Card = 0;
-    int16_t Image = -1;
-};
+using PlayedImage = table::HandSlot;
 
 // Per seat, the picture indices of a played row (positions 0..19) and how
 // many are in use (position 20). Only indices 0..19 are ever used.
@@ -70,8 +67,9 @@ struct GameState {
     int32_t WealthMultiplier = 0;
     std::array<double, 3> RoundCoinDelta{};
 
-    // Trick tables and the play to beat.
-    TrickTable ShownPlay, PrevPlay, ShownPrevTrick;
+    // Trick tables and the play to beat. The previous trick on view, the
+    // hint cycle, the sort order and the raised count are the table's.
+    TrickTable ShownPlay, PrevPlay;
     rules::PlayToBeat Beat;
     rules::Readings Comb;
     std::array<int16_t, 2> PlayedCount{};
@@ -92,12 +90,7 @@ struct GameState {
     int16_t ConsecutiveTimeouts = 0;
     int16_t TimeoutsBeforeAutoPlay = 0;
     int16_t NotYetReady = -1;
-    int16_t PrevTrickAvailable = 0;
     int16_t HandStartPending = -1;
-    int16_t SortMode = 0;
-    int16_t SelectedCount = 0;
-    int16_t HintIndex = 0;
-    int16_t HintComputed = 0;
     int16_t PlayViaRightClick = 0;
     int32_t RoundsPlayed = 0;
     int16_t PlayersPresent = 0;

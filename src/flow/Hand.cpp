@@ -90,4 +90,14 @@ void TablePort::RemovePlayedCards(SeatRecord& own, const std::array<int16_t, 20>
     RemoveFlaggedSlots(own, flags);
 }
 
+void TablePort::LowerAllRaised(const SeatRecord& own)
+{
+    const double handTop = HandTop();
+    for (int i = 0; i < own.CardCount && i < 20; ++i) {
+        const int m = own.Slot[static_cast<size_t>(i)].Image;
+        if (m >= 0 && m < 20 && CardRect(0, m).Top < handTop)
+            MoveCard(0, m, CardRect(0, m).Left, handTop);
+    }
+}
+
 } // namespace flow

@@ -1,5 +1,5 @@
 // The own move: the raised cards classified, refused or played, and the
-// move frame queued; the pass; the Ready button.
+// move frame queued; the pass; the next hand readied from the Ready button.
 #include "flow/Flow.h"
 
 #include "flow/PictureIds.h"
@@ -46,9 +46,10 @@ void Flow::setHandEnabled(bool on)
     }
 }
 
-void Flow::PlaySelectedCards()
+void Flow::PlaySelectedCards(bool viaRightClick)
 {
     shell::Shell& sh = shell_;
+    PlayViaRightClick = viaRightClick ? -1 : 0;
     struct ClearRightClick {
         int16_t& flag;
         ~ClearRightClick() { flag = 0; }
@@ -101,7 +102,7 @@ void Flow::makePlay(const Selection& sel, int type, std::span<const int16_t> ran
     table_->HideTurnClock();
     for (int i = 0; i < 3; ++i)
         table_->HideActionButton(i, true);
-    SelectedCount = 0;
+    table_->SetSelectedCount(0);
     if (Beat.LastPlayType == 0) {
         const double w = table_->ActionButtonWidth(2);
         table_->ShiftActionButton(0, -0.5 * w);
@@ -110,14 +111,7 @@ void Flow::makePlay(const Selection& sel, int type, std::span<const int16_t> ran
     const MovePlan plan = PlaceReading(sel, type, ranks);
     Beat.LastPlayType = static_cast<int16_t>(type == 10 ? 0 : type);
 
-    if (table_->PrevTrickOnView()) {
-        for (int j = 0; j < ShownPrevTrick.usable(0); ++j) {
-            const int m = ShownPrevTrick.at(0, j);
-            if (m >= 0 && m < 20)
-                table_->SetCardVisible(0, m, false);
-        }
-        ShownPrevTrick.setCount(0, 0);
-    }
+    table_->HideOwnPrevTrick();
     moveShownToPrevious(0, true, false, false);
 
     const int n = plan.count;
@@ -144,7 +138,7 @@ void Flow::makePlay(const Selection& sel, int type, std::span<const int16_t> ran
     queueMove(plan);
     ShownPlay.setCount(0, static_cast<int16_t>(n));
     table_->RemovePlayedCards(Seats[0], RaisedFlags, HandCentreX);
-    if (SortMode == 0)
+    if (!table_->HandInValueOrder())
         table_->SortHandByGroups(Seats[0], Seats[0].CardCount, table_->UcDiZhuVisible());
     HideNotice();
 }
@@ -188,6 +182,12 @@ void Flow::ownPlaySound(int type, int n)
             return;
     }
     sound_->PlayVoice(BombSoundPath, 3);
+    // The animation covered the hand: it and the plates come back on top.
+    for (int i = 0; i < Seats[0].CardCount && i < 20; ++i) {
+        const int m = Seats[0].Slot[static_cast<size_t>(i)].Image;
+        if (m >= 0 && m < 20)
+            table_->CardToFront(0, m);
+    }
     table_->BringPlatesToFront();
 }
 
@@ -199,12 +199,7 @@ void Flow::PassTurn()
     CanPlay = 0;
     for (int i = 0; i < 3; ++i)
         table_->HideActionButton(i, false);
-    const double handTop = table_->HandTop();
-    for (int i = 0; i < Seats[0].CardCount && i < 20; ++i) {
-        const int m = Seats[0].Slot[static_cast<size_t>(i)].Image;
-        if (m >= 0 && m < 20 && table_->CardRect(0, m).Top < handTop)
-            table_->MoveCard(0, m, table_->CardRect(0, m).Left, handTop);
-    }
+    table_->LowerAllRaised(Seats[0]);
     if (MyTurn)
         queuePass();
     HideNotice();
@@ -246,36 +241,27 @@ void Flow::queueReady()
     shell_.SendCommand(f);
 }
 
-void Flow::ReadyClick()
+void Flow::PrepareNextHand()
+{
+    if (TableReset != 0)
+        return;
+    ResetTable();
+    ResetPlayersForStart();
+    TableReset = -1;
+}
+
+void Flow::ReturnToHallFromReady()
 {
     shell::Shell& sh = shell_;
-    table::Table& tbl = tbl_;
-    NotYetReady = 0;
-    if (tbl.ToolbarLatched[2] == -1)
-        return;
-    table_->ShowContinuePicture();
-    showReadySign(0);
-    sh.RestartCountdownOn() = false;
-    table_->HideTurnClock();
-    tbl.ToolbarLatched[2] = -1;
-    if (TableReset == 0) {
-        ResetTable();
-        ResetPlayersForStart();
-        TableReset = -1;
-    }
-    if (LeaveAfterGame == -1) {
-        // Back to the hall; a ready queued now would go out on the next link.
-        shell_.form().setMinimized(true);
-        sh.TimerBong.setEnabled(false);
+    shell_.form().setMinimized(true);
+    sh.TimerBong.setEnabled(false);
+    if (shell_.form().dialogs.otherExitShown())
         shell_.form().UnloadOtherExit();
-        TableReset = 0;
-        sh.ResetSession();
-        ResetPlayers();
-        ResetTable();
-        sh.RestoreHallWindow();
-        return;
-    }
-    queueReady();
+    TableReset = 0;
+    sh.ResetSession();
+    ResetPlayers();
+    ResetTable();
+    sh.RestoreHallWindow();
 }
 
 // ---- the notice ----
@@ -292,6 +278,11 @@ IllegalPlayNotice& Flow::notice()
 void Flow::ShowNotice()
 {
     notice().show();
+}
+
+bool Flow::NoticeShown() const
+{
+    return notice_ && notice_->visible();
 }
 
 void Flow::HideNotice()

@@ -104,7 +104,7 @@ void Flow::showPass(int s)
 
 void Flow::startOwnTurn(bool newTrick)
 {
-    SelectedCount = 1;
+    table_->SetSelectedCount(1);
     moveShownToPrevious(0, true, true, false);
     const Token started = token();
     host_.clock().pumpOnce(host_.clock().nowMs());
@@ -121,8 +121,7 @@ void Flow::startOwnTurn(bool newTrick)
     } else {
         table_->ShowActionButton(2);
     }
-    HintIndex = 0;
-    HintComputed = 0;
+    table_->StartTurnHints();
     placeClock(0);
     CountdownIsOwnTurn = -1;
     startCountdown();

@@ -61,8 +61,10 @@ public:
     virtual void AnimateDeal(int /*mode*/) {}
     virtual void StartClockLoad() {}        // Timer1: the turn clock's animation
     virtual void ShowHandTools() {}         // Operation(3..5) shown and enabled
+    // A hand is dealt: the hand shows in value order, the previous trick may be viewed.
+    virtual void OnHandDealt() {}
     virtual void BringPhraseButtonsToFront() {}   // imgword1, imgword2
-    // The own hand, then imgLocation, Location, imgword1, imgword2.
+    // imgLocation, Location, imgword1, imgword2, in front in that order.
     virtual void BringPlatesToFront() {}
 
     // ---- cards ----
@@ -87,8 +89,17 @@ public:
     virtual void AnimatePlayedCards(int /*count*/, int /*seat*/, const std::array<PlayedImage, 20>& /*played*/,
                                     const SeatRecord& /*seatRecord*/, int /*playedCount*/) {}
     virtual bool OwnCardRaised(int image) { return CardRect(0, image).Top < HandTop() - 5; }
-    // The previous-trick view (Timerformer) is running.
-    virtual bool PrevTrickOnView() { return false; }
+    // Every own card above HandTop set back to it.
+    virtual void LowerAllRaised(const SeatRecord& own);
+    // While the previous trick is on view, the own seat's cards of it are
+    // hidden and its count emptied (an own play takes their place).
+    virtual void HideOwnPrevTrick() {}
+    // The own hand shows in value order (the sort button toggles it).
+    virtual bool HandInValueOrder() { return true; }
+    // The number of raised own cards the table counts.
+    virtual void SetSelectedCount(int /*n*/) {}
+    // The own turn starts: hint candidates are computed afresh.
+    virtual void StartTurnHints() {}
     virtual bool UcDiZhuVisible() { return false; }
 
     // ---- bubbles ----
@@ -118,8 +129,8 @@ public:
     virtual void LoadHandPicture(int /*i*/, int /*gifId*/) {}
     virtual void ShowHandPicture(int /*i*/) {}   // in front, visible
     virtual void LightWarning(int /*i*/, int /*gifId*/) {}
-    // The boss key's pop-ups hidden (Information, Talk, huifu, VosSet, FrmDialect).
-    virtual void BossKeyPressed() {}
+    // The boss key pressed on the table, as the player's F1 does.
+    virtual void PressBossKey() {}
     // shanImage(0..1) and imgDipai(0..2) hidden.
     virtual void HideSettlementCovers() {}
 };

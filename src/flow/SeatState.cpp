@@ -185,7 +185,7 @@ void Flow::endTableSession()
     TableReset = 0;
     sh.TimerBong.setEnabled(false);
     LeaveAfterGame = -1;
-    tbl_.ToolbarLatched[2] = 0;
+    tbl_.LatchReady(false);
     for (int s = 1; s <= 2; ++s) {
         hideReadySign(s);
         table_->ClearPortrait(s);

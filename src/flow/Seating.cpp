@@ -32,7 +32,7 @@ void Flow::OnPlayerInfo(const protocol::PlayerRecord& in)
     const int s = RelativeSeat(seatBit);
     table::Table& tbl = tbl_;
     if (s == 0)
-        tbl.ToolbarLatched[2] = 0;
+        tbl.LatchReady(false);
     for (int k = 0; k < 3; ++k)
         if (seatTakenBy(k, accountId))
             return;   // already seated

@@ -129,7 +129,7 @@ void Flow::OnSettlement(const protocol::Settlement& in)
 
     shell_.Sysmsg[0].clear();
     shell_.Sysmsg[0].append(QStringLiteral("请点击【继续】按钮继续游戏！"));
-    tbl_.ToolbarLatched[2] = 0;
+    tbl_.LatchReady(false);
     GameInProgress = 0;
     TableReset = 0;
     shell_.Sysmsg[1].clear();

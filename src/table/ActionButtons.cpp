@@ -31,12 +31,11 @@ void TableView::resetTurnButtons()
 
 void TableView::passTurn()
 {
-    if (links.StopTurnCountdown)
-        links.StopTurnCountdown();
-    Number.setVisible(false);
-    Time_Img.setVisible(false);
-    if (links.ClearCanPlay)
-        links.ClearCanPlay();
+    // The flow stops the clock, lowers the raised cards and queues the pass.
+    if (links.PassTurn)
+        links.PassTurn();
+    SelectedCount = 0;
+    resetTurnButtons();
 }
 
 void TableView::hintRaise(int c)
@@ -82,7 +81,7 @@ void TableView::Operation_Click(int index)
     switch (index) {
     case 0:
         if (links.PlaySelectedCards)
-            links.PlaySelectedCards();
+            links.PlaySelectedCards(false);
         clearTimeouts();
         if (links.ClearAutoPlayMode)
             links.ClearAutoPlayMode();
@@ -105,10 +104,6 @@ void TableView::Operation_Click(int index)
         const int candidates = std::clamp<int>(hints.HintCount, 0, rules::kHintRows);
         if (candidates == 0) {
             passTurn();
-            resetTurnButtons();
-            LowerAllRaised();
-            SelectedCount = 0;
-            sendPass();
             return;
         }
         LowerAllRaised();
@@ -123,10 +118,6 @@ void TableView::Operation_Click(int index)
         if (lastType() == 0)
             return;
         passTurn();
-        LowerAllRaised();
-        sendPass();
-        SelectedCount = 0;
-        resetTurnButtons();
         return;
     case 3: {
         if (!ask(links.GameInProgress))
@@ -141,10 +132,13 @@ void TableView::Operation_Click(int index)
         }
         return;
     }
-    case 4:
+    case 4: {
         if (!ask(links.GameInProgress) || !PrevTrickAvailable)
             return;
         PrevTrickAvailable = 0;
+        const TrickRows t = links.Tricks ? links.Tricks() : TrickRows{};
+        const TrickTable& ShownPlay = t.ShownPlay;
+        const TrickTable& PrevPlay = t.PrevPlay;
         for (int s = 0; s < 3; ++s) {
             const int shown = std::clamp<int>(ShownPlay[size_t(s)][20], 0, 20);
             for (int j = 0; j < shown; ++j)
@@ -163,6 +157,7 @@ void TableView::Operation_Click(int index)
         raiseTurnRow();
         Timerformer.setEnabled(true);
         return;
+    }
     case 5:
         LowerAllRaised();
         SelectedCount = 0;
@@ -182,17 +177,24 @@ void TableView::raiseTurnRow()
     }
 }
 
-void TableView::sendPass()
+void TableView::HideOwnPrevTrick()
 {
-    if (!links.SendCommand)
+    if (!PrevTrickOnView())
         return;
-    protocol::Frame f = protocol::MakeFrame(protocol::CmdMove, ownSeatBit(), 1);
-    links.SendCommand(f);
+    TrickRow& own = ShownPrevTrick[0];
+    for (int j = 0; j < std::clamp<int>(own[20], 0, 20); ++j)
+        if (platform::Image* img = cardImage(0, own[size_t(j)]))
+            img->setVisible(false);
+    own[20] = 0;
 }
 
 void TableView::Timerformer_Timer()
 {
     Timerformer.setEnabled(false);
+    // Plays may have arrived during the view: the tables are read afresh.
+    const TrickRows t = links.Tricks ? links.Tricks() : TrickRows{};
+    const TrickTable& ShownPlay = t.ShownPlay;
+    const TrickTable& PrevPlay = t.PrevPlay;
     for (int s = 0; s < 3; ++s) {
         auto hideRow = [&](const TrickRow& row) {
             for (int j = 0; j < std::clamp<int>(row[20], 0, 20); ++j)

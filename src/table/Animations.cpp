@@ -87,7 +87,7 @@ void TableView::trmMovePai_Timer()
         imgCardMove.setLeft(imgCardMove.Left() + 75);
 }
 
-void TableView::AnimatePlayedCards(int16_t count, int16_t seat)
+void TableView::AnimatePlayedCards(int16_t count, int16_t seat, const std::array<HandSlot, 20>& played, int first)
 {
     if (seat < 0 || seat > 2 || count <= 0)
         return;
@@ -95,9 +95,9 @@ void TableView::AnimatePlayedCards(int16_t count, int16_t seat)
     std::vector<platform::Image*> cards;
     if (seat == 0) {
         for (int i = 0; i < std::min<int>(count, 20); ++i)
-            cards.push_back(cardImage0.find(PlayedCardImages[size_t(i)].Image));
+            cards.push_back(cardImage0.find(played[size_t(i)].Image));
     } else {
-        const int p = std::clamp<int>(PlayedCount[size_t(seat - 1)], 0, 20);
+        const int p = std::clamp<int>(first, 0, 20);
         for (int j = p; j < std::min(p + int(count), 20); ++j)
             cards.push_back(cardImage(seat, Seats(seat).Slot[size_t(j)].Image));
     }

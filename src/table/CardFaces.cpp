@@ -88,7 +88,7 @@ void TableView::SortAndShowCards(int seat, int count, bool wildApart, int first)
             }
         }
     }
-    bringPlateAndPhrasesToFront();
+    BringPlatesToFront();
 }
 
 void TableView::SortHandByGroups(int seat, int count, bool wildApart)
@@ -149,7 +149,7 @@ void TableView::SortHandByGroups(int seat, int count, bool wildApart)
             img->setVisible(true);
         }
     }
-    bringPlateAndPhrasesToFront();
+    BringPlatesToFront();
 }
 
 } // namespace table

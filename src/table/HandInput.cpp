@@ -26,9 +26,8 @@ void TableView::cardImage0_MouseDown(int index, int button, int, double, double)
         if (links.ClearConsecutiveTimeouts)
             links.ClearConsecutiveTimeouts();
         if (ask(links.CanPlay) && ask(links.MyTurn)) {
-            PlayViaRightClick = -1;
             if (links.PlaySelectedCards)
-                links.PlaySelectedCards();
+                links.PlaySelectedCards(true);
             if (links.ClearAutoPlayMode)
                 links.ClearAutoPlayMode();
         }
@@ -87,9 +86,8 @@ void TableView::Pic1_MouseDown(int button, int, double, double)
     if (links.ClearConsecutiveTimeouts)
         links.ClearConsecutiveTimeouts();
     if (button == 2 && ask(links.CanPlay) && ask(links.MyTurn)) {
-        PlayViaRightClick = -1;
         if (links.PlaySelectedCards)
-            links.PlaySelectedCards();
+            links.PlaySelectedCards(true);
         if (links.ClearAutoPlayMode)
             links.ClearAutoPlayMode();
     }
@@ -100,7 +98,7 @@ void TableView::bombPlayer_MouseDown(int button, int shift, double x, double y)
     Pic1_MouseDown(button, shift, x, y);
 }
 
-void TableView::RemovePlayedCards(std::array<int16_t, 20>& flags)
+void TableView::RemovePlayedCards(const std::array<int16_t, 20>& flags, double centreX)
 {
     SeatCards& own = Seats(0);
     auto& slot = own.Slot;
@@ -147,7 +145,7 @@ void TableView::RemovePlayedCards(std::array<int16_t, 20>& flags)
     if (count < 1 || count > 9 || HandRecentred != 0)
         return;
     platform::Image* middle = cardImage(0, slot[size_t(RecentreSlot(count))].Image);
-    if (!middle || std::abs(middle->Left() - HandCentreX) <= 70)
+    if (!middle || std::abs(middle->Left() - centreX) <= 70)
         return;
     for (int j = 0; j < count; ++j)
         if (platform::Image* img = cardImage(0, slot[size_t(j)].Image))
@@ -157,7 +155,7 @@ void TableView::RemovePlayedCards(std::array<int16_t, 20>& flags)
     const int h = count / 2;
     auto at = [&](int j) { return cardImage(0, slot[size_t(j)].Image); };
     if (platform::Image* img = at(h)) {
-        img->setLeft(HandCentreX);
+        img->setLeft(centreX);
         img->ZOrder(1);
     }
     for (int j = h + 1; j < count; ++j)

@@ -62,6 +62,8 @@ public:
     void LayoutCardArea() { view_->LayoutCardArea(); }
     void ResetTable() { view_->ResetTable(); }
     void ShowStartPicture() { view_->ShowStartPicture(); }
+    // The Ready button's guard against a second Ready frame for one hand.
+    void LatchReady(bool on) { ToolbarLatched[2] = on ? -1 : 0; }
     void HideTurnClock() { view_->HideTurnClock(); }
     void HideBubble(int seat) { view_->HideBubble(seat); }
     void HideWords() { view_->Words.setVisible(false); }

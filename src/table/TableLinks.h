@@ -9,10 +9,20 @@
 #include <QSizeF>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
 namespace table {
+
+// Trick tables: per seat the image indices of a row, the count at 20.
+using TrickRow = std::array<int16_t, 21>;
+using TrickTable = std::array<TrickRow, 3>;
+
+// What each seat shows of the current trick and showed of the one before.
+struct TrickRows {
+    TrickTable ShownPlay{}, PrevPlay{};
+};
 
 // The pop-up windows that the table hides.
 enum class Popup { huifu, Talk, FrmDialect, VosSet, frmTiShi, ChuPai, Score, Hero, Information, frmExit, frmOtherExit };
@@ -32,17 +42,14 @@ struct TableLinks {
     // The play to beat (type 0 when the own seat leads).
     std::function<rules::PlayToBeat()> PlayToBeat;
     std::function<int32_t()> WealthMultiplier;
+    std::function<TrickRows()> Tricks;
     std::function<void()> ClearSeatWealth;            // SeatWealthMult(0..3) = 0
-    std::function<void()> ClearConsecutiveTimeouts;   // ConsecutiveTimeouts = 0
-    std::function<void()> ClearAutoPlayMode;          // AutoPlayMode = 0
-    // The flow's per-hand state of a table reset: HandStartPending -1,
-    // OpeningLead 0, AutoPlayMode 0, LastBubbleSeat 0, BubbleIndex 0.
-    std::function<void()> ResetHandState;
-    std::function<void()> ClearCanPlay;               // CanPlay = 0
-    // The own move of the flow.
-    std::function<void()> PlaySelectedCards;
-    // The tick's turn countdown off (TurnCountdownOn = False).
-    std::function<void()> StopTurnCountdown;
+    std::function<void()> ClearConsecutiveTimeouts;   // an own card or button action
+    std::function<void()> ClearAutoPlayMode;          // a move the player made
+    // The own move of the flow; true when a right click made it.
+    std::function<void(bool viaRightClick)> PlaySelectedCards;
+    // The flow's pass: the countdown stopped, the move given up, the frame queued.
+    std::function<void()> PassTurn;
     // Queues a frame in the send ring (the shell's SendCommand).
     std::function<void(protocol::Frame&)> SendCommand;
 
@@ -71,27 +78,23 @@ struct TableLinks {
     // The rules page in the system's browser.
     std::function<void()> OpenRulesPage;
 
-    // The chat line of the send button.
-    std::function<QString()> ChatTargetPrefix;
-    std::function<void()> ClearChatTargetPrefix;
-    std::function<uint8_t()> ChatTargetSeat;
-    std::function<QString()> OwnNickname;
-    std::function<void(const QString&)> SetChatOutText;   // packed by SendCommand
+    // The send button: chat sends the chat box's line.
+    std::function<void()> SendChatLine;
 
     // The Ready button and the boss key.
     std::function<void()> ClearNotYetReady;
     std::function<bool()> NotYetReady;
     std::function<int16_t()> RoundsPlayed;
     std::function<void()> StopRestartCountdown;   // RestartCountdownOn = False
-    std::function<bool()> TableReset;
-    std::function<void(bool)> SetTableReset;
-    std::function<void()> ResetPlayersForStart;
+    // The flow clears the table for the next hand unless it did since the
+    // last settlement.
+    std::function<void()> PrepareNextHand;
     std::function<bool()> LeaveAfterGame;
     // Back to the hall from the Ready click: the table minimised, the tick
-    // stopped, the departure dialog closed, TableReset 0, ResetSession and
-    // ResetPlayers. The table resets itself and restores the hall after it.
+    // stopped, the departure dialog closed, the session and the table reset,
+    // the hall restored.
     std::function<void()> ReturnToHallFromReady;
-    // BossKeyActive, BossRestorePending and AutoPlayMode -1, TurnSeconds 1.
+    // The flow's state of the boss key: automatic play, one-second turns.
     std::function<void()> PressBossKey;
 };
 

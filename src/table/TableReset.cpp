@@ -83,15 +83,9 @@ void TableView::ResetTable()
     Number.setVisible(false);
     Timer1.setEnabled(false);
 
-    ShownPlay = {};
-    PrevPlay = {};
     ShownPrevTrick = {};
-    PlayedCount = {};
-    RaisedFlags = {};
     HandRecentred = 0;
     HandRecentredCount = 0;
-    if (links.ResetHandState)
-        links.ResetHandState();
 
     imgFaPai.Move(R.imgFaPai.Left, R.imgFaPai.Top, R.imgFaPai.Width, R.imgFaPai.Height);
     if (R.imgFaPaiStretched)
@@ -106,7 +100,6 @@ void TableView::ResetTable()
 
     if (links.ResetDialectState)
         links.ResetDialectState();
-    PlayViaRightClick = 0;
     SelectedCount = 0;
     LastClickedCard = -1;
 

@@ -58,6 +58,12 @@ void TableView::ShowStartPicture()
         LoadStill(AnNiu[2], *id);
 }
 
+void TableView::ShowContinuePicture()
+{
+    if (auto id = PictureId(tables.ToolbarGifIds, 6))
+        LoadStill(AnNiu[2], *id);
+}
+
 void TableView::HideTurnClock()
 {
     Time_Img.setVisible(false);
@@ -73,6 +79,7 @@ void TableView::HideBubble(int seat)
 void TableView::onSessionReset()
 {
     lblShow.setVisible(false);
+    ImgFont.setVisible(false);
     Word1Hover = Word2Hover = false;
     ToolbarLatched[2] = -1;
 }
@@ -288,10 +295,15 @@ void TableView::playEffect(const char* file)
         links.SetMainVolume(3000);
 }
 
-void TableView::bringPlateAndPhrasesToFront()
+void TableView::BringPlatesToFront()
 {
     imgLocation.ZOrder(0);
     surface.Location.ZOrder(0);
+    BringPhraseButtonsToFront();
+}
+
+void TableView::BringPhraseButtonsToFront()
+{
     imgword1.ZOrder(0);
     imgword2.ZOrder(0);
 }

@@ -44,10 +44,6 @@ struct TableSurface {
 // The height in pixels of one row of a control's font.
 double RowHeight(const platform::Control& c);
 
-// Trick tables: per seat the image indices of a row, the count at 20.
-using TrickRow = std::array<int16_t, 21>;
-using TrickTable = std::array<TrickRow, 3>;
-
 class TableView {
 public:
     TableView(TableSurface surface, platform::Clock& clock, float scale, SeatCardsRefs seats, TableLinks links);
@@ -82,6 +78,7 @@ public:
     int16_t IsOwnHandImage(int imageIndex) const;
     void SortAndShowCards(int seat, int count, bool wildApart, int first);
     void SortHandByGroups(int seat, int count, bool wildApart);
+    void SetSelectedCount(int16_t n) { SelectedCount = n; }
 
     // ---- raising, lowering, removing ----
     void cardImage0_MouseDown(int index, int button, int shift, double x, double y);
@@ -90,14 +87,17 @@ public:
     void bombPlayer_MouseDown(int button, int shift, double x, double y);
     // The pointer left the hand: the lifted card drops back.
     void DropHoverCard();
-    void RemovePlayedCards(std::array<int16_t, 20>& flags);
+    // centreX: where the deal put the middle card, for the one re-centring.
+    void RemovePlayedCards(const std::array<int16_t, 20>& flags, double centreX);
     // A hand card counts as raised above HandTop - 5.
     bool IsRaised(int imageIndex) const;
 
     // ---- animations ----
     void AnimateDeal(int16_t stage);
     void trmMovePai_Timer();
-    void AnimatePlayedCards(int16_t count, int16_t seat);
+    // Seat 0 slides the first count entries of played; seats 1 and 2 the
+    // images of their slots first.. first + count - 1.
+    void AnimatePlayedCards(int16_t count, int16_t seat, const std::array<HandSlot, 20>& played, int first);
 
     // ---- action buttons ----
     void Operation_Click(int index);
@@ -106,6 +106,10 @@ public:
     void StartTurnHints() { HintIndex = 0; HintComputed = 0; }
     // A deal: value order, previous trick available.
     void OnHandDealt() { SortMode = -1; PrevTrickAvailable = -1; }
+    bool PrevTrickOnView() const { return Timerformer.Enabled(); }
+    // An own play while the previous trick is on view: the own seat's
+    // cards of it go.
+    void HideOwnPrevTrick();
     void LowerAllRaised();
 
     // ---- toolbar and keys ----
@@ -127,8 +131,22 @@ public:
 
     // ---- small operations of the game flow and the shell ----
     void ShowStartPicture();        // AnNiu(2) gets the Start face
+    void ShowContinuePicture();     // AnNiu(2) gets the Continue face
     void HideTurnClock();           // Time_Img and Number hidden
     void HideBubble(int seat);      // Speak(seat) hidden
+    // The location plate and the phrase buttons, in front.
+    void BringPlatesToFront();
+    void BringPhraseButtonsToFront();
+
+    // ---- the deal's intro, in the second web pane's place ----
+    void HideSecondPane();
+    // The bonus task's banner and the scroll, its caption ready to type.
+    void BeginDealIntro(const QString& caption);
+    void StartIntroTicker() { GifPlayer->setTimerEnable(true); }
+    // The scroll stops and the unrolled pictures take its place.
+    void UnrollIntro();
+    QString IntroTickerText() const { return GifPlayer->outCaption(); }
+    void StopIntroTicker() { GifPlayer->setTimerEnable(false); }
 
     // ---- the cloth colour of the opponents' controls ----
     // Waring(light), light 0 the left and 1 the right opponent's.
@@ -168,8 +186,6 @@ public:
     int16_t HandTop = 0, HandHoverTop = 0;
     int16_t SelectedCount = 0;
     int16_t HoverRaisedCard = -1, LastClickedCard = -1;
-    int16_t PlayViaRightClick = 0;
-    double HandCentreX = 0;
     int16_t HandRecentred = 0, HandRecentredCount = 0;
     int16_t CardMoveDown = 0, CardMoveLeft = 0, CardMoveRight = 0;
     std::array<int16_t, 9> ToolbarLatched{};
@@ -179,10 +195,8 @@ public:
     int16_t HintIndex = 0, HintComputed = 0;
     rules::HintList hints;
     int16_t SortMode = -1, PrevTrickAvailable = -1;
-    TrickTable ShownPlay{}, PrevPlay{}, ShownPrevTrick{};
-    std::array<int16_t, 2> PlayedCount{};
-    std::array<int16_t, 20> RaisedFlags{};
-    std::array<HandSlot, 20> PlayedCardImages{};
+    // The previous trick on view (the flow's tables hold the tricks).
+    TrickTable ShownPrevTrick{};
 
     // The seat records by relative seat; never null.
     SeatCards& Seats(int seat) const { return *seats_[size_t(seat)]; }
@@ -194,9 +208,7 @@ private:
     platform::Image* cardImage(int seat, int index);
     platform::ControlArray<platform::Image>* cardArray(int seat);
     void playEffect(const char* file);
-    void bringPlateAndPhrasesToFront();
     uint8_t ownSeatBit() const { return links.OwnSeatBit ? links.OwnSeatBit() : uint8_t(0); }
-    void sendChatLine();
     bool readyShowsStart() const;
     void toolbarFace(int i, int face);
     void actionFace(int i, bool hover);
@@ -211,7 +223,6 @@ private:
     void resetTurnButtons();
     void hintRaise(int candidate);
     void passTurn();
-    void sendPass();
     void raiseTurnRow();
     bool flight(int16_t& flag, const std::function<bool()>& flying, uint64_t generation);
 

@@ -53,7 +53,8 @@ void TableView::AnNiu_Click(int index)
     };
     switch (index) {
     case 0:
-        sendChatLine();
+        if (links.SendChatLine)
+            links.SendChatLine();
         return;
     case 1:
         if (shown(Popup::huifu))
@@ -99,63 +100,27 @@ void TableView::AnNiu_Click(int index)
     }
 }
 
-void TableView::sendChatLine()
-{
-    protocol::Frame frame = protocol::MakeFrame(protocol::CmdChat, ownSeatBit());
-    const QString typed = Chat.Text();
-    Chat.setText(QString());
-    const QString prefix = links.ChatTargetPrefix ? links.ChatTargetPrefix() : QString();
-    if (typed.isEmpty() || typed.trimmed() == prefix)
-        return;
-    const QString nickname = links.OwnNickname ? links.OwnNickname() : QString();
-    QString out;
-    if (!prefix.isEmpty() && typed.contains(prefix, Qt::CaseSensitive)) {
-        out = typed.mid(prefix.size());
-        const uint8_t target = links.ChatTargetSeat ? links.ChatTargetSeat() : uint8_t(0);
-        frame[11] = target;
-        if (target == 0)
-            out = nickname + prefix.mid(1) + out;
-    } else {
-        out = nickname + QString::fromUtf8("说道： ") + typed;
-    }
-    if (links.ClearChatTargetPrefix)
-        links.ClearChatTargetPrefix();
-    if (links.SetChatOutText)
-        links.SetChatOutText(out);
-    if (links.SendCommand)
-        links.SendCommand(frame);
-}
-
 void TableView::readyClick()
 {
     if (links.ClearNotYetReady)
         links.ClearNotYetReady();
     if (ToolbarLatched[2] != 0)
         return;
-    if (auto id = PictureId(tables.ToolbarGifIds, 6))
-        LoadStill(AnNiu[2], *id);
+    ShowContinuePicture();
     OK[0].setVisible(true);
     OK[0].ZOrder(0);
     if (links.StopRestartCountdown)
         links.StopRestartCountdown();
     HideTurnClock();
     ToolbarLatched[2] = -1;
-    if (!ask(links.TableReset)) {
-        ResetTable();
-        if (links.ResetPlayersForStart)
-            links.ResetPlayersForStart();
-        if (links.SetTableReset)
-            links.SetTableReset(true);
-    }
+    if (links.PrepareNextHand)
+        links.PrepareNextHand();
     if (ask(links.LeaveAfterGame)) {
         // Back in the hall there is no hand to be ready for: the rings are
         // emptied and the next connection logs in afresh, so no Ready frame
         // is left behind for it.
         if (links.ReturnToHallFromReady)
             links.ReturnToHallFromReady();
-        ResetTable();
-        if (links.RestoreHallWindow)
-            links.RestoreHallWindow();
         return;
     }
     if (links.SendCommand) {

@@ -222,3 +222,41 @@ TEST(ChatSend, ChatLineDesign)
     box.setText(QString(120, 'x'));
     EXPECT_EQ(box.Text().size(), 100);
 }
+
+TEST(ChatSend, SendButtonLines)
+{
+    ChatRig rig;
+    struct Case {
+        QString typed, prefix;
+        int target;
+        bool sends;
+        QString out;
+        uint8_t offset11;
+    };
+    const QString pre = QString::fromUtf8("你对小红说 ：");
+    const Case cases[] = {
+        {"", pre, 0, false, {}, 0},
+        {"  " + pre + " ", pre, 0, false, {}, 0},
+        {QString::fromUtf8("大家好"), {}, 0, true, QString::fromUtf8("甲说道： 大家好"), 0},
+        {pre + "hi", pre, 4, true, "hi", 4},
+        {pre + "hi", pre, 0, true, QString::fromUtf8("甲对小红说 ：hi"), 0},
+    };
+    for (const Case& c : cases) {
+        rig.sent();   // drops what an earlier case queued
+        rig.chat->ChatTargetPrefix = c.prefix;
+        rig.chat->ChatTargetSeat = c.target;
+        rig.chatBox.setText(c.typed);
+        rig.chat->SendButton_Click();
+        EXPECT_TRUE(rig.chatBox.Text().isEmpty());
+        const auto frames = rig.sent();
+        ASSERT_EQ(frames.size(), c.sends ? 1u : 0u) << c.typed.toStdString();
+        if (!c.sends) {
+            EXPECT_EQ(rig.chat->ChatTargetPrefix, c.prefix);   // kept
+            continue;
+        }
+        EXPECT_EQ(ChatRig::textOf(frames[0]), c.out);
+        EXPECT_EQ(frames[0][3], 19);
+        EXPECT_EQ(frames[0][11], c.offset11);
+        EXPECT_TRUE(rig.chat->ChatTargetPrefix.isEmpty());
+    }
+}

@@ -74,7 +74,7 @@ TEST_F(Departure, DuringAHandTheTableEndsWithTheDialog)
     for (ClientRig* rig : {&one, &two}) {
         rig->fl().TurnSeconds = 1;
         rig->fl().TimeoutsBeforeAutoPlay = 0;   // no boss key: the table stays up
-        rig->client->entry([rig] { rig->fl().ReadyClick(); });
+        rig->client->entry([rig] { rig->client->table().view().AnNiu_Click(2); });   // Ready
     }
     ASSERT_TRUE(TickBoth(one, two, [&] { return one.fl().GameInProgress == -1 && two.fl().GameInProgress == -1; },
                          2000));

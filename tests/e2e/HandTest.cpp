@@ -37,7 +37,7 @@ TEST_F(LiveHand, AHandPlaysOutAndTheNextOneIsDealt)
     EXPECT_EQ(fl.Seats[0].SeatBit, 1);
     // Short turns: every own turn times out after two seconds.
     fl.TurnSeconds = 1;
-    rig.client->entry([&] { fl.ReadyClick(); });
+    rig.client->entry([&] { rig.client->table().view().AnNiu_Click(2); });   // Ready
     ASSERT_TRUE(rig.tickUntil([&] { return fl.GameInProgress == -1; }, 2000, 5));
     EXPECT_EQ(fl.Seats[0].CardCount, 16);
     EXPECT_EQ(fl.Seats[1].CardCount, 16);

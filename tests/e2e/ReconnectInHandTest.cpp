@@ -21,7 +21,7 @@ TEST(ReconnectInHand, TheHandCarriesOnToItsSettlement)
     flow::Flow& fl = rig.fl();
     ASSERT_TRUE(rig.tickUntil([&] { return fl.PlayersPresent == 3; }, 400, 5));
     fl.TurnSeconds = 1;
-    rig.client->entry([&] { fl.ReadyClick(); });
+    rig.client->entry([&] { rig.client->table().view().AnNiu_Click(2); });   // Ready
     ASSERT_TRUE(rig.tickUntil([&] { return fl.GameInProgress == -1; }, 2000, 5));
 
     // A few moves in, the link goes as a network failure would.

@@ -30,7 +30,7 @@ TEST(Spectator, WatchesAHandToItsEndAndSendsNothingForThePlayer)
     player.fl().TurnSeconds = 1;
     player.fl().TimeoutsBeforeAutoPlay = 0;
     w.TurnSeconds = 1;
-    player.client->entry([&] { player.fl().ReadyClick(); });
+    player.client->entry([&] { player.client->table().view().AnNiu_Click(2); });   // Ready
     ASSERT_TRUE(TickBoth(player, watcher, [&] { return w.GameInProgress == -1; }, 2000));
     EXPECT_EQ(w.Seats[0].CardCount, 16);
 

@@ -28,7 +28,7 @@ TEST(TwoSeatHand, PlaysToItsSettlement)
     // Every own turn times out after two seconds; no boss key after two of them.
     fl.TurnSeconds = 1;
     fl.TimeoutsBeforeAutoPlay = 0;
-    rig.client->entry([&] { fl.ReadyClick(); });
+    rig.client->entry([&] { rig.client->table().view().AnNiu_Click(2); });   // Ready
     ASSERT_TRUE(rig.tickUntil([&] { return fl.GameInProgress == -1; }, 2000, 5));
     EXPECT_EQ(fl.Seats[0].CardCount, 16);
     EXPECT_EQ(fl.Seats[1].CardCount, 16);

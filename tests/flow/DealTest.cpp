@@ -39,7 +39,7 @@ TEST_F(Dealing, TheHandIsSortedHighestFirstWithItsCaption)
     EXPECT_EQ(f.fl().Seats[1].CardCount, 16);
     EXPECT_EQ(f.fl().Seats[2].Slot[15].Image, 15);
     EXPECT_EQ(f.fl().GameInProgress, -1);
-    EXPECT_EQ(f.fl().SortMode, -1);
+    EXPECT_TRUE(f.table.logged("HandDealt"));   // value order, the previous trick viewable
     EXPECT_EQ(f.rig.client->table().ToolbarLatched[2], -1);
     EXPECT_EQ(f.table.count("AnimateDeal"), 6);
     EXPECT_TRUE(f.table.logged("AnimateDeal 1"));

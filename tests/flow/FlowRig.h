@@ -68,7 +68,14 @@ struct TableShown : flow::TablePort {
     static std::string n(double v) { return std::to_string(static_cast<long long>(std::llround(v))); }
 
     double HandTop() override { return handTop; }
-    void ResetTable() override { note("ResetTable"); }
+    // The client's own table resets too: it sets the seats' anchors.
+    std::function<void()> reset;
+    void ResetTable() override
+    {
+        note("ResetTable");
+        if (reset)
+            reset();
+    }
     void SetReadySignPicture(int s, int id) override { readyPicture[s] = id; }
     void ShowReadySign(int s) override { note("ShowReady " + std::to_string(s)); }
     void HideReadySign(int s) override { note("HideReady " + std::to_string(s)); }
@@ -148,6 +155,15 @@ struct TableShown : flow::TablePort {
     void LoadHandPicture(int i, int id) override { note("Fan " + std::to_string(i) + " " + std::to_string(id)); }
     void ShowHandPicture(int i) override { note("ShowFan " + std::to_string(i)); }
     void LightWarning(int i, int id) override { note("Light " + std::to_string(i) + " " + std::to_string(id)); }
+    void OnHandDealt() override { note("HandDealt"); }
+    // The table's own key handler: the rig points it at the client's table.
+    std::function<void()> bossKey;
+    void PressBossKey() override
+    {
+        note("BossKey");
+        if (bossKey)
+            bossKey();
+    }
 };
 
 // What was played, as "main|path" or "voice3|path" with the file name only.
@@ -220,6 +236,8 @@ struct FlowRig {
         fl().setSoundPort(&sound);
         fl().setBoardsPort(&boards);
         fl().setRandom([](int) { return 0; });
+        table.bossKey = [this] { rig.client->table().view().Pic1_KeyDown(112, 0); };
+        table.reset = [this] { rig.client->table().ResetTable(); };
         rig.sh().LoggedIn = -1;
         rig.sh().allOff();
         rig.sh().TimerBong.setEnabled(false);
@@ -282,6 +300,21 @@ struct FlowRig {
 inline int32_t Card(int rank, int suit, int id, bool wild = false)
 {
     return rules::MakeCard(rank, suit, wild, id);
+}
+
+// A settlement of the three seats (own bit 1), the left seat's two cards revealed.
+inline protocol::Settlement SettlementSheet(bool ownWins)
+{
+    protocol::Settlement s;
+    s.RoomMultiplier = 5;
+    s.CoinRoom = true;
+    s.RevealSeatA = 2;
+    s.RevealSeatB = 4;
+    s.RevealA = {Card(3, 1, 60), rules::MakeCard(7, 2, true, 61)};
+    s.TaxPercent = 5;
+    s.Rows = {{1, false, true, ownWins, 30, 25, 12}, {2, true, false, !ownWins, 10, 10, 0}, {4, false, false, false, 20, 15, 41}};
+    s.PigeonTaskMult = 2;
+    return s;
 }
 
 } // namespace testsupport

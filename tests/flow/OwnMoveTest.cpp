@@ -43,8 +43,7 @@ struct OwnTurn : ::testing::Test {
     }
     void rightClick()
     {
-        f.fl().PlayViaRightClick = -1;
-        f.rig.client->entry([&] { f.fl().PlaySelectedCards(); });
+        f.rig.client->entry([&] { f.fl().PlaySelectedCards(true); });
     }
     protocol::Frame last()
     {

@@ -131,7 +131,7 @@ TEST_F(Seats, AfterAnEndedTableTheReadyClickGoesBackToTheHallAndSendsNothing)
 {
     f.dispatch(protocol::EncodeServerNotice({"closed"}));
     ASSERT_EQ(f.fl().LeaveAfterGame, -1);
-    f.rig.client->entry([&] { f.fl().ReadyClick(); });
+    f.rig.client->entry([&] { f.rig.client->table().view().AnNiu_Click(2); });   // Ready
     EXPECT_TRUE(f.queued().empty());
     EXPECT_TRUE(f.rig.form().minimized());
     EXPECT_TRUE(f.fl().Seats[1].AccountId.isEmpty());

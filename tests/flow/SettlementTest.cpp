@@ -24,19 +24,7 @@ struct Settle : ::testing::Test {
         f.fl().PlayedCount[1] = 16;
         f.fl().Seats[0].CardCount = 14;
     }
-    static protocol::Settlement Sheet(bool ownWins)
-    {
-        protocol::Settlement s;
-        s.RoomMultiplier = 5;
-        s.CoinRoom = true;
-        s.RevealSeatA = 2;
-        s.RevealSeatB = 4;
-        s.RevealA = {Card(3, 1, 60), rules::MakeCard(7, 2, true, 61)};
-        s.TaxPercent = 5;
-        s.Rows = {{1, false, true, ownWins, 30, 25, 12}, {2, true, false, !ownWins, 10, 10, 0}, {4, false, false, false, 20, 15, 41}};
-        s.PigeonTaskMult = 2;
-        return s;
-    }
+    static protocol::Settlement Sheet(bool ownWins) { return SettlementSheet(ownWins); }
 };
 
 } // namespace
@@ -166,7 +154,7 @@ TEST_F(Settle, WithTheBossKeyTheReadyGoesAfterTwoSecondsAndTheButtonStopsIt)
     FlowRig g;
     g.seatThree();
     g.dispatch(protocol::EncodeSettlement(Sheet(true)));
-    g.fl().ReadyClick();
+    g.rig.client->entry([&] { g.rig.client->table().view().AnNiu_Click(2); });   // Ready
     EXPECT_FALSE(g.sh().RestartCountdownOn());
     EXPECT_EQ(g.queued().size(), 1u);
     g.seconds(20);

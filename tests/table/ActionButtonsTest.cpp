@@ -62,7 +62,7 @@ TEST(ActionButtons, OutsideTheTurnPlayHintPassDoNothing)
         rig.view->Operation_Click(b);
     EXPECT_TRUE(rig.sounds.isEmpty());
     EXPECT_EQ(rig.timeoutClears, 0);
-    EXPECT_TRUE(rig.sent.empty());
+    EXPECT_EQ(rig.passes, 0);
     // Lower all still works.
     rig.view->cardImage0_MouseDown(0, 1, 0, 0, 0);
     rig.view->Operation_Click(5);
@@ -78,7 +78,7 @@ TEST(ActionButtons, HintAndPassWhileLeadingOnlySound)
     rig.view->Operation_Click(2);
     EXPECT_EQ(rig.sounds, (QStringList{"/fx/sys110.wav", "/fx/sys080.wav"}));
     EXPECT_EQ(rig.timeoutClears, 2);
-    EXPECT_TRUE(rig.sent.empty());
+    EXPECT_EQ(rig.passes, 0);
     EXPECT_TRUE(rig.canPlay);
     EXPECT_TRUE(rig.raisedRanks().empty());
 }
@@ -88,7 +88,7 @@ TEST(ActionButtons, PlayButtonPlaysAndClearsAutoPlay)
     TurnRig rig;
     rig.view->Operation_Click(0);
     EXPECT_EQ(rig.plays, 1);
-    EXPECT_EQ(rig.playViaRightClickSeen, std::vector<int16_t>{0});
+    EXPECT_EQ(rig.playViaRightClickSeen, std::vector<bool>{false});
     EXPECT_EQ(rig.autoPlayClears, 1);
     EXPECT_EQ(rig.timeoutClears, 1);
 }
@@ -100,20 +100,10 @@ TEST(ActionButtons, HintWithoutCandidatePassesAtOnce)
     rig.dealOwn({MakeCard(5, 1), MakeCard(9, 2)});
     rig.view->cardImage0_MouseDown(rig.seats[0].Slot[0].Image, 1, 0, 0, 0);
     rig.view->Operation_Click(1);
-    ASSERT_EQ(rig.sent.size(), 1u);
-    const protocol::Frame& f = rig.sent[0];
-    EXPECT_EQ(f[3], 7);
-    EXPECT_EQ(f[6], 4);
-    EXPECT_EQ(f[15], 1);
-    int nonzero = 0;
-    for (int i = 0; i < protocol::FrameSize; ++i)
-        nonzero += f[i] != 0;
-    EXPECT_EQ(nonzero, 3);
-    EXPECT_EQ(rig.countdownStops, 1);
+    EXPECT_EQ(rig.passes, 1);   // the flow's pass queues the frame
     EXPECT_FALSE(rig.canPlay);
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(rig.view->Operation[i].Visible() || rig.view->Operation[i].Enabled());
-    EXPECT_TRUE(rig.raisedRanks().empty());
     EXPECT_EQ(rig.view->SelectedCount, 0);
     EXPECT_EQ(rig.sounds, (QStringList{"/fx/sys020.wav", "/fx/sys110.wav"}));   // no pass sound
 }
@@ -130,7 +120,7 @@ TEST(ActionButtons, HintPressesWalkTheCandidates)
         EXPECT_EQ(rig.view->SelectedCount, 1);
     }
     EXPECT_EQ(seen, (std::vector<std::vector<int>>{{5}, {8}, {13}, {5}}));
-    EXPECT_TRUE(rig.sent.empty());
+    EXPECT_EQ(rig.passes, 0);
 }
 
 TEST(ActionButtons, BombCandidateRaisesFourCards)
@@ -167,19 +157,15 @@ TEST(ActionButtons, HintRaisesPlainCardsOnly)
         EXPECT_EQ(rig.view->cardImage0[i].Top(), 0) << i;
 }
 
-TEST(ActionButtons, PassQueuesMovePassAndResetsTheRow)
+TEST(ActionButtons, PassGoesToTheFlowAndResetsTheRow)
 {
     TurnRig rig;
     rig.beatSingle(4);
     rig.dealOwn({MakeCard(13, 1), MakeCard(5, 2)});
     rig.view->cardImage0_MouseDown(0, 1, 0, 0, 0);
     rig.view->Operation_Click(2);
-    ASSERT_EQ(rig.sent.size(), 1u);
-    EXPECT_EQ(rig.sent[0][15], 1);
-    EXPECT_EQ(rig.countdownStops, 1);
+    EXPECT_EQ(rig.passes, 1);
     EXPECT_FALSE(rig.view->Operation[0].Visible());
-    EXPECT_FALSE(rig.view->Number.Visible() || rig.view->Time_Img.Visible());
-    EXPECT_TRUE(rig.raisedRanks().empty());
     EXPECT_EQ(rig.view->SelectedCount, 0);
 }
 
@@ -205,12 +191,12 @@ TEST(ActionButtons, PreviousTrickShowsForThreeSeconds)
     auto& v = *rig.view;
     v.OnHandDealt();
     // Seat 1 shows images 2 and 3 now; before that it played image 0.
-    v.ShownPlay[1] = {};
-    v.ShownPlay[1][0] = 2;
-    v.ShownPlay[1][1] = 3;
-    v.ShownPlay[1][20] = 2;
-    v.PrevPlay[1][0] = 0;
-    v.PrevPlay[1][20] = 1;
+    rig.tricks.ShownPlay[1] = {};
+    rig.tricks.ShownPlay[1][0] = 2;
+    rig.tricks.ShownPlay[1][1] = 3;
+    rig.tricks.ShownPlay[1][20] = 2;
+    rig.tricks.PrevPlay[1][0] = 0;
+    rig.tricks.PrevPlay[1][20] = 1;
     for (int i : {2, 3})
         v.cardImage1[i].setVisible(true);
     v.Operation_Click(4);
@@ -229,9 +215,9 @@ TEST(ActionButtons, PreviousTrickShowsForThreeSeconds)
     EXPECT_FALSE(v.Timerformer.Enabled());
     EXPECT_TRUE(rig.sounds.isEmpty());
     // Counts from outside the table are kept inside the rows.
-    v.ShownPlay[2][20] = 300;
-    v.PrevPlay[2][20] = -5;
-    v.ShownPlay[2][0] = 25;
+    rig.tricks.ShownPlay[2][20] = 300;
+    rig.tricks.PrevPlay[2][20] = -5;
+    rig.tricks.ShownPlay[2][0] = 25;
     v.Operation_Click(4);
     rig.clock.advance(3000);
     EXPECT_EQ(v.PrevTrickAvailable, -1);

@@ -25,7 +25,6 @@ struct DealRig : TableRig {
             img.setTop(table::PlayedCardStartTop(seats[size_t(s)].PlayAnchorY, scale));
             out.push_back(&img);
         }
-        view->PlayedCount[size_t(s - 1)] = int16_t(p);
         return out;
     }
 };
@@ -110,7 +109,7 @@ TEST(Animations, FivePlayedCardsStreamInWithStepEight)
         tops.push_back(t);
     };
     probe.setEnabled(true);
-    v.AnimatePlayedCards(5, 1);
+    v.AnimatePlayedCards(5, 1, {}, 0);
     probe.setEnabled(false);
     for (auto* c : cards) {
         EXPECT_EQ(c->Top(), 280);
@@ -142,7 +141,7 @@ TEST(Animations, SixPlayedCardsMoveOneAtATimeWithStepTwelve)
         moving.push_back(n);
     };
     probe.setEnabled(true);
-    v.AnimatePlayedCards(6, 2);
+    v.AnimatePlayedCards(6, 2, {}, 0);
     probe.setEnabled(false);
     for (auto* c : cards)
         EXPECT_EQ(c->Top(), 280);
@@ -157,18 +156,16 @@ TEST(Animations, PlaysStayInsideTheRowWhateverTheCounts)
     auto& v = *rig.view;
     auto cards = rig.layPlay(1, 18, 5);   // slots 18 and 19 exist
     ASSERT_EQ(cards.size(), 2u);
-    v.AnimatePlayedCards(5, 1);
+    v.AnimatePlayedCards(5, 1, {}, 18);
     EXPECT_EQ(cards[0]->Top(), 280);
     EXPECT_EQ(cards[1]->Top(), 280);
-    v.PlayedCount[1] = 25;
-    v.PlayedCount[0] = -3;
     rig.seats[2].Slot[0].Image = 99;   // no such image
-    v.AnimatePlayedCards(4, 2);
-    v.AnimatePlayedCards(3, 1);
+    v.AnimatePlayedCards(4, 2, {}, 25);
+    v.AnimatePlayedCards(3, 1, {}, -3);
     const int64_t t = rig.clock.nowMs();
-    v.AnimatePlayedCards(0, 1);
-    v.AnimatePlayedCards(3, 3);
-    v.AnimatePlayedCards(3, -1);
+    v.AnimatePlayedCards(0, 1, {}, 0);
+    v.AnimatePlayedCards(3, 3, {}, 0);
+    v.AnimatePlayedCards(3, -1, {}, 0);
     EXPECT_EQ(rig.clock.nowMs(), t);   // nothing moved, no wait
 }
 
@@ -177,14 +174,15 @@ TEST(Animations, OwnPlaySlidesUpAndLeftAndAResetStopsIt)
     DealRig rig;
     auto& v = *rig.view;
     rig.dealOwn({MakeCard(9, 1), MakeCard(9, 2)});
+    std::array<table::HandSlot, 20> played{};
     for (int i = 0; i < 2; ++i) {
-        v.PlayedCardImages[size_t(i)] = rig.seats[0].Slot[size_t(i)];
+        played[size_t(i)] = rig.seats[0].Slot[size_t(i)];
         platform::Image& img = v.cardImage0[rig.seats[0].Slot[size_t(i)].Image];
         img.setTop(table::PlayedCardStartTop(400, 1.0));
         img.setLeft(table::OwnPlayedCardLeft(500, 2, i, img.Width(), 1.0));
     }
     const double l0 = v.cardImage0[0].Left();
-    v.AnimatePlayedCards(2, 0);
+    v.AnimatePlayedCards(2, 0, played, 0);
     EXPECT_EQ(v.cardImage0[0].Top(), 400);
     EXPECT_NEAR(v.cardImage0[0].Left(), l0 - 24, 1e-9);
 
@@ -198,7 +196,7 @@ TEST(Animations, OwnPlaySlidesUpAndLeftAndAResetStopsIt)
         v.ResetTable();
     };
     resetter.setEnabled(true);
-    v.AnimatePlayedCards(2, 0);
+    v.AnimatePlayedCards(2, 0, played, 0);
     EXPECT_FALSE(v.cardImage0[0].Visible() || v.cardImage0[1].Visible());
     EXPECT_GT(v.cardImage0[1].Top(), 400);
 }

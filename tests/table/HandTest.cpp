@@ -223,7 +223,7 @@ TEST(Hand, RightClicksPlayFromHandTableAndAnimation)
     v.Pic1_MouseDown(2, 0, 0, 0);
     v.bombPlayer_MouseDown(2, 0, 0, 0);
     EXPECT_EQ(rig.plays, 3);
-    EXPECT_EQ(rig.playViaRightClickSeen, (std::vector<int16_t>{-1, -1, -1}));
+    EXPECT_EQ(rig.playViaRightClickSeen, (std::vector<bool>{true, true, true}));
     EXPECT_EQ(rig.autoPlayClears, 3);
     v.Pic1_MouseDown(1, 0, 0, 0);   // a left click on the table plays nothing
     EXPECT_EQ(rig.plays, 3);
@@ -244,7 +244,7 @@ TEST(Hand, RemovingSlotsSevenAndEightOfSixteen)
     v.cardImage0[img7].setTop(400);
     v.cardImage0[img8].setTop(400);
     const auto before = rig.ownCodes();
-    v.RemovePlayedCards(flags);
+    v.RemovePlayedCards(flags, rig.handCentreX);
     ASSERT_EQ(rig.seats[0].CardCount, 14);
     for (int i = 0; i < 14; ++i) {
         const int from = i < 7 ? i : i + 2;
@@ -269,7 +269,7 @@ TEST(Hand, PlayingFromAnEndMovesNothing)
     flags[0] = flags[11] = 1;
     rig.own(0).setTop(400);
     rig.own(11).setTop(400);
-    rig.view->RemovePlayedCards(flags);
+    rig.view->RemovePlayedCards(flags, rig.handCentreX);
     ASSERT_EQ(rig.seats[0].CardCount, 10);
     for (int i = 0; i < 10; ++i)
         EXPECT_NEAR(rig.own(i).Left(), left[size_t(i + 1)], 1e-9) << i;
@@ -280,14 +280,14 @@ TEST(Hand, TenCardsFallingToNineAreCentredOnce)
     HandRig rig;
     rig.dealOwn(sixteenCards());
     auto& v = *rig.view;
-    const double centre = v.HandCentreX;
+    const double centre = rig.handCentreX;
     auto playSlots = [&](std::initializer_list<int> which) {
         std::array<int16_t, 20> flags{};
         for (int s : which) {
             flags[size_t(s)] = 1;
             rig.own(s).setTop(400);
         }
-        v.RemovePlayedCards(flags);
+        v.RemovePlayedCards(flags, rig.handCentreX);
     };
     // The six rightmost cards leave: ten remain where they were, not centred.
     const double left0 = rig.own(0).Left();

@@ -169,7 +169,6 @@ TEST(Layout, ResetSetsAnchorsAndHandTop)
             EXPECT_EQ(rig.seats[i].RevealAnchorX, w.rx[i]) << i;
             EXPECT_EQ(rig.seats[i].RevealAnchorY, w.ry[i]) << i;
         }
-        EXPECT_EQ(rig.handStateResets, 1);
         auto& v = *rig.view;
         EXPECT_NEAR(v.bombPlayer.Left(), 400 * w.s, Tol);
         EXPECT_NEAR(v.bombPlayer.Width(), 225 * w.s, Tol);
@@ -202,10 +201,7 @@ TEST(Layout, ResetShowsNothingAndPutsBackWhatAHandMoved)
     v.SelectedCount = 3;
     v.HoverRaisedCard = 4;
     v.LastClickedCard = 2;
-    v.PlayViaRightClick = -1;
-    v.ShownPlay[1][20] = 5;
-    v.PlayedCount = {3, 4};
-    v.RaisedFlags[7] = 1;
+    v.ShownPrevTrick[1][20] = 5;
     v.HandRecentred = -1;
     v.CardMoveLeft = -1;
     v.lbwealth.setVisible(true);
@@ -240,10 +236,7 @@ TEST(Layout, ResetShowsNothingAndPutsBackWhatAHandMoved)
     EXPECT_EQ(v.SelectedCount, 0);
     EXPECT_EQ(v.HoverRaisedCard, -1);
     EXPECT_EQ(v.LastClickedCard, -1);
-    EXPECT_EQ(v.PlayViaRightClick, 0);
-    EXPECT_EQ(v.ShownPlay[1][20], 0);
-    EXPECT_EQ(v.PlayedCount[0] + v.PlayedCount[1], 0);
-    EXPECT_EQ(v.RaisedFlags[7], 0);
+    EXPECT_EQ(v.ShownPrevTrick[1][20], 0);
     EXPECT_EQ(v.HandRecentred, 0);
     EXPECT_EQ(v.CardMoveLeft, 0);
     // No multiplier: the label reads 1 and both are hidden.

@@ -28,10 +28,15 @@ struct TableRig {
         l.WealthMultiplier = [this] { return wealth; };
         l.ClearConsecutiveTimeouts = [this] { ++timeoutClears; };
         l.ClearAutoPlayMode = [this] { ++autoPlayClears; };
-        l.ClearCanPlay = [this] { canPlay = false; };
-        l.ResetHandState = [this] { ++handStateResets; };
-        l.PlaySelectedCards = [this] { ++plays; playViaRightClickSeen.push_back(view->PlayViaRightClick); };
-        l.StopTurnCountdown = [this] { ++countdownStops; };
+        l.PlaySelectedCards = [this](bool viaRightClick) {
+            ++plays;
+            playViaRightClickSeen.push_back(viaRightClick);
+        };
+        l.PassTurn = [this] {
+            ++passes;
+            canPlay = false;
+        };
+        l.Tricks = [this] { return tricks; };
         l.SendCommand = [this](protocol::Frame& f) { sent.push_back(f); };
         l.EffectsOn = [this] { return effectsOn; };
         l.EffectsDir = [] { return QStringLiteral("/fx/"); };
@@ -64,7 +69,7 @@ struct TableRig {
             view->ShowCardFace(0, int(i), table::CardPictureIndex(cards[i]));
         }
         if (cards.size() > 8)
-            view->HandCentreX = std::trunc(view->cardImage0[8].Left());
+            handCentreX = std::trunc(view->cardImage0[8].Left());
         view->SortAndShowCards(0, int(cards.size()), false, 0);
     }
     platform::Image& own(int slot) { return view->cardImage0[seats[0].Slot[size_t(slot)].Image]; }
@@ -89,10 +94,12 @@ struct TableRig {
     int playerCount = 3;
     uint8_t ownSeatBit = 0;
     int32_t wealth = 0;
+    double handCentreX = 0;   // where the deal put the middle card, as the flow keeps it
     rules::PlayToBeat last;
-    int timeoutClears = 0, autoPlayClears = 0, handStateResets = 0, plays = 0, countdownStops = 0;
+    int timeoutClears = 0, autoPlayClears = 0, plays = 0, passes = 0;
     int minimises = 0, hallRestores = 0;
-    std::vector<int16_t> playViaRightClickSeen;
+    std::vector<bool> playViaRightClickSeen;
+    table::TrickRows tricks;
     std::vector<protocol::Frame> sent;
     QStringList sounds;
     std::vector<int16_t> volumes;

@@ -27,18 +27,12 @@ struct BarRig : TableRig {
         };
         l.WindowSize = [](Popup) { return QSizeF(3000, 1500); };
         l.ToggleExitDialog = [this] { exitShown = !exitShown; };
-        l.ChatTargetPrefix = [this] { return prefix; };
-        l.ClearChatTargetPrefix = [this] { prefix.clear(); };
-        l.ChatTargetSeat = [this] { return target; };
-        l.OwnNickname = [] { return QString::fromUtf8("阿明"); };
-        l.SetChatOutText = [this](const QString& t) { chatOut << t; };
+        l.SendChatLine = [this] { ++chatLines; };
         l.ClearNotYetReady = [this] { notYetReady = false; };
         l.StopRestartCountdown = [this] { ++restartStops; };
-        l.TableReset = [this] { return tableReset; };
-        l.SetTableReset = [this](bool on) { tableReset = on; };
-        l.ResetPlayersForStart = [this] { ++playersForStart; };
+        l.PrepareNextHand = [this] { ++nextHands; };
         l.LeaveAfterGame = [this] { return leaveAfterGame; };
-        l.ReturnToHallFromReady = [this] { ++returns; tableReset = false; };
+        l.ReturnToHallFromReady = [this] { ++returns; };
         l.PressBossKey = [this] { ++bossKeys; };
         l.MinimizeHallWindow = [this] { ++hallMinimises; };
     }
@@ -49,11 +43,8 @@ struct BarRig : TableRig {
     };
     std::set<Popup> visible;
     std::vector<Placed> placed;
-    bool exitShown = false, notYetReady = true, tableReset = false, leaveAfterGame = false;
-    QString prefix;
-    uint8_t target = 0;
-    QStringList chatOut;
-    int restartStops = 0, playersForStart = 0, returns = 0, bossKeys = 0, hallMinimises = 0;
+    bool exitShown = false, notYetReady = true, leaveAfterGame = false;
+    int chatLines = 0, restartStops = 0, nextHands = 0, returns = 0, bossKeys = 0, hallMinimises = 0;
 };
 } // namespace
 
@@ -66,7 +57,6 @@ TEST(Toolbar, ReadyIsLatchedUntilFreedAndQueuesOneFrame)
     EXPECT_FALSE(rig.notYetReady);
     EXPECT_FALSE(v.OK[0].Visible());
     v.ToolbarLatched[2] = 0;   // the own player record
-    const int resets = rig.handStateResets;
     v.AnNiu_Click(2);
     v.AnNiu_Click(2);
     ASSERT_EQ(rig.sent.size(), 1u);
@@ -76,9 +66,7 @@ TEST(Toolbar, ReadyIsLatchedUntilFreedAndQueuesOneFrame)
     EXPECT_EQ(v.ToolbarLatched[2], -1);
     EXPECT_TRUE(v.OK[0].Visible());
     EXPECT_EQ(rig.restartStops, 1);
-    EXPECT_EQ(rig.handStateResets, resets + 1);
-    EXPECT_EQ(rig.playersForStart, 1);
-    EXPECT_TRUE(rig.tableReset);
+    EXPECT_EQ(rig.nextHands, 1);
 }
 
 TEST(Toolbar, ReadyAfterADepartureGoesBackToTheHallWithoutAReadyFrame)
@@ -86,51 +74,17 @@ TEST(Toolbar, ReadyAfterADepartureGoesBackToTheHallWithoutAReadyFrame)
     BarRig rig;
     rig.view->ToolbarLatched[2] = 0;
     rig.leaveAfterGame = true;
-    rig.tableReset = true;
     rig.view->AnNiu_Click(2);
     EXPECT_EQ(rig.returns, 1);
-    EXPECT_EQ(rig.hallRestores, 1);
     EXPECT_TRUE(rig.sent.empty());
-    EXPECT_FALSE(rig.tableReset);
 }
 
-TEST(Toolbar, SendButtonLines)
+TEST(Toolbar, SendButtonHandsTheLineToChat)
 {
     BarRig rig;
-    auto& v = *rig.view;
-    struct Case {
-        QString typed, prefix;
-        uint8_t target;
-        bool sends;
-        QString out;
-        uint8_t offset11;
-    };
-    const QString pre = QString::fromUtf8("你对小红说 ：");
-    const Case cases[] = {
-        {"", pre, 0, false, {}, 0},
-        {"  " + pre + " ", pre, 0, false, {}, 0},
-        {QString::fromUtf8("大家好"), {}, 0, true, QString::fromUtf8("阿明说道： 大家好"), 0},
-        {pre + "hi", pre, 4, true, "hi", 4},
-        {pre + "hi", pre, 0, true, QString::fromUtf8("阿明对小红说 ：hi"), 0},
-    };
-    for (const Case& c : cases) {
-        rig.sent.clear();
-        rig.chatOut.clear();
-        rig.prefix = c.prefix;
-        rig.target = c.target;
-        v.Chat.setText(c.typed);
-        v.AnNiu_Click(0);
-        EXPECT_TRUE(v.Chat.Text().isEmpty());
-        ASSERT_EQ(rig.sent.size(), c.sends ? 1u : 0u) << c.typed.toStdString();
-        if (!c.sends) {
-            EXPECT_EQ(rig.prefix, c.prefix);   // kept
-            continue;
-        }
-        EXPECT_EQ(rig.chatOut, QStringList{c.out});
-        EXPECT_EQ(rig.sent[0][3], 19);
-        EXPECT_EQ(rig.sent[0][11], c.offset11);
-        EXPECT_TRUE(rig.prefix.isEmpty());
-    }
+    rig.view->AnNiu_Click(0);
+    EXPECT_EQ(rig.chatLines, 1);
+    EXPECT_TRUE(rig.sent.empty());   // chat builds and queues the frame
 }
 
 TEST(Toolbar, WindowsToggleAndTheMinimiseButton)

@@ -1,5 +1,5 @@
-// Renders the table window offscreen at both scales: a dealt hand, three
-// seated players, a play of the left-hand seat on the table and the turn
+// Renders the table window offscreen at both scales: a dealt hand with the
+// bonus task's caption, three seated players, a play of the left-hand seat on the table and the turn
 // clock at the own seat. Writes table_large.png and table_small.png into
 // the folder given (the current folder without one). With --blue the table
 // has the blue cloth and shows the right-hand seat's pass bubble and warning
@@ -37,6 +37,7 @@ struct Scene {
         own.Pic1.setPicture(design(QStringLiteral("table_%1_%2.png").arg(s < 1 ? "small" : "large", blue ? "blue" : "green")));
         table::TableLinks links;
         links.PlayerCount = [] { return 3; };
+        links.Tricks = [this] { return tricks; };
         const table::SeatCardsRefs refs{&seats[0], &seats[1], &seats[2]};
         view = std::make_unique<table::TableView>(own.surface(), clock, s, refs, std::move(links));
         view->LayoutSeatPanels();
@@ -79,10 +80,26 @@ struct Scene {
             img.setLeft(table::DealtCardLeft(own.PlayAnchorX, 16, i, img.Width(), scale));
             img.setVisible(true);
         }
-        view->HandCentreX = std::trunc(view->cardImage0[8].Left());
         view->SortAndShowCards(0, 16, false, 0);
         // One card chosen for the next move.
         view->cardImage0_MouseDown(own.Slot[5].Image, 1, 0, 0, 0);
+    }
+
+    // The bonus task typed on its scroll where the second pane was; the
+    // Ready button says Continue once a hand is dealt.
+    void dealIntro()
+    {
+        const QString caption = QString::fromUtf8("最后出连对获胜  ×3");
+        view->HideSecondPane();
+        view->BeginDealIntro(caption);
+        clock.advance(600);
+        view->StartIntroTicker();
+        clock.advance(1400);
+        view->UnrollIntro();
+        for (int i = 0; i < 100 && view->IntroTickerText() != caption; ++i)
+            clock.advance(50);
+        view->StopIntroTicker();
+        view->ShowContinuePicture();
     }
 
     void dealOpponents()
@@ -109,12 +126,11 @@ struct Scene {
             img.setWidth(80 * scale);
             img.setHeight(108 * scale);
             img.ZOrder(0);
-            view->ShownPlay[1][size_t(k)] = int16_t(k);
+            tricks.ShownPlay[1][size_t(k)] = int16_t(k);
         }
-        view->AnimatePlayedCards(5, 1);
-        view->ShownPlay[1][20] = 5;
+        view->AnimatePlayedCards(5, 1, {}, 0);
+        tricks.ShownPlay[1][20] = 5;
         seat.CardCount -= 5;
-        view->PlayedCount[0] = 5;
     }
 
     // The bubble and the light carry the cloth's colour.
@@ -156,6 +172,7 @@ struct Scene {
     platform::TestClock clock;
     table::StandaloneSurface own;
     std::array<table::SeatCards, 3> seats{};
+    table::TrickRows tricks;
     std::unique_ptr<table::TableView> view;
 };
 
@@ -173,6 +190,7 @@ int main(int argc, char** argv)
         Scene scene(scale, blue);
         scene.own.form.Show();
         scene.seatPlayers();
+        scene.dealIntro();
         scene.dealOpponents();
         scene.dealOwnHand();
         scene.leftSeatPlays();
