@@ -55,6 +55,7 @@ AniGifControl::AniGifControl(platform::Clock& clock, bool clearsAfterLastFrame, 
 {
     setMouseTracking(true);
     frameTimer_.TimerEvent = [this] {
+        shownValid_ = false;
         frameTimer_.setEnabled(false);
         engine_.OnTimer();
     };
@@ -68,6 +69,7 @@ AniGifControl::~AniGifControl()
 
 void AniGifControl::changed(const QString& name)
 {
+    shownValid_ = false;
     if (PropertyChanged)
         PropertyChanged(name);
 }
@@ -79,12 +81,14 @@ float AniGifControl::toContainer(int32_t pixels) const
 
 void AniGifControl::afterLoad(int32_t frames)
 {
+    shownValid_ = false;
     if (frames > 0 && (engine_.Stretch == 1 || engine_.Stretch == 3 || engine_.Stretch == 4))
         engine_.OnResize();
 }
 
 void AniGifControl::setAnimatedGIF(const std::shared_ptr<Picture>& aGif)
 {
+    shownValid_ = false;
     if (aGif)
         engine_.GifBuffer = aGif->source;
     else
@@ -200,6 +204,7 @@ void AniGifControl::applyCursor()
 
 bool AniGifControl::LoadAnimatedGIF_File(const QString& fileName)
 {
+    shownValid_ = false;
     QFileInfo info(fileName);
     if (info.exists() && info.isFile()) {
         QFile f(fileName);
@@ -215,6 +220,7 @@ bool AniGifControl::LoadAnimatedGIF_File(const QString& fileName)
 
 bool AniGifControl::LoadAnimatedGIF_Array(const std::vector<uint8_t>& bytes)
 {
+    shownValid_ = false;
     if (!bytes.empty())
         engine_.GifBuffer = bytes;
     int32_t frames = engine_.LoadGIFBuffer();
@@ -312,6 +318,7 @@ void AniGifControl::remoteFinished(QNetworkReply* reply)
 
 void AniGifControl::ReadProperties(const PropertyBag& bag)
 {
+    shownValid_ = false;
     QByteArray gif = bag.ReadProperty(QStringLiteral("GIF")).toByteArray();
     engine_.GifBuffer.assign(gif.begin(), gif.end());
     // Clamped as the setter clamps it, so a stored value cannot bypass it.
@@ -375,34 +382,59 @@ void AniGifControl::RaiseReportOver(int32_t frame)
         platform::RunEvent(gate_, "AniGif.reportOver", [&] { h(frame); });
 }
 
-void AniGifControl::paintEvent(QPaintEvent*)
+AniGifControl::ShownKey AniGifControl::shownKey() const
+{
+    return ShownKey{width(), height(), engine_.CurrentFrame, engine_.FrameTotal, engine_.Mirrored,
+                    engine_.Stretch, engine_.ScaleFactorX, engine_.ScaleFactorY, engine_.FrameStrip(),
+                    engine_.Canvas(), userMode_};
+}
+
+void AniGifControl::paintFrame()
 {
     Surface s(width(), height());
     engine_.PaintStep(s.dc());
     if (!userMode_)
         s.dc().each([&](Bitmap& b) { DottedRectangle(b, Box{0, 0, width(), height()}, 0x646464); });
+    shownValid_ = false;
     if (s.width() <= 0 || s.height() <= 0)
         return;
-    std::vector<uint32_t> px = s.argb();
-    QImage img(reinterpret_cast<const uchar*>(px.data()), s.width(), s.height(), s.width() * 4,
-               QImage::Format_ARGB32_Premultiplied);
+    if (shown_.size() != QSize(s.width(), s.height()))
+        shown_ = QImage(s.width(), s.height(), QImage::Format_ARGB32_Premultiplied);
+    if (shown_.isNull())
+        return;
+    s.argb(reinterpret_cast<uint32_t*>(shown_.bits()), size_t(shown_.bytesPerLine() / 4));
+    // Keyed on the state after the paint: the last-frame rule may clear it.
+    shownFrom_ = shownKey();
+    shownValid_ = true;
+}
+
+void AniGifControl::paintEvent(QPaintEvent* e)
+{
+    if (!shownValid_ || shownFrom_ != shownKey())
+        paintFrame();
+    if (!shownValid_)
+        return;
     QPainter p(this);
-    p.drawImage(0, 0, img);
+    p.setClipRegion(e->region());
+    p.drawImage(0, 0, shown_);
 }
 
 void AniGifControl::resizeEvent(QResizeEvent*)
 {
+    shownValid_ = false;
     engine_.OnResize();
 }
 
 void AniGifControl::showEvent(QShowEvent* e)
 {
+    shownValid_ = false;
     if (!e->spontaneous())
         engine_.StartStopAnimation(1);
 }
 
 void AniGifControl::hideEvent(QHideEvent* e)
 {
+    shownValid_ = false;
     if (!e->spontaneous())
         engine_.SetAction(2);
 }

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/WebGet.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
@@ -54,7 +55,11 @@ public:
     void setMirrored(int32_t mirrorStyle);
 
     int32_t Action() const { return engine_.Action; }
-    void setAction(int32_t act) { engine_.SetAction(act); }
+    void setAction(int32_t act)
+    {
+        shownValid_ = false;
+        engine_.SetAction(act);
+    }
 
     int32_t DelayAnimation() const { return engine_.DelayAnimation; }
     void setDelayAnimation(int32_t mode);
@@ -70,11 +75,19 @@ public:
     void LoadAnimatedGIF_Remote(const QString& remotePath);
     bool LoadAnimatedGIF_Array(const std::vector<uint8_t>& bytes);
     bool LoadAnimatedGIF_Array(const QByteArray& bytes);
-    void Refresh() override { repaint(); }
+    void Refresh() override
+    {
+        shownValid_ = false;
+        repaint();
+    }
 
     // Host side: run mode (animates) or design mode, and the container's
     // units per pixel (1 on the table picture, 15 for twips).
-    void setUserMode(bool run) { userMode_ = run; }
+    void setUserMode(bool run)
+    {
+        userMode_ = run;
+        shownValid_ = false;
+    }
     void setContainerUnitsPerPixel(float units) { unitsPerPixel_ = units; }
     void ReadProperties(const PropertyBag& bag);
     void WriteProperties(PropertyBag& bag) const;
@@ -100,7 +113,11 @@ protected:
     // Host.
     bool UserMode() const override { return userMode_; }
     void InnerSize(int32_t& w, int32_t& h) const override;
-    void RequestRepaint() override { update(); }
+    void RequestRepaint() override
+    {
+        shownValid_ = false;
+        update();
+    }
     bool SetTimer(int32_t ms) override;
     void KillTimer() override;
     void ResizeTo(int32_t w, int32_t h) override { resize(w, h); }
@@ -126,7 +143,24 @@ private:
     void mouseEvent(const char* source, const MouseHandler& handler, int16_t buttons, QMouseEvent* e);
     float toContainer(int32_t pixels) const;
 
+    // What the engine drew last, and what it drew it from. A repaint the
+    // engine did not ask for (a sibling over or under this control moved or
+    // repainted) shows it again instead of drawing the frame once more.
+    struct ShownKey {
+        int32_t w = 0, h = 0, frame = 0, total = 0, mirrored = 0, stretch = 0;
+        float sx = 0, sy = 0;
+        const void* strip = nullptr;
+        const void* canvas = nullptr;
+        bool userMode = true;
+        bool operator==(const ShownKey&) const = default;
+    };
+    ShownKey shownKey() const;
+    void paintFrame();
+
     AniGifEngine engine_;
+    QImage shown_;
+    ShownKey shownFrom_;
+    bool shownValid_ = false;
     platform::Timer frameTimer_;
     bool userMode_ = true;
     float unitsPerPixel_ = 1.0f;

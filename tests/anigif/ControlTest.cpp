@@ -620,3 +620,33 @@ TEST(AniGifControl, TransparentPixelsShowTheParent)
     EXPECT_EQ(QColor(shot.pixel(2, 2)), QColor(3, 6, 9));
     EXPECT_EQ(QColor(shot.pixel(10, 5)), QColor(200, 0, 0));  // outside the control
 }
+
+TEST(AniGifControl, ASiblingsRepaintShowsTheFrameAgainWithoutPaintingItAgain)
+{
+    platform::TestClock clock;
+    QWidget window;
+    window.resize(20, 20);
+    ucAniGIF c(clock, &window);
+    c.setGeometry(0, 0, 4, 4);
+    c.setStretch(4);
+    std::vector<int> over;
+    c.reportOver = [&](int32_t f) { over.push_back(f); };
+    // Not opaque, and over the control: its repaints reach the control too.
+    QWidget sibling(&window);
+    sibling.setGeometry(2, 2, 10, 10);
+    window.show();
+    c.setDelayAnimation(0);
+    ASSERT_TRUE(c.LoadAnimatedGIF_Array(threeFrames({100, 100, 100})));
+    clock.advance(100);
+    clock.advance(100);
+    ASSERT_EQ(c.CurrentFrame(), 3);
+    const QImage last = c.grab().toImage();
+    over.clear();
+    sibling.repaint();
+    sibling.repaint();
+    EXPECT_TRUE(over.empty());   // the last-frame rule runs once per frame shown
+    EXPECT_EQ(c.grab().toImage(), last);
+    clock.advance(100);
+    ASSERT_EQ(c.CurrentFrame(), 1);
+    EXPECT_NE(c.grab().toImage(), last);
+}

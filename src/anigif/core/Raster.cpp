@@ -48,21 +48,6 @@ void Bitmap::SetDIBColorTable(int first, int count, const uint32_t* colours)
         table_[size_t(e)] = colours[e - first] & 0xFFFFFF;
 }
 
-uint32_t Bitmap::colorAt(int32_t x, int32_t y) const
-{
-    const uint8_t* r = row(y);
-    switch (bpp_) {
-    case 24: {
-        const uint8_t* p = r + 3 * size_t(x);
-        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-    }
-    case 8:
-        return table_[r[x]];
-    default:
-        return table_[(r[x >> 3] >> (7 - (x & 7))) & 1];
-    }
-}
-
 namespace {
 
 inline bool nearerWhite(uint32_t c)
@@ -130,12 +115,32 @@ inline void putPixel(Bitmap& dst, int32_t x, int32_t y, uint32_t colour, uint8_t
     }
 }
 
-inline uint8_t indexAt(const Bitmap& b, int32_t x, int32_t y)
+// Offsets into a box of n pixels at which both the destination (from d)
+// and the source (from s) pixel exist.
+inline void clipRun(int32_t d, int32_t s, int32_t n, int32_t dLimit, int32_t sLimit, int32_t& lo, int32_t& hi)
 {
-    return b.row(y)[x];
+    const int64_t l = std::min<int64_t>(std::max<int64_t>({0, -int64_t(d), -int64_t(s)}), n);
+    const int64_t h = std::min<int64_t>({int64_t(n), int64_t(dLimit) - d, int64_t(sLimit) - s});
+    lo = int32_t(l);
+    hi = int32_t(std::max(l, h));
+}
+
+// Colour of pixel x of a row of b, through its colour table if any.
+inline uint32_t pixelAt(const Bitmap& b, const uint8_t* row, int32_t x)
+{
+    switch (b.bpp()) {
+    case 24: return read24(row + 3 * size_t(x));
+    case 8: return b.colorTable()[row[x]];
+    default: return b.colorTable()[(row[x >> 3] >> (7 - (x & 7))) & 1];
+    }
 }
 
 } // namespace
+
+uint32_t Bitmap::colorAt(int32_t x, int32_t y) const
+{
+    return pixelAt(*this, row(y), x);
+}
 
 void StretchBlt(Bitmap& dst, Box d, const Bitmap& src, Box s, Rop rop, bool halftone)
 {
@@ -183,26 +188,30 @@ void StretchBlt(Bitmap& dst, Box d, const Bitmap& src, Box s, Rop rop, bool half
     auto xs = samples(d.w, sw, d.w, flipX, sx0, from->width());
     auto ys = samples(d.h, sh, d.h, flipY, sy0, from->height());
 
-    for (int32_t y = 0; y < d.h; ++y) {
+    // Only the destination columns and rows inside dst.
+    int32_t x0, x1, y0, y1;
+    clipRun(d.x, 0, d.w, dst.width(), d.w, x0, x1);
+    clipRun(d.y, 0, d.h, dst.height(), d.h, y0, y1);
+    for (int32_t y = y0; y < y1; ++y) {
         int32_t dy = d.y + y;
-        if (dy < 0 || dy >= dst.height())
-            continue;
-        for (int32_t x = 0; x < d.w; ++x) {
+        const uint8_t* rows[2] = {nullptr, nullptr};
+        for (size_t k = 0; k < 2; ++k)
+            if (ys[size_t(y)][k] >= 0)
+                rows[k] = from->row(ys[size_t(y)][k]);
+        for (int32_t x = x0; x < x1; ++x) {
             int32_t dx = d.x + x;
-            if (dx < 0 || dx >= dst.width())
-                continue;
             uint32_t rs = 0, gs = 0, bs = 0, n = 0;
             uint8_t idx = 0;
-            for (int32_t syy : ys[size_t(y)]) {
-                if (syy < 0)
+            for (const uint8_t* srow : rows) {
+                if (!srow)
                     continue;
                 for (int32_t sxx : xs[size_t(x)]) {
                     if (sxx < 0)
                         continue;
                     if (indexed) {
-                        idx = indexAt(*from, sxx, syy);
+                        idx = srow[sxx];
                     } else {
-                        uint32_t c = from->colorAt(sxx, syy);
+                        uint32_t c = pixelAt(*from, srow, sxx);
                         rs += (c >> 16) & 255;
                         gs += (c >> 8) & 255;
                         bs += c & 255;
@@ -218,30 +227,71 @@ void StretchBlt(Bitmap& dst, Box d, const Bitmap& src, Box s, Rop rop, bool half
     }
 }
 
+namespace {
+
+// One source row's colours, n pixels from column x.
+inline void fetchRow(const Bitmap& src, const uint8_t* in, int32_t x, int32_t n, uint32_t* out)
+{
+    const uint32_t* table = src.colorTable().data();
+    switch (src.bpp()) {
+    case 24:
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = read24(in + 3 * size_t(x + i));
+        break;
+    case 8:
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = table[in[x + i]];
+        break;
+    default:
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t c = x + i;
+            out[i] = table[(in[c >> 3] >> (7 - (c & 7))) & 1];
+        }
+        break;
+    }
+}
+
+template <Rop R> inline void ropRow24(uint8_t* out, const uint32_t* colours, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i, out += 3) {
+        const uint32_t c = colours[i];
+        const uint8_t b = uint8_t(c), g = uint8_t(c >> 8), r = uint8_t(c >> 16);
+        if constexpr (R == Rop::Copy) {
+            out[0] = b, out[1] = g, out[2] = r;
+        } else if constexpr (R == Rop::And) {
+            out[0] &= b, out[1] &= g, out[2] &= r;
+        } else {
+            out[0] |= b, out[1] |= g, out[2] |= r;
+        }
+    }
+}
+
+inline void ropRow24(uint8_t* out, const uint32_t* colours, int32_t n, Rop rop)
+{
+    switch (rop) {
+    case Rop::Copy: ropRow24<Rop::Copy>(out, colours, n); break;
+    case Rop::And: ropRow24<Rop::And>(out, colours, n); break;
+    default: ropRow24<Rop::Paint>(out, colours, n); break;
+    }
+}
+
+} // namespace
+
 void BitBlt(Bitmap& dst, Box d, const Bitmap& src, int32_t sx, int32_t sy, Rop rop)
 {
     if (d.w <= 0 || d.h <= 0)
         return;
-    // Fast path for the common case of 8-bit or 24-bit into 24-bit.
-    if (dst.bpp() == 24 && (src.bpp() == 8 || src.bpp() == 24) && &dst != &src) {
-        for (int32_t y = 0; y < d.h; ++y) {
-            int32_t dy = d.y + y, syy = sy + y;
-            if (dy < 0 || dy >= dst.height() || syy < 0 || syy >= src.height())
-                continue;
-            uint8_t* out = dst.row(dy);
-            const uint8_t* in = src.row(syy);
-            for (int32_t x = 0; x < d.w; ++x) {
-                int32_t dx = d.x + x, sxx = sx + x;
-                if (dx < 0 || dx >= dst.width() || sxx < 0 || sxx >= src.width())
-                    continue;
-                uint32_t c;
-                if (src.bpp() == 8) {
-                    c = src.colorTable()[in[sxx]];
-                } else {
-                    c = read24(in + 3 * size_t(sxx));
-                }
-                rop24(out + 3 * size_t(dx), c, rop);
-            }
+    // Into 24 bits, row by row: every frame of an animation is painted this way.
+    if (dst.bpp() == 24 && &dst != &src) {
+        int32_t x0, x1, y0, y1;
+        clipRun(d.x, sx, d.w, dst.width(), src.width(), x0, x1);
+        clipRun(d.y, sy, d.h, dst.height(), src.height(), y0, y1);
+        if (x0 >= x1 || y0 >= y1)
+            return;
+        std::vector<uint32_t> colours(size_t(x1 - x0));
+        for (int32_t y = y0; y < y1; ++y) {
+            fetchRow(src, src.row(sy + y), sx + x0, x1 - x0, colours.data());
+            ropRow24(dst.row(d.y + y) + 3 * size_t(d.x + x0), colours.data(), x1 - x0, rop);
         }
         return;
     }
@@ -347,24 +397,29 @@ Surface::Surface(int32_t width, int32_t height)
 std::vector<uint32_t> Surface::argb() const
 {
     std::vector<uint32_t> out(size_t(width_) * size_t(height_), 0);
+    argb(out.data(), size_t(width_));
+    return out;
+}
+
+void Surface::argb(uint32_t* out, size_t stride) const
+{
     if (!black_ || !white_)
-        return out;
+        return;
     for (int32_t y = 0; y < height_; ++y) {
-        const uint8_t* b = black_->row(y);
-        const uint8_t* w = white_->row(y);
-        uint32_t* o = out.data() + size_t(y) * size_t(width_);
-        for (int32_t x = 0; x < width_; ++x) {
-            const uint8_t* pb = b + 3 * size_t(x);
-            const uint8_t* pw = w + 3 * size_t(x);
+        const uint8_t* pb = black_->row(y);
+        const uint8_t* pw = white_->row(y);
+        uint32_t* o = out + size_t(y) * stride;
+        for (int32_t x = 0; x < width_; ++x, pb += 3, pw += 3) {
             // Over black the pixel is colour*alpha; over white it gains
             // (1 - alpha) * 255 on every channel.
-            int diff = std::max({int(pw[0]) - pb[0], int(pw[1]) - pb[1], int(pw[2]) - pb[2], 0});
-            uint32_t a = uint32_t(255 - diff);
-            uint32_t r = std::min<uint32_t>(pb[2], a), g = std::min<uint32_t>(pb[1], a), bl = std::min<uint32_t>(pb[0], a);
+            const int d0 = int(pw[0]) - pb[0], d1 = int(pw[1]) - pb[1], d2 = int(pw[2]) - pb[2];
+            const int diff = std::max(std::max(d0, d1), std::max(d2, 0));
+            const uint32_t a = uint32_t(255 - diff);
+            const uint32_t r = std::min<uint32_t>(pb[2], a), g = std::min<uint32_t>(pb[1], a),
+                           bl = std::min<uint32_t>(pb[0], a);
             o[x] = a << 24 | r << 16 | g << 8 | bl;
         }
     }
-    return out;
 }
 
 } // namespace anigif

@@ -101,6 +101,8 @@ public:
     int32_t height() const { return height_; }
     // 0xAARRGGBB premultiplied, width * height, top row first.
     std::vector<uint32_t> argb() const;
+    // The same into rows of stride pixels (a picture's own memory).
+    void argb(uint32_t* out, size_t stride) const;
 
 private:
     int32_t width_, height_;
