@@ -33,6 +33,8 @@ void WireTable(Client& client)
     l.EffectsOn = [&client] { return client.sound().EffectsOn != 0; };
     l.PlayMainSound = [&client](const QString& path, int16_t loop) { client.sound().PlayMainSound(path, loop); };
     l.SetMainVolume = [&client](int16_t level) { client.sound().SetMainVolume(level); };
+    l.ResetDialectState = [&client] { client.sound().ResetTable(); };
+    l.ResetDialectPath = [&client] { client.sound().ForgetDialectFile(); };
     l.MinimizeMainForm = [&client] { client.shell().form().setMinimized(true); };
     l.RestoreHallWindow = [&client] { client.shell().RestoreHallWindow(); };
     l.MinimizeHallWindow = [&client] { client.shell().MinimizeHallWindow(); };

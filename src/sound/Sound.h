@@ -103,6 +103,8 @@ public:
 
     // The table reset between hands: no notice pending, no tip on view.
     void ResetTable();
+    // The table's first layout: no per-user dialect file until a login reads one.
+    void ForgetDialectFile() { DialectIniPath.clear(); }
 
     TableWindowGeometry tableWindow() const;
 

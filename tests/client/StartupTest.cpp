@@ -1,6 +1,7 @@
 // The start-up: screen sizes, captions, the launch line's failures, with no
 // connection made (proxy type 3) unless a case needs one.
 #include "ClientRig.h"
+#include "sound/FrmDialect.h"
 
 #include <gtest/gtest.h>
 
@@ -173,4 +174,20 @@ TEST(WindowState, ClosingTheWindowEndsWithoutALeaveFrame)
     EXPECT_TRUE(rig.client->ended());
     EXPECT_FALSE(rig.form().answeringHall());
     EXPECT_EQ(rig.client->endReason(), "table window closed");
+}
+
+// The table's first layout forgets a dialect file from before; its reset
+// between hands drops a pending notice and the chooser's tip.
+TEST(Startup, TableLayoutAndResetClearTheDialectState)
+{
+    ClientRig rig;
+    rig.client->sound().DialectIniPath = rig.dir.filePath("old_dialect.ini");
+    ASSERT_TRUE(rig.start(noLink()));
+    EXPECT_TRUE(rig.client->sound().DialectIniPath.isEmpty());
+
+    rig.sh().DialectChanged = 1;
+    rig.client->sound().frmDialect().DialectTipIndex = 2;
+    rig.client->table().ResetTable();
+    EXPECT_EQ(rig.sh().DialectChanged, 0);
+    EXPECT_EQ(rig.client->sound().frmDialect().DialectTipIndex, -1);
 }
