@@ -100,16 +100,15 @@ private:
 
 // Virtual time for tests: nothing moves until advance() or a wait moves it.
 //
-// A wait (waitUntil, WaitSeconds, WaitMilliseconds) repeats, until its
-// condition holds or its deadline passes:
-//   1. fire the timers that are already due, in order;
-//   2. handle every Qt event that is ready, without blocking;
-//   3. when real I/O is in flight (RealIoWatch), give it a short real slice
-//      and go back to 1 with virtual time standing still, as a loopback
-//      exchange takes no time worth counting; at most realPatienceMs of
-//      real time per wait, after which virtual time moves on regardless;
-//   4. otherwise move virtual time at once to the next due timer and fire
-//      it, or to the deadline when none falls due before it.
+// A wait (waitUntil, WaitSeconds, WaitMilliseconds) loops until its
+// condition holds or its deadline passes. Each round fires the timers that
+// are already due, in order, then handles every Qt event that is ready,
+// without blocking. When real I/O is in flight (RealIoWatch) the round
+// gives it a short real slice and starts again with virtual time standing
+// still, as a loopback exchange takes no time worth counting; at most
+// realPatienceMs of real time per wait, after which virtual time moves on
+// regardless. Otherwise virtual time moves at once to the next due timer,
+// which fires, or to the deadline when none falls due before it.
 // So a wait that depends only on virtual time never idles in real time,
 // while sockets, local sockets and web requests on loopback still get the
 // real time they need. A peer in another process that has not answered yet

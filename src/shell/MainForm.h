@@ -67,7 +67,7 @@ public:
     // The form's own window for peers that look it up by caption.
     void setCaption(const QString& caption);
 
-    // The hall's messages and the minimise button (Part of the chrome).
+    // The hall's messages and the minimise button of the window's chrome.
     void ImgMin_Click();
     void Form_Unload();
 

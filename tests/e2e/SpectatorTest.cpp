@@ -13,13 +13,13 @@ using namespace testsupport;
 TEST(Spectator, WatchesAHandToItsEndAndSendsNothingForThePlayer)
 {
     ServerProcess server;
-    ASSERT_TRUE(server.start({"--account", "user01:key01", "--spectator", "spec01:key01", "--bot-delay", "0",
+    ASSERT_TRUE(server.start({"--account", "user01:key01", "--spectator", "watch01:key01", "--bot-delay", "0",
                               "--seed", "3"}));
     ClientRig player;
     ASSERT_TRUE(player.start(LaunchLine(server.port())));
     ASSERT_TRUE(player.tickUntil([&] { return player.fl().PlayersPresent == 3; }, 400, 5));
     ClientRig watcher(1280, 1024, QString::fromUtf8("Quillon山庄"));
-    ASSERT_TRUE(watcher.start(SpectatorLine(server.port(), "spec01", "key01")));
+    ASSERT_TRUE(watcher.start(SpectatorLine(server.port(), "watch01", "key01")));
     flow::Flow& w = watcher.fl();
     ASSERT_TRUE(TickBoth(player, watcher, [&] { return w.PlayersPresent == 3; }));
     ASSERT_EQ(watcher.sh().SpectatorMode, -1);
