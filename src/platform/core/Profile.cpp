@@ -173,6 +173,17 @@ void setKey(QList<Line>& lines, const QByteArray& sec, const QByteArray& name, c
     }
 }
 
+// The lines of a file about to be rewritten: none for a missing file,
+// nothing at all for one that is there but unreadable, which is never
+// overwritten with what we cannot see.
+std::optional<QList<Line>> linesToRewrite(const QString& file)
+{
+    std::optional<QByteArray> bytes = ReadWholeFile(file);
+    if (!bytes)
+        return FileExists(file) ? std::nullopt : std::optional<QList<Line>>(QList<Line>());
+    return parse(*bytes);
+}
+
 bool refusedSection(const QString& section)
 {
     return breaksLines(section) || section.contains(QLatin1Char(']'));
@@ -213,10 +224,10 @@ bool WritePrivateProfileString(const QString& section, const std::optional<QStri
     if (key && value && breaksLines(*value))
         return false;
 
-    std::optional<QByteArray> bytes = ReadWholeFile(file);
-    if (!bytes && FileExists(file))
-        return false;   // there but unreadable: never overwrite what we cannot see
-    QList<Line> lines = bytes ? parse(*bytes) : QList<Line>();
+    std::optional<QList<Line>> read = linesToRewrite(file);
+    if (!read)
+        return false;
+    QList<Line>& lines = *read;
     const QByteArray sec = trimmed(ToGbk(section));
     qsizetype s = findSection(lines, sec);
 
@@ -247,10 +258,10 @@ bool WritePrivateProfileStrings(const QString& section, const QList<std::pair<QS
 {
     if (refusedSection(section))
         return false;
-    std::optional<QByteArray> bytes = ReadWholeFile(file);
-    if (!bytes && FileExists(file))
+    std::optional<QList<Line>> read = linesToRewrite(file);
+    if (!read)
         return false;
-    QList<Line> lines = bytes ? parse(*bytes) : QList<Line>();
+    QList<Line>& lines = *read;
     const QByteArray sec = trimmed(ToGbk(section));
     bool all = true, any = false;
     for (const auto& [key, value] : pairs) {
