@@ -391,18 +391,34 @@ AniGifControl::ShownKey AniGifControl::shownKey() const
 
 void AniGifControl::paintFrame()
 {
-    Surface s(width(), height());
-    engine_.PaintStep(s.dc());
-    if (!userMode_)
-        s.dc().each([&](Bitmap& b) { DottedRectangle(b, Box{0, 0, width(), height()}, 0x646464); });
-    shownValid_ = false;
-    if (s.width() <= 0 || s.height() <= 0)
-        return;
-    if (shown_.size() != QSize(s.width(), s.height()))
+    // Kept across frames; a frame that drew on it leaves it to be cleared.
+    if (!surface_ || surface_->width() != std::max(0, width()) || surface_->height() != std::max(0, height())) {
+        surface_ = std::make_unique<Surface>(width(), height());
+        surfaceDirty_ = false;
+    } else if (surfaceDirty_) {
+        surface_->clear();
+        surfaceDirty_ = false;
+    }
+    Surface& s = *surface_;
+    const bool fits = s.width() > 0 && s.height() > 0;
+    if (fits && shown_.size() != QSize(s.width(), s.height()))
         shown_ = QImage(s.width(), s.height(), QImage::Format_ARGB32_Premultiplied);
-    if (shown_.isNull())
+    // Straight into the picture when nothing is drawn over the frame.
+    ArgbOut direct{fits && !shown_.isNull() ? reinterpret_cast<uint32_t*>(shown_.bits()) : nullptr,
+                   size_t(shown_.bytesPerLine() / 4), s.width(), s.height()};
+    Dc dc = s.dc();
+    if (direct.pixels && userMode_ && s.valid())
+        dc.direct = &direct;
+    engine_.PaintStep(dc);
+    if (!direct.done)
+        surfaceDirty_ = true;
+    if (!userMode_)
+        dc.each([&](Bitmap& b) { DottedRectangle(b, Box{0, 0, width(), height()}, 0x646464); });
+    shownValid_ = false;
+    if (!fits || shown_.isNull())
         return;
-    s.argb(reinterpret_cast<uint32_t*>(shown_.bits()), size_t(shown_.bytesPerLine() / 4));
+    if (!direct.done)
+        s.argb(reinterpret_cast<uint32_t*>(shown_.bits()), size_t(shown_.bytesPerLine() / 4));
     // Keyed on the state after the paint: the last-frame rule may clear it.
     shownFrom_ = shownKey();
     shownValid_ = true;

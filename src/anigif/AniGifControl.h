@@ -158,6 +158,8 @@ private:
     void paintFrame();
 
     AniGifEngine engine_;
+    std::unique_ptr<Surface> surface_;
+    bool surfaceDirty_ = false;
     QImage shown_;
     ShownKey shownFrom_;
     bool shownValid_ = false;

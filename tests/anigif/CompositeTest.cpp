@@ -298,3 +298,58 @@ TEST(Composite, MirroredFramesFlipPixelsAndPositions)
     ASSERT_EQ(e.LoadGIFBuffer(), 2);
     EXPECT_EQ(e.Frame(2).Left, 70);
 }
+
+namespace {
+
+// Paints every frame of gif onto a w x h output, over a black and white
+// pair or straight to premultiplied pixels.
+std::vector<std::vector<uint32_t>> paintAll(const Bytes& gif, int32_t w, int32_t h, bool direct, int& directFrames)
+{
+    HeadlessHost host;
+    host.width = w;
+    host.height = h;
+    AniGifEngine e(host);
+    e.Stretch = 4;
+    e.DelayAnimation = 0;
+    e.GifBuffer = gif;
+    std::vector<std::vector<uint32_t>> out;
+    if (e.LoadGIFBuffer() == 0)
+        return out;
+    for (int32_t i = 1; i <= e.FrameCount(); ++i) {
+        Surface s(w, h);
+        std::vector<uint32_t> px(size_t(w) * size_t(h), 0xDEADBEEF);
+        ArgbOut sink{px.data(), size_t(w), w, h};
+        Dc dc = s.dc();
+        if (direct)
+            dc.direct = &sink;
+        e.PaintFrame(i, dc);
+        if (sink.done)
+            ++directFrames;
+        else
+            px = s.argb();
+        out.push_back(std::move(px));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Composite, StraightToPixelsMatchesBlackAndWhitePair)
+{
+    int direct = 0;
+    for (const std::string& path : allGifFiles()) {
+        const Bytes gif = readFile(path);
+        HeadlessHost probe;
+        AniGifEngine e(probe);
+        e.GifBuffer = gif;
+        if (e.LoadGIFBuffer() == 0)
+            continue;
+        const int32_t gw = e.GifWidth(), gh = std::abs(e.GifHeight());
+        // Larger than the picture (a transparent border), and cut short.
+        for (auto [w, h] : {std::pair{gw + 3, gh + 2}, std::pair{std::max(1, gw - 1), std::max(1, gh / 2)}}) {
+            int ignored = 0;
+            EXPECT_EQ(paintAll(gif, w, h, true, direct), paintAll(gif, w, h, false, ignored)) << path << " " << w << "x" << h;
+        }
+    }
+    EXPECT_GT(direct, 0);   // the corpus reaches the straight path
+}

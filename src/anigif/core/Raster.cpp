@@ -409,17 +409,17 @@ void Surface::argb(uint32_t* out, size_t stride) const
         const uint8_t* pb = black_->row(y);
         const uint8_t* pw = white_->row(y);
         uint32_t* o = out + size_t(y) * stride;
-        for (int32_t x = 0; x < width_; ++x, pb += 3, pw += 3) {
-            // Over black the pixel is colour*alpha; over white it gains
-            // (1 - alpha) * 255 on every channel.
-            const int d0 = int(pw[0]) - pb[0], d1 = int(pw[1]) - pb[1], d2 = int(pw[2]) - pb[2];
-            const int diff = std::max(std::max(d0, d1), std::max(d2, 0));
-            const uint32_t a = uint32_t(255 - diff);
-            const uint32_t r = std::min<uint32_t>(pb[2], a), g = std::min<uint32_t>(pb[1], a),
-                           bl = std::min<uint32_t>(pb[0], a);
-            o[x] = a << 24 | r << 16 | g << 8 | bl;
-        }
+        for (int32_t x = 0; x < width_; ++x, pb += 3, pw += 3)
+            o[x] = PremultipliedFromPair(read24(pb), read24(pw));
     }
+}
+
+void Surface::clear()
+{
+    if (black_)
+        std::memset(black_->bits(), 0, black_->byteSize());
+    if (white_)
+        std::memset(white_->bits(), 0xFF, white_->byteSize());
 }
 
 } // namespace anigif

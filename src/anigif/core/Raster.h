@@ -4,6 +4,7 @@
 // scaled/mirrored) and fills. Colours are 0x00RRGGBB, which is also the
 // blue, green, red, reserved byte order of a colour-table entry.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -80,11 +81,36 @@ void FillRect(Bitmap& dst, Box d, bool white);
 // Draws a one-pixel dotted outline of the box.
 void DottedRectangle(Bitmap& dst, Box d, uint32_t colour);
 
+// The premultiplied 0xAARRGGBB pixel whose composition over black gave
+// overBlack and over white gave overWhite (both 0x00RRGGBB): over black the
+// pixel is colour*alpha; over white it gains (1 - alpha) * 255 on every channel.
+inline uint32_t PremultipliedFromPair(uint32_t overBlack, uint32_t overWhite)
+{
+    const int b0 = int(overBlack & 0xFF), b1 = int(overBlack >> 8 & 0xFF), b2 = int(overBlack >> 16 & 0xFF);
+    const int d0 = int(overWhite & 0xFF) - b0, d1 = int(overWhite >> 8 & 0xFF) - b1,
+              d2 = int(overWhite >> 16 & 0xFF) - b2;
+    const int diff = std::max(std::max(d0, d1), std::max(d2, 0));
+    const uint32_t a = uint32_t(255 - diff);
+    return a << 24 | std::min<uint32_t>(uint32_t(b2), a) << 16 | std::min<uint32_t>(uint32_t(b1), a) << 8 |
+           std::min<uint32_t>(uint32_t(b0), a);
+}
+
+// Premultiplied pixels the painter may write straight into, in place of
+// composing over black and over white; done says it did.
+struct ArgbOut {
+    uint32_t* pixels = nullptr;
+    size_t stride = 0;   // in pixels
+    int32_t width = 0, height = 0;
+    bool done = false;
+};
+
 // A drawing context: one bitmap, or several that receive the same blits
 // (the control's surface composes over black and over white at once, which
 // tells its transparent pixels from its opaque ones).
 struct Dc {
     Bitmap* targets[2] = {nullptr, nullptr};
+    // Set only when the targets are a fresh black and white pair.
+    ArgbOut* direct = nullptr;
     explicit Dc(Bitmap* a = nullptr, Bitmap* b = nullptr) { targets[0] = a; targets[1] = b; }
     template <class F> void each(F&& f) { for (Bitmap* t : targets) if (t) f(*t); }
     int32_t width() const { return targets[0] ? targets[0]->width() : 0; }
@@ -97,6 +123,9 @@ class Surface {
 public:
     Surface(int32_t width, int32_t height);
     Dc dc() { return Dc(black_.get(), white_.get()); }
+    bool valid() const { return black_ && white_; }
+    // Back to black and white, for drawing the next frame on.
+    void clear();
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
     // 0xAARRGGBB premultiplied, width * height, top row first.
