@@ -301,15 +301,16 @@ TEST(Composite, MirroredFramesFlipPixelsAndPositions)
 
 namespace {
 
-// Paints every frame of gif onto a w x h output, over a black and white
-// pair or straight to premultiplied pixels.
-std::vector<std::vector<uint32_t>> paintAll(const Bytes& gif, int32_t w, int32_t h, bool direct, int& directFrames)
+// Paints every frame of gif onto a w x h output in a stretch mode, over a
+// black and white pair or straight to premultiplied pixels.
+std::vector<std::vector<uint32_t>> paintAll(const Bytes& gif, int32_t stretch, int32_t w, int32_t h, bool direct,
+                                            int& directFrames)
 {
     HeadlessHost host;
     host.width = w;
     host.height = h;
     AniGifEngine e(host);
-    e.Stretch = 4;
+    e.Stretch = stretch;
     e.DelayAnimation = 0;
     e.GifBuffer = gif;
     std::vector<std::vector<uint32_t>> out;
@@ -336,7 +337,7 @@ std::vector<std::vector<uint32_t>> paintAll(const Bytes& gif, int32_t w, int32_t
 
 TEST(Composite, StraightToPixelsMatchesBlackAndWhitePair)
 {
-    int direct = 0;
+    int direct = 0, files = 0;
     for (const std::string& path : allGifFiles()) {
         const Bytes gif = readFile(path);
         HeadlessHost probe;
@@ -344,12 +345,23 @@ TEST(Composite, StraightToPixelsMatchesBlackAndWhitePair)
         e.GifBuffer = gif;
         if (e.LoadGIFBuffer() == 0)
             continue;
+        ++files;
         const int32_t gw = e.GifWidth(), gh = std::abs(e.GifHeight());
-        // Larger than the picture (a transparent border), and cut short.
-        for (auto [w, h] : {std::pair{gw + 3, gh + 2}, std::pair{std::max(1, gw - 1), std::max(1, gh / 2)}}) {
+        const struct {
+            int32_t stretch, w, h;
+        } cases[] = {
+            {4, gw + 3, gh + 2},                                        // a transparent border
+            {4, std::max(1, gw - 1), std::max(1, gh / 2)},              // cut short
+            {2, std::max(1, gw * 5 / 6), std::max(1, gh * 29 / 30)},   // shrunk: halftone averages
+            {2, gw * 3 / 2, gh},                                        // widened only
+            {1, gw * 2 + 1, gh * 2},                                    // enlarged, aspect kept
+        };
+        for (const auto& c : cases) {
             int ignored = 0;
-            EXPECT_EQ(paintAll(gif, w, h, true, direct), paintAll(gif, w, h, false, ignored)) << path << " " << w << "x" << h;
+            ASSERT_EQ(paintAll(gif, c.stretch, c.w, c.h, true, direct), paintAll(gif, c.stretch, c.w, c.h, false, ignored))
+                << path << " stretch " << c.stretch << " " << c.w << "x" << c.h;
         }
     }
-    EXPECT_GT(direct, 0);   // the corpus reaches the straight path
+    EXPECT_GT(files, 100);
+    EXPECT_GT(direct, 1000);   // the corpus reaches the straight path
 }

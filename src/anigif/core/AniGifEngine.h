@@ -102,7 +102,6 @@ private:
     void FinishBuild(bool startAfter);
     bool CreateCanvas(bool withMask);
     void DrawFrame(int32_t index, Dc dc, bool stretch, Box box);
-    void ComposeArgb(ArgbOut& out) const;
     void ApplyDisposal(int32_t frameIndex, bool afterDraw, std::vector<uint8_t>& saveCanvas,
                        std::vector<uint8_t>& saveMask);
     void LoadStripColours(const uint32_t* colours, int32_t count);

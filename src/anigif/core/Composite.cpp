@@ -15,8 +15,16 @@ std::vector<ComposedFrame> ComposeFrames(const std::vector<uint8_t>& gif, int32_
         return out;
     for (int32_t i = 1; i <= e.FrameCount(); ++i) {
         Surface s(e.GifWidth(), e.GifHeight());
-        e.PaintFrame(i, s.dc());
-        out.push_back(ComposedFrame{s.width(), s.height(), s.argb()});
+        ComposedFrame frame{s.width(), s.height(), std::vector<uint32_t>(size_t(s.width()) * size_t(s.height()))};
+        // As the control paints: straight to pixels where it can.
+        ArgbOut direct{frame.argb.data(), size_t(frame.width), frame.width, frame.height};
+        Dc dc = s.dc();
+        if (!frame.argb.empty())
+            dc.direct = &direct;
+        e.PaintFrame(i, dc);
+        if (!direct.done)
+            frame.argb = s.argb();
+        out.push_back(std::move(frame));
     }
     return out;
 }

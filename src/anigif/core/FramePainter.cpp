@@ -63,18 +63,23 @@ void AniGifEngine::DrawFrame(int32_t index, Dc dc, bool stretch, Box box)
                 BitBlt(t, box, src, s.x, s.y, rop);
         });
     };
+    // Onto a fresh black and white pair the passes' result is known per
+    // pixel, so it can be written straight to the shown pixels.
+    auto straight = [&](BlitSource mask, BlitSource paint, Box s) {
+        return dc.direct && ComposeOntoFreshPair(*dc.direct, box, mask, paint, s, stretch);
+    };
     if (index < 0) {
         if (!canvas_)
             return;
         Box s{0, 0, idx_.GifWidth, idx_.GifHeight};
-        if (mask_ && !stretch && dc.direct) {
-            ComposeArgb(*dc.direct);
-            return;
-        }
         if (mask_) {
+            if (straight({mask_.get(), mask_->colorTable().data()}, {canvas_.get(), nullptr}, s))
+                return;
             blit(*mask_, s, Rop::And);
             blit(*canvas_, s, Rop::Paint);
         } else {
+            if (straight({}, {canvas_.get(), nullptr}, s))
+                return;
             blit(*canvas_, s, Rop::Copy);
         }
         return;
@@ -88,46 +93,35 @@ void AniGifEngine::DrawFrame(int32_t index, Dc dc, bool stretch, Box box)
         maskColorTable_[f.TransparentIndex] = 0xFFFFFF;
         LoadStripColours(maskColorTable_.data(), c);
         maskColorTable_[f.TransparentIndex] = 0;
-        blit(*strip_, s, Rop::And);
+        uint32_t maskTable[256] = {};
+        const auto& loaded = strip_->colorTable();
+        std::copy_n(loaded.begin(), std::min<size_t>(loaded.size(), 256), maskTable);
+        if (!dc.direct)
+            blit(*strip_, s, Rop::And);
 
         uint32_t pal[256];
         std::memcpy(pal, SlotColours(f.PaletteSlot), sizeof pal);
         pal[f.TransparentIndex] = 0;
         LoadStripColours(pal, c);
         stripPaletteSlot_ = f.PaletteSlot;
+        if (straight({strip_.get(), maskTable}, {strip_.get(), strip_->colorTable().data()}, s))
+            return;
+        if (dc.direct) {
+            // Not done straight after all: both passes, each with its colours.
+            strip_->SetDIBColorTable(0, 256, maskTable);
+            blit(*strip_, s, Rop::And);
+            LoadStripColours(pal, c);
+        }
         blit(*strip_, s, Rop::Paint);
     } else {
         if (f.PaletteSlot != stripPaletteSlot_) {
             LoadStripColours(SlotColours(f.PaletteSlot), c);
             stripPaletteSlot_ = f.PaletteSlot;
         }
+        if (straight({}, {strip_.get(), strip_->colorTable().data()}, s))
+            return;
         blit(*strip_, s, Rop::Copy);
     }
-}
-
-// The mask and paint passes over fresh black and white, worked out per
-// pixel: over black the canvas colour, over white the mask's colour ORed in.
-void AniGifEngine::ComposeArgb(ArgbOut& out) const
-{
-    const auto& table = mask_->colorTable();
-    const uint32_t keep[2] = {table.size() > 0 ? table[0] : 0u, table.size() > 1 ? table[1] : 0u};
-    const int32_t w = std::min(out.width, idx_.GifWidth), h = std::min(out.height, idx_.GifHeight);
-    for (int32_t y = 0; y < out.height; ++y) {
-        uint32_t* o = out.pixels + size_t(y) * out.stride;
-        int32_t x = 0;
-        if (y < h) {
-            const uint8_t* c = canvas_->row(y);
-            const uint8_t* m = mask_->row(y);
-            for (; x < w; ++x, c += 3) {
-                const uint32_t colour = uint32_t(c[0]) | uint32_t(c[1]) << 8 | uint32_t(c[2]) << 16;
-                const uint32_t bit = (m[x >> 3] >> (7 - (x & 7))) & 1;
-                o[x] = PremultipliedFromPair(colour, (keep[bit] & 0xFFFFFF) | colour);
-            }
-        }
-        // Outside the picture nothing was drawn: transparent.
-        std::fill(o + x, o + out.width, 0u);
-    }
-    out.done = true;
 }
 
 void AniGifEngine::ApplyDisposal(int32_t frameIndex, bool afterDraw, std::vector<uint8_t>& saveCanvas,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 namespace anigif {
 
@@ -142,6 +143,111 @@ uint32_t Bitmap::colorAt(int32_t x, int32_t y) const
     return pixelAt(*this, row(y), x);
 }
 
+namespace {
+
+using Samples = std::vector<std::array<int32_t, 2>>;
+
+// Per destination column (or row) of a box of n pixels, the source pixels
+// to average: one when copying or enlarging, up to two when shrinking and
+// averaging. -1 marks a sample outside the source.
+Samples sampleAxis(int32_t n, int32_t srcLen, bool average, bool flip, int32_t origin, int32_t limit)
+{
+    Samples v(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        int64_t a = int64_t(i) * srcLen / n;
+        int64_t b = std::max<int64_t>(a + 1, int64_t(i + 1) * srcLen / n);
+        int64_t second = average && b - a > 1 ? (a + b) / 2 : -1;
+        auto place = [&](int64_t r) -> int32_t {
+            if (r < 0)
+                return -1;
+            int64_t p = flip ? origin + (srcLen - 1 - r) : origin + r;
+            return p < 0 || p >= limit ? -1 : int32_t(p);
+        };
+        v[size_t(i)] = {place(a), place(second)};
+    }
+    return v;
+}
+
+inline bool anySample(const std::array<int32_t, 2>& s) { return s[0] >= 0 || s[1] >= 0; }
+
+// A colour with each channel in a 16-bit lane, so that up to four of them
+// add up without carrying into each other.
+inline uint64_t lanes(uint32_t c)
+{
+    return uint64_t(c & 0xFF0000) << 16 | uint64_t(c & 0xFF00) << 8 | uint64_t(c & 0xFF);
+}
+
+// Each channel of a sum of n colours divided by n, rounded down.
+inline uint32_t averageOf(uint64_t sum, uint32_t n)
+{
+    if (n == 1 || n == 2 || n == 4) {
+        // No channel's sum exceeds n * 255, so the bits a shift moves into
+        // the lane below land above its low byte.
+        sum >>= n >> 1;
+        return uint32_t(sum & 0xFF) | uint32_t(sum >> 8 & 0xFF00) | uint32_t(sum >> 16 & 0xFF0000);
+    }
+    return uint32_t((sum & 0xFFFF) / n) | uint32_t((sum >> 16 & 0xFFFF) / n) << 8 |
+           uint32_t((sum >> 32 & 0xFFFF) / n) << 16;
+}
+
+// A blit source read as lanes: a colour table turned to lanes once.
+struct LaneSource {
+    const Bitmap& bits;
+    uint64_t table[256] = {};
+    LaneSource(const Bitmap& b, const uint32_t* colours) : bits(b)
+    {
+        const int n = b.bpp() == 8 ? 256 : b.bpp() == 1 ? 2 : 0;
+        for (int i = 0; i < n; ++i)
+            table[i] = lanes(colours[i]);
+    }
+};
+
+template <int Bpp> inline uint64_t lanesAt(const uint8_t* row, int32_t x, const uint64_t* table)
+{
+    if constexpr (Bpp == 24)
+        return lanes(read24(row + 3 * size_t(x)));
+    else if constexpr (Bpp == 8)
+        return table[row[x]];
+    else
+        return table[(row[x >> 3] >> (7 - (x & 7))) & 1];
+}
+
+// The averaged colour of columns x0..x1 of one destination row, from the
+// source rows (null where the row's sample is outside the source); 0 where
+// a column has no sample.
+template <int Bpp>
+void sampleRowOf(const uint8_t* const rows[2], const uint64_t* table, const std::array<int32_t, 2>* xs, int32_t x0,
+                 int32_t x1, uint32_t* out)
+{
+    for (int32_t x = x0; x < x1; ++x) {
+        uint64_t sum = 0;
+        uint32_t n = 0;
+        for (int k = 0; k < 2; ++k) {
+            if (!rows[k])
+                continue;
+            for (int32_t sx : xs[x]) {
+                if (sx < 0)
+                    continue;
+                sum += lanesAt<Bpp>(rows[k], sx, table);
+                ++n;
+            }
+        }
+        out[x - x0] = n == 0 ? 0 : averageOf(sum, n);
+    }
+}
+
+void sampleRow(const LaneSource& src, const uint8_t* const rows[2], const std::array<int32_t, 2>* xs, int32_t x0,
+               int32_t x1, uint32_t* out)
+{
+    switch (src.bits.bpp()) {
+    case 24: sampleRowOf<24>(rows, src.table, xs, x0, x1, out); break;
+    case 8: sampleRowOf<8>(rows, src.table, xs, x0, x1, out); break;
+    default: sampleRowOf<1>(rows, src.table, xs, x0, x1, out); break;
+    }
+}
+
+} // namespace
+
 void StretchBlt(Bitmap& dst, Box d, const Bitmap& src, Box s, Rop rop, bool halftone)
 {
     if (d.w <= 0 || d.h <= 0 || s.w == 0 || s.h == 0)
@@ -165,66 +271,131 @@ void StretchBlt(Bitmap& dst, Box d, const Bitmap& src, Box s, Rop rop, bool half
     }
     const bool indexed = from->bpp() == 8 && dst.bpp() == 8;
     const bool same = sw == d.w && sh == d.h;
-
-    // Per destination column and row, the source samples to average: one
-    // when copying or enlarging, up to two per axis when shrinking.
     const bool average = halftone && !same && !indexed;
-    auto samples = [&](int32_t n, int32_t srcLen, int32_t dstLen, bool flip, int32_t origin, int32_t limit) {
-        std::vector<std::array<int32_t, 2>> v(static_cast<size_t>(n));
-        for (int32_t i = 0; i < n; ++i) {
-            int64_t a = int64_t(i) * srcLen / dstLen;
-            int64_t b = std::max<int64_t>(a + 1, int64_t(i + 1) * srcLen / dstLen);
-            int64_t second = average && b - a > 1 ? (a + b) / 2 : -1;
-            auto place = [&](int64_t r) -> int32_t {
-                if (r < 0)
-                    return -1;
-                int64_t p = flip ? origin + (srcLen - 1 - r) : origin + r;
-                return p < 0 || p >= limit ? -1 : int32_t(p);
-            };
-            v[size_t(i)] = {place(a), place(second)};
-        }
-        return v;
-    };
-    auto xs = samples(d.w, sw, d.w, flipX, sx0, from->width());
-    auto ys = samples(d.h, sh, d.h, flipY, sy0, from->height());
+    const Samples xs = sampleAxis(d.w, sw, average, flipX, sx0, from->width());
+    const Samples ys = sampleAxis(d.h, sh, average, flipY, sy0, from->height());
 
     // Only the destination columns and rows inside dst.
     int32_t x0, x1, y0, y1;
     clipRun(d.x, 0, d.w, dst.width(), d.w, x0, x1);
     clipRun(d.y, 0, d.h, dst.height(), d.h, y0, y1);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const LaneSource source(*from, from->colorTable().data());
+    std::vector<uint32_t> colours(size_t(x1 - x0));
     for (int32_t y = y0; y < y1; ++y) {
-        int32_t dy = d.y + y;
         const uint8_t* rows[2] = {nullptr, nullptr};
         for (size_t k = 0; k < 2; ++k)
             if (ys[size_t(y)][k] >= 0)
                 rows[k] = from->row(ys[size_t(y)][k]);
-        for (int32_t x = x0; x < x1; ++x) {
-            int32_t dx = d.x + x;
-            uint32_t rs = 0, gs = 0, bs = 0, n = 0;
-            uint8_t idx = 0;
-            for (const uint8_t* srow : rows) {
-                if (!srow)
+        if (!rows[0] && !rows[1])
+            continue;
+        const int32_t dy = d.y + y;
+        if (indexed) {
+            // Indices, not colours: the last sample in range wins.
+            for (int32_t x = x0; x < x1; ++x) {
+                const int32_t sx = xs[size_t(x)][0];
+                if (sx < 0)
                     continue;
-                for (int32_t sxx : xs[size_t(x)]) {
-                    if (sxx < 0)
-                        continue;
-                    if (indexed) {
-                        idx = srow[sxx];
-                    } else {
-                        uint32_t c = pixelAt(*from, srow, sxx);
-                        rs += (c >> 16) & 255;
-                        gs += (c >> 8) & 255;
-                        bs += c & 255;
-                    }
-                    ++n;
-                }
+                const uint8_t* srow = rows[0] ? rows[0] : rows[1];
+                putPixel(dst, d.x + x, dy, 0, srow[sx], true, rop);
             }
-            if (n == 0)
-                continue;
-            uint32_t colour = indexed ? 0 : ((rs / n) << 16 | (gs / n) << 8 | (bs / n));
-            putPixel(dst, dx, dy, colour, idx, indexed, rop);
+            continue;
+        }
+        sampleRow(source, rows, xs.data(), x0, x1, colours.data());
+        if (dst.bpp() == 24) {
+            uint8_t* out = dst.row(dy);
+            for (int32_t x = x0; x < x1; ++x)
+                if (anySample(xs[size_t(x)]))
+                    rop24(out + 3 * size_t(d.x + x), colours[size_t(x - x0)], rop);
+        } else {
+            for (int32_t x = x0; x < x1; ++x)
+                if (anySample(xs[size_t(x)]))
+                    putPixel(dst, d.x + x, dy, colours[size_t(x - x0)], 0, false, rop);
         }
     }
+}
+
+bool ComposeOntoFreshPair(ArgbOut& out, Box d, BlitSource mask, BlitSource paint, Box s, bool stretch)
+{
+    if (!paint.bits || (paint.bits->bpp() != 24 && !paint.table) || (stretch && (s.w < 0 || s.h < 0)))
+        return false;
+    // Both passes must read the same source pixels.
+    if (mask.bits && ((mask.bits->bpp() != 24 && !mask.table) || mask.bits->width() != paint.bits->width() ||
+                      mask.bits->height() != paint.bits->height()))
+        return false;
+    for (int32_t y = 0; y < out.height; ++y)
+        std::fill(out.pixels + size_t(y) * out.stride, out.pixels + size_t(y) * out.stride + size_t(out.width), 0u);
+    out.done = true;
+    if (d.w <= 0 || d.h <= 0 || (stretch && (s.w == 0 || s.h == 0)))
+        return true;   // the blits draw nothing
+    if (!stretch)
+        s.w = d.w, s.h = d.h;
+    const bool average = stretch && !(s.w == d.w && s.h == d.h);
+    const Samples xs = sampleAxis(d.w, s.w, average, false, s.x, paint.bits->width());
+    const Samples ys = sampleAxis(d.h, s.h, average, false, s.y, paint.bits->height());
+    int32_t x0, x1, y0, y1;
+    clipRun(d.x, 0, d.w, out.width, d.w, x0, x1);
+    clipRun(d.y, 0, d.h, out.height, d.h, y0, y1);
+    if (x0 >= x1 || y0 >= y1)
+        return true;
+
+    // One sample per pixel from one 8-bit source: a pixel is a table look-up.
+    const bool oneLookUp = !average && paint.bits->bpp() == 8 && (!mask.bits || mask.bits == paint.bits);
+    uint32_t lookUp[256];
+    if (oneLookUp)
+        for (int i = 0; i < 256; ++i) {
+            const uint32_t p = paint.table[i] & 0xFFFFFF;
+            lookUp[i] = PremultipliedFromPair(p, mask.bits ? (mask.table[i] & 0xFFFFFF) | p : p);
+        }
+    std::optional<LaneSource> paintLanes, maskLanes;
+    if (!oneLookUp) {
+        paintLanes.emplace(*paint.bits, paint.table);
+        if (mask.bits)
+            maskLanes.emplace(*mask.bits, mask.table);
+    }
+    std::vector<uint32_t> masks(size_t(x1 - x0)), paints(size_t(x1 - x0));
+    for (int32_t y = y0; y < y1; ++y) {
+        const auto& ry = ys[size_t(y)];
+        if (!anySample(ry))
+            continue;
+        uint32_t* const line = out.pixels + size_t(d.y + y) * out.stride;
+        if (oneLookUp) {
+            const uint8_t* row = paint.bits->row(ry[0]);
+            if (!stretch) {
+                // Unscaled: the columns in the source are one run.
+                const int32_t a = std::max<int32_t>(x0, -s.x), b = std::min<int32_t>(x1, paint.bits->width() - s.x);
+                for (int32_t x = a; x < b; ++x)
+                    line[d.x + x] = lookUp[row[s.x + x]];
+                continue;
+            }
+            for (int32_t x = x0; x < x1; ++x)
+                if (const int32_t sx = xs[size_t(x)][0]; sx >= 0)
+                    line[d.x + x] = lookUp[row[sx]];
+            continue;
+        }
+        auto rowsOf = [&](const Bitmap& b, const uint8_t* (&rows)[2]) {
+            for (size_t k = 0; k < 2; ++k)
+                rows[k] = ry[k] >= 0 ? b.row(ry[k]) : nullptr;
+        };
+        const uint8_t* pr[2];
+        rowsOf(*paint.bits, pr);
+        sampleRow(*paintLanes, pr, xs.data(), x0, x1, paints.data());
+        if (maskLanes) {
+            const uint8_t* mr[2];
+            rowsOf(*mask.bits, mr);
+            sampleRow(*maskLanes, mr, xs.data(), x0, x1, masks.data());
+        }
+        for (int32_t x = x0; x < x1; ++x) {
+            if (!anySample(xs[size_t(x)]))
+                continue;
+            const uint32_t p = paints[size_t(x - x0)];
+            // Over black: black AND mask is black, then OR paint. Over
+            // white: white AND mask is the mask, then OR paint.
+            line[d.x + x] = PremultipliedFromPair(p, mask.bits ? masks[size_t(x - x0)] | p : p);
+        }
+    }
+    return true;
 }
 
 namespace {

@@ -104,6 +104,21 @@ struct ArgbOut {
     bool done = false;
 };
 
+// One blit source as a blit reads it: the bits through a colour table
+// (2 entries for 1 bit, 256 for 8 bits, none for 24 bits).
+struct BlitSource {
+    const Bitmap* bits = nullptr;
+    const uint32_t* table = nullptr;
+};
+
+// What blits of the same boxes leave on a fresh black and white pair (a
+// surface just made), written straight to out as premultiplied pixels:
+// a Copy of paint when mask has no bits, else an And of mask then a Paint
+// of paint. stretch scales with halftone as StretchBlt does; otherwise the
+// source box is d's size, as BitBlt. Pixels no blit reaches come out
+// transparent. False (and nothing written) for a mirrored source box.
+bool ComposeOntoFreshPair(ArgbOut& out, Box d, BlitSource mask, BlitSource paint, Box s, bool stretch);
+
 // A drawing context: one bitmap, or several that receive the same blits
 // (the control's surface composes over black and over white at once, which
 // tells its transparent pixels from its opaque ones).
