@@ -9,6 +9,12 @@
 //
 // The two options leave out the warning lights or the bomb, to tell their
 // share of the CPU time.
+//
+// CPU time moves with the machine's load. Under
+//   valgrind --tool=callgrind --collect-atstart=no bench_attable ...
+// only the measured window is counted, in instructions, which repeat from
+// run to run (the window runs on the real clock, so under valgrind it must
+// stay below one core for every event to run).
 #include "../common/BenchHall.h"
 #include "app/Client.h"
 #include "flow/Flow.h"
@@ -28,6 +34,11 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 #include <cstdio>
 #include <functional>
@@ -150,7 +161,9 @@ int main(int argc, char** argv)
     // The program's own event loop, as the client runs it.
     QEventLoop loop;
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    CALLGRIND_TOGGLE_COLLECT;
     loop.exec();
+    CALLGRIND_TOGGLE_COLLECT;
     const double wallS = wall.nsecsElapsed() / 1e9;
     const double cpuS = CpuSeconds() - cpu0;
     std::printf("at the table for %.1f s (hand in play: %s, own turn: %s, bomb visible: %s)\n", wallS,
