@@ -147,9 +147,11 @@ namespace {
 
 using Samples = std::vector<std::array<int32_t, 2>>;
 
-// Per destination column (or row) of a box of n pixels, the source pixels
-// to average: one when copying or enlarging, up to two when shrinking and
-// averaging. -1 marks a sample outside the source.
+// Per destination column (or row) of a box of n pixels, the two source
+// pixels to average: one pixel twice when copying or enlarging, or when
+// only one of the two lies in the source; {-1, -1} when none does. Doubling
+// a sample doubles the sum and the count, so every average can be taken
+// over four samples and comes out the same.
 Samples sampleAxis(int32_t n, int32_t srcLen, bool average, bool flip, int32_t origin, int32_t limit)
 {
     Samples v(static_cast<size_t>(n));
@@ -163,32 +165,34 @@ Samples sampleAxis(int32_t n, int32_t srcLen, bool average, bool flip, int32_t o
             int64_t p = flip ? origin + (srcLen - 1 - r) : origin + r;
             return p < 0 || p >= limit ? -1 : int32_t(p);
         };
-        v[size_t(i)] = {place(a), place(second)};
+        int32_t first = place(a), other = place(second);
+        if (first < 0)
+            first = other;
+        if (other < 0)
+            other = first;
+        v[size_t(i)] = {first, other};
     }
     return v;
 }
 
-inline bool anySample(const std::array<int32_t, 2>& s) { return s[0] >= 0 || s[1] >= 0; }
+inline bool anySample(const std::array<int32_t, 2>& s) { return s[0] >= 0; }
 
-// A colour with each channel in a 16-bit lane, so that up to four of them
-// add up without carrying into each other.
+// A colour with each channel in a 16-bit lane, so that four of them add up
+// without carrying into each other.
 inline uint64_t lanes(uint32_t c)
 {
     return uint64_t(c & 0xFF0000) << 16 | uint64_t(c & 0xFF00) << 8 | uint64_t(c & 0xFF);
 }
 
-// Each channel of a sum of n colours divided by n, rounded down.
-inline uint32_t averageOf(uint64_t sum, uint32_t n)
+inline uint32_t fromLanes(uint64_t v)
 {
-    if (n == 1 || n == 2 || n == 4) {
-        // No channel's sum exceeds n * 255, so the bits a shift moves into
-        // the lane below land above its low byte.
-        sum >>= n >> 1;
-        return uint32_t(sum & 0xFF) | uint32_t(sum >> 8 & 0xFF00) | uint32_t(sum >> 16 & 0xFF0000);
-    }
-    return uint32_t((sum & 0xFFFF) / n) | uint32_t((sum >> 16 & 0xFFFF) / n) << 8 |
-           uint32_t((sum >> 32 & 0xFFFF) / n) << 16;
+    return uint32_t(v & 0xFF) | uint32_t(v >> 8 & 0xFF00) | uint32_t(v >> 16 & 0xFF0000);
 }
+
+// The channels of a sum of four colours divided by four, rounded down. No
+// channel's sum exceeds 4 * 255, so the bits the shift moves into the lane
+// below land above its low byte.
+inline uint32_t quarterOf(uint64_t sum) { return fromLanes(sum >> 2); }
 
 // A blit source read as lanes: a colour table turned to lanes once.
 struct LaneSource {
@@ -212,38 +216,44 @@ template <int Bpp> inline uint64_t lanesAt(const uint8_t* row, int32_t x, const 
         return table[(row[x >> 3] >> (7 - (x & 7))) & 1];
 }
 
-// The averaged colour of columns x0..x1 of one destination row, from the
-// source rows (null where the row's sample is outside the source); 0 where
-// a column has no sample.
-template <int Bpp>
+// The colour of columns x0..x1 of one destination row, from its two source
+// rows, averaged over four samples or taken from one; 0 where a column has
+// no sample.
+template <int Bpp, bool Average>
 void sampleRowOf(const uint8_t* const rows[2], const uint64_t* table, const std::array<int32_t, 2>* xs, int32_t x0,
                  int32_t x1, uint32_t* out)
 {
     for (int32_t x = x0; x < x1; ++x) {
-        uint64_t sum = 0;
-        uint32_t n = 0;
-        for (int k = 0; k < 2; ++k) {
-            if (!rows[k])
-                continue;
-            for (int32_t sx : xs[x]) {
-                if (sx < 0)
-                    continue;
-                sum += lanesAt<Bpp>(rows[k], sx, table);
-                ++n;
-            }
+        const auto& t = xs[x];
+        if (t[0] < 0) {
+            out[x - x0] = 0;
+        } else if constexpr (Average) {
+            out[x - x0] = quarterOf(lanesAt<Bpp>(rows[0], t[0], table) + lanesAt<Bpp>(rows[0], t[1], table) +
+                                    lanesAt<Bpp>(rows[1], t[0], table) + lanesAt<Bpp>(rows[1], t[1], table));
+        } else {
+            out[x - x0] = fromLanes(lanesAt<Bpp>(rows[0], t[0], table));
         }
-        out[x - x0] = n == 0 ? 0 : averageOf(sum, n);
     }
 }
 
-void sampleRow(const LaneSource& src, const uint8_t* const rows[2], const std::array<int32_t, 2>* xs, int32_t x0,
-               int32_t x1, uint32_t* out)
+template <bool Average>
+void sampleRowAs(const LaneSource& src, const uint8_t* const rows[2], const std::array<int32_t, 2>* xs, int32_t x0,
+                 int32_t x1, uint32_t* out)
 {
     switch (src.bits.bpp()) {
-    case 24: sampleRowOf<24>(rows, src.table, xs, x0, x1, out); break;
-    case 8: sampleRowOf<8>(rows, src.table, xs, x0, x1, out); break;
-    default: sampleRowOf<1>(rows, src.table, xs, x0, x1, out); break;
+    case 24: sampleRowOf<24, Average>(rows, src.table, xs, x0, x1, out); break;
+    case 8: sampleRowOf<8, Average>(rows, src.table, xs, x0, x1, out); break;
+    default: sampleRowOf<1, Average>(rows, src.table, xs, x0, x1, out); break;
     }
+}
+
+void sampleRow(const LaneSource& src, bool average, const uint8_t* const rows[2], const std::array<int32_t, 2>* xs,
+               int32_t x0, int32_t x1, uint32_t* out)
+{
+    if (average)
+        sampleRowAs<true>(src, rows, xs, x0, x1, out);
+    else
+        sampleRowAs<false>(src, rows, xs, x0, x1, out);
 }
 
 } // namespace
@@ -284,25 +294,19 @@ void StretchBlt(Bitmap& dst, Box d, const Bitmap& src, Box s, Rop rop, bool half
     const LaneSource source(*from, from->colorTable().data());
     std::vector<uint32_t> colours(size_t(x1 - x0));
     for (int32_t y = y0; y < y1; ++y) {
-        const uint8_t* rows[2] = {nullptr, nullptr};
-        for (size_t k = 0; k < 2; ++k)
-            if (ys[size_t(y)][k] >= 0)
-                rows[k] = from->row(ys[size_t(y)][k]);
-        if (!rows[0] && !rows[1])
+        const auto& ry = ys[size_t(y)];
+        if (!anySample(ry))
             continue;
+        const uint8_t* rows[2] = {from->row(ry[0]), from->row(ry[1])};
         const int32_t dy = d.y + y;
         if (indexed) {
-            // Indices, not colours: the last sample in range wins.
-            for (int32_t x = x0; x < x1; ++x) {
-                const int32_t sx = xs[size_t(x)][0];
-                if (sx < 0)
-                    continue;
-                const uint8_t* srow = rows[0] ? rows[0] : rows[1];
-                putPixel(dst, d.x + x, dy, 0, srow[sx], true, rop);
-            }
+            // Indices, not colours (never averaged).
+            for (int32_t x = x0; x < x1; ++x)
+                if (const int32_t sx = xs[size_t(x)][0]; sx >= 0)
+                    putPixel(dst, d.x + x, dy, 0, rows[0][sx], true, rop);
             continue;
         }
-        sampleRow(source, rows, xs.data(), x0, x1, colours.data());
+        sampleRow(source, average, rows, xs.data(), x0, x1, colours.data());
         if (dst.bpp() == 24) {
             uint8_t* out = dst.row(dy);
             for (int32_t x = x0; x < x1; ++x)
@@ -374,17 +378,11 @@ bool ComposeOntoFreshPair(ArgbOut& out, Box d, BlitSource mask, BlitSource paint
                     line[d.x + x] = lookUp[row[sx]];
             continue;
         }
-        auto rowsOf = [&](const Bitmap& b, const uint8_t* (&rows)[2]) {
-            for (size_t k = 0; k < 2; ++k)
-                rows[k] = ry[k] >= 0 ? b.row(ry[k]) : nullptr;
-        };
-        const uint8_t* pr[2];
-        rowsOf(*paint.bits, pr);
-        sampleRow(*paintLanes, pr, xs.data(), x0, x1, paints.data());
+        const uint8_t* pr[2] = {paint.bits->row(ry[0]), paint.bits->row(ry[1])};
+        sampleRow(*paintLanes, average, pr, xs.data(), x0, x1, paints.data());
         if (maskLanes) {
-            const uint8_t* mr[2];
-            rowsOf(*mask.bits, mr);
-            sampleRow(*maskLanes, mr, xs.data(), x0, x1, masks.data());
+            const uint8_t* mr[2] = {mask.bits->row(ry[0]), mask.bits->row(ry[1])};
+            sampleRow(*maskLanes, average, mr, xs.data(), x0, x1, masks.data());
         }
         for (int32_t x = x0; x < x1; ++x) {
             if (!anySample(xs[size_t(x)]))
