@@ -18,7 +18,6 @@ namespace flow {
 void Flow::OnSettlement(const protocol::Settlement& in)
 {
     shell::Shell& sh = shell_;
-    shell::MainForm& form = shell_.form();
     // Every seat the frame names must sit at this table.
     const int rows = std::min<int>(static_cast<int>(in.Rows.size()), PlayerCount);
     std::array<int, 3> rowSeat{};

@@ -83,9 +83,11 @@ TEST(ChatFrame, NoticeBytes)
     EXPECT_EQ(f[16], 2);
     EXPECT_EQ(bytes(f, 17, 21), (std::vector<uint8_t>{0, 0, 0, 0x0A}));
     EXPECT_EQ(bytes(f, 236, 240), (std::vector<uint8_t>{0, 0, 9, 1}));
-    for (int i = 0; i < FrameSize; ++i)
-        if (i != 3 && i != 6 && (i < 16 || i > 20) && (i < 236 || i > 239))
+    for (int i = 0; i < FrameSize; ++i) {
+        if (i != 3 && i != 6 && (i < 16 || i > 20) && (i < 236 || i > 239)) {
             ASSERT_EQ(f[i], 0) << "offset " << i;
+        }
+    }
 }
 
 TEST(ChatFrame, QuickPhraseHeader)

@@ -60,8 +60,9 @@ TEST(QuickPhrases, NumCountsRowsAndMissingKeysGiveEmptyRows)
         platform::ListBox& l1 = rig.chat->phrases().List1;
         ASSERT_EQ(l1.ListCount(), c.rows) << c.num.toStdString();
         EXPECT_EQ(rig.chat->phrases().List2.ListCount(), c.rows) << c.num.toStdString();
-        if (c.rows >= 3)
+        if (c.rows >= 3) {
             EXPECT_EQ(rowsOf(l1).mid(0, 3), (QStringList{"one", "", "three"}));
+        }
     }
 }
 

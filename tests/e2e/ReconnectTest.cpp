@@ -51,9 +51,11 @@ TEST_F(Reconnect, GrantedCarriesOn)
     // Byte for byte the login frame but the command and the session bytes.
     const QByteArray rc = server.frame(28);
     ASSERT_EQ(rc.size(), 272);
-    for (int i = 0; i < 272; ++i)
-        if (i != 3 && i != 260 && i != 261)
+    for (int i = 0; i < 272; ++i) {
+        if (i != 3 && i != 260 && i != 261) {
             ASSERT_EQ(rc[i], login[i]) << i;
+        }
+    }
     EXPECT_EQ(rc[3], 28);
     EXPECT_EQ(static_cast<uint8_t>(rc[260]), rig.sh().SessionBytes[0]);
     EXPECT_NE(rc[260], 0);
