@@ -83,7 +83,7 @@ bool Shell::MainWindowProc(uint32_t msg)
 
 void Shell::ConnectAgain()
 {
-    ++sessionSerial_;
+    session_.bump();
     GameDataMode = -1;
     if (launch.ProxyType == 0) {
         Winsock1.RemoteHost = QString::fromStdString(launch.ServerHost);

@@ -23,7 +23,7 @@ void Shell::SendLeaveTable()
 void Shell::ResetSession()
 {
     MainForm& f = form();
-    ++sessionSerial_;
+    session_.bump();
     // The hand stops first: nothing may move for the player from here on.
     peers_.sessionEnding();
     allOff();

@@ -139,11 +139,11 @@ bool Shell::waitConnected()
 void Shell::LoginStep()
 {
     PostToHall(HallMsgConnect);
-    const uint32_t serial = sessionSerial_;
+    const platform::GenerationToken session = session_.token();
     loginWaiting_ = true;
     const bool connected = waitConnected();
     loginWaiting_ = false;
-    if (serial != sessionSerial_ || host_.ended())
+    if (!session.stillCurrent() || host_.ended())
         return;   // the hall reset or restarted the connection meanwhile
     if (!connected) {
         ConnectPending() = false;

@@ -15,11 +15,11 @@ void Shell::ConnectProxy()
     Winsock1.RemoteHost = QString::fromStdString(launch.ProxyHost);
     Winsock1.RemotePort = static_cast<uint16_t>(launch.ProxyPort);
     Winsock1.Connect();
-    const uint32_t serial = sessionSerial_;
+    const platform::GenerationToken session = session_.token();
     proxyWaiting_ = true;
     const bool connected = waitConnected();
     proxyWaiting_ = false;
-    if (serial != sessionSerial_ || host_.ended())
+    if (!session.stillCurrent() || host_.ended())
         return;
     if (!connected) {
         Winsock1.Close();

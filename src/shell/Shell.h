@@ -3,6 +3,7 @@
 // and the 50 ms tick, SOCKS5, the hall link, reconnect and leaving.
 
 #include "platform/Clock.h"
+#include "platform/Generation.h"
 #include "platform/Socket.h"
 #include "platform/WindowMessages.h"
 #include "protocol/CommandLine.h"
@@ -173,7 +174,7 @@ private:
     bool inTick_ = false;
     bool loginWaiting_ = false;
     bool proxyWaiting_ = false;
-    uint32_t sessionSerial_ = 0;   // moves at every reset and new connection
+    platform::Generation session_;   // bumped at every reset and new connection
 };
 
 } // namespace shell
