@@ -1,5 +1,5 @@
-// A spectator watching the player of bit 1 through a whole hand: it sees the
-// deal, every report and the settlement, and never moves for that player.
+// A second client that only watches the player at seat bit 1: it follows a
+// whole hand, deal to settlement, and never sends a move in that player's name.
 #include "ServerProcess.h"
 #include "TwoClients.h"
 
@@ -19,14 +19,14 @@ TEST(Spectator, WatchesAHandToItsEndAndSendsNothingForThePlayer)
     ASSERT_TRUE(player.start(LaunchLine(server.port())));
     ASSERT_TRUE(player.tickUntil([&] { return player.fl().PlayersPresent == 3; }, 400, 5));
     ClientRig watcher(1280, 1024, QString::fromUtf8("Quillon山庄"));
-    ASSERT_TRUE(watcher.start(SpectatorLine(server.port(), "watch01", "key01")));
+    ASSERT_TRUE(watcher.start(WatcherLine(server.port(), "watch01", "key01")));
     flow::Flow& w = watcher.fl();
     ASSERT_TRUE(TickBoth(player, watcher, [&] { return w.PlayersPresent == 3; }));
     ASSERT_EQ(watcher.sh().SpectatorMode, -1);
     EXPECT_EQ(w.Seats[0].SeatBit, 1);
 
-    // Short turns on both sides: the watcher's clock for "its" turns runs out
-    // as fast as the player's.
+    // One-second turns on both clients, so the watcher's turn clock, which
+    // follows the watched player's turns, runs out as fast as the player's.
     player.fl().TurnSeconds = 1;
     player.fl().TimeoutsBeforeAutoPlay = 0;
     w.TurnSeconds = 1;
@@ -34,7 +34,8 @@ TEST(Spectator, WatchesAHandToItsEndAndSendsNothingForThePlayer)
     ASSERT_TRUE(TickBoth(player, watcher, [&] { return w.GameInProgress == -1; }, 2000));
     EXPECT_EQ(w.Seats[0].CardCount, 16);
 
-    // At the watched player's turn the watcher's buttons do nothing.
+    // When the watched player is to move, Play and Pass on the watcher must
+    // send nothing.
     ASSERT_TRUE(TickBoth(player, watcher, [&] { return w.MyTurn == -1 || w.RoundsPlayed == 1; }, 20000, 1));
     if (w.MyTurn == -1) {
         watcher.client->entry([&] { w.PlaySelectedCards(); });
@@ -45,16 +46,16 @@ TEST(Spectator, WatchesAHandToItsEndAndSendsNothingForThePlayer)
     EXPECT_EQ(w.droppedFrames, 0);
     EXPECT_EQ(w.GameInProgress, 0);
     EXPECT_EQ(w.Sheet.State[4].size(), 1);
-    // Both views from seat bit 1 show the same settlement.
+    // Both clients look from seat bit 1, so their score sheets agree.
     for (size_t list : {4, 5, 6})
         EXPECT_EQ(w.Sheet.State[list], player.fl().Sheet.State[list]) << list;
     EXPECT_EQ(w.SessionTotals, player.fl().SessionTotals);
     EXPECT_EQ(w.dispatched[9], 1);
-    // No restart countdown at a spectator's table.
+    // A watcher is never asked to get ready again.
     EXPECT_FALSE(watcher.sh().RestartCountdownOn());
 
-    // The player's next hand is dealt; the watcher sent no move, pass or
-    // ready in all that time.
+    // Through to the player's next deal the server saw no move, pass or ready
+    // from the watcher (session 2), and at least one move from the player.
     ASSERT_TRUE(TickBoth(player, watcher, [&] { return player.fl().GameInProgress == -1; }, 3000));
     EXPECT_EQ(server.count("recv 2 7 "), 0);
     EXPECT_EQ(server.count("recv 2 16 "), 0);

@@ -15,8 +15,8 @@ inline std::string PlayerLine(int port, const std::string& account, const std::s
         + table + "$";
 }
 
-// A spectator's line: no trailing "$", the watched table's number last.
-inline std::string SpectatorLine(int port, const std::string& account, const std::string& key)
+// A watcher's launch line: no trailing "$", the watched table's number last.
+inline std::string WatcherLine(int port, const std::string& account, const std::string& key)
 {
     return account + "$" + key + "$127.0.0.1$" + std::to_string(port) + "$北京$1";
 }
