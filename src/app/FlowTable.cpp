@@ -1,6 +1,7 @@
 // The flow's table port answered by the table's controls and procedures.
 #include "app/FlowPorts.h"
 
+#include "platform/ControlKeys.h"
 #include "table/TableView.h"
 
 namespace app {
@@ -312,8 +313,7 @@ void FlowTable::LightWarning(int i, int gifId)
 
 void FlowTable::PressBossKey()
 {
-    constexpr int KeyF1 = 112;
-    t_.view().Pic1_KeyDown(KeyF1, 0);
+    t_.view().Pic1_KeyDown(platform::Key::F1, 0);
 }
 
 void FlowTable::HideSettlementCovers()

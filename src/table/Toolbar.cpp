@@ -3,12 +3,15 @@
 
 #include "table/TableView.h"
 
+#include "platform/ControlKeys.h"
+
 #include <QStringList>
 
 namespace table {
 
 namespace {
-constexpr int KeyF1 = 112, KeyEsc = 27, KeyAlt = 18, KeyC = 67;
+namespace Key = platform::Key;
+constexpr int KeyC = 67;   // the only letter the table listens for
 bool ask(const std::function<bool()>& f) { return f && f(); }
 } // namespace
 
@@ -144,15 +147,15 @@ void TableView::bossKey(const std::initializer_list<Popup>& windows)
 
 void TableView::Pic1_KeyDown(int keyCode, int)
 {
-    if (keyCode == KeyF1)
+    if (keyCode == Key::F1)
         bossKey({Popup::ChuPai, Popup::Information, Popup::Talk, Popup::huifu, Popup::VosSet, Popup::frmExit,
                  Popup::Hero, Popup::Score, Popup::FrmDialect});
-    if (keyCode == KeyEsc) {
+    if (keyCode == Key::Escape) {
         if (links.ToggleExitDialog)
             links.ToggleExitDialog();
         return;
     }
-    if (keyCode == KeyAlt)
+    if (keyCode == Key::Menu)   // Alt
         ChatKeyState[0] = 1;
     else if (keyCode == KeyC)
         ChatKeyState[1] = 1;
@@ -166,7 +169,7 @@ void TableView::Pic1_KeyDown(int keyCode, int)
 
 void TableView::Chat_KeyDown(int keyCode, int)
 {
-    if (keyCode == KeyF1)
+    if (keyCode == Key::F1)
         bossKey({Popup::ChuPai, Popup::Information, Popup::Talk, Popup::VosSet, Popup::frmExit, Popup::Hero,
                  Popup::Score, Popup::frmOtherExit});
 }
