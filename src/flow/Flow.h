@@ -179,6 +179,8 @@ private:
     void ownPlaySound(int type, int n);
     void queueMove(const MovePlan& plan);
     void queuePass();
+    // Every own move frame goes out here.
+    void sendMove(const protocol::Move& m);
     void queueReady();
     void setHandEnabled(bool on);
     // The settlement.

@@ -207,9 +207,6 @@ void Flow::PassTurn()
 
 void Flow::queueMove(const MovePlan& plan)
 {
-    // A spectator's move would go out as the watched player's.
-    if (shell_.SpectatorMode)
-        return;
     protocol::Move m;
     m.Seat = Seats[0].SeatBit;
     m.Pass = false;
@@ -220,17 +217,22 @@ void Flow::queueMove(const MovePlan& plan)
         m.Wild.push_back(static_cast<int32_t>(static_cast<uint32_t>(e[0]) | (static_cast<uint32_t>(e[1]) << 8)
                                               | (static_cast<uint32_t>(e[2]) << 16) | (static_cast<uint32_t>(e[3]) << 24)));
     }
-    protocol::Frame f = protocol::EncodeMove(m);
-    shell_.SendCommand(f);
+    sendMove(m);
 }
 
 void Flow::queuePass()
 {
-    if (shell_.SpectatorMode)   // the same as a move above
-        return;
     protocol::Move m;
     m.Seat = Seats[0].SeatBit;
     m.Pass = true;
+    sendMove(m);
+}
+
+void Flow::sendMove(const protocol::Move& m)
+{
+    // A spectator's move would go out as the watched player's.
+    if (shell_.SpectatorMode)
+        return;
     protocol::Frame f = protocol::EncodeMove(m);
     shell_.SendCommand(f);
 }
