@@ -5,6 +5,8 @@
 
 #include "rules/Hints.h"
 
+#include <algorithm>
+
 namespace table {
 
 namespace {
@@ -136,23 +138,14 @@ void TableView::Operation_Click(int index)
         if (!ask(links.GameInProgress) || !PrevTrickAvailable)
             return;
         PrevTrickAvailable = 0;
-        const TrickRows t = links.Tricks ? links.Tricks() : TrickRows{};
-        const TrickTable& ShownPlay = t.ShownPlay;
-        const TrickTable& PrevPlay = t.PrevPlay;
+        const TrickRows t = tricks();
         for (int s = 0; s < 3; ++s) {
-            const int shown = std::clamp<int>(ShownPlay[size_t(s)][20], 0, 20);
-            for (int j = 0; j < shown; ++j)
-                if (platform::Image* img = cardImage(s, ShownPlay[size_t(s)][size_t(j)]))
-                    img->setVisible(false);
-            const int prev = std::clamp<int>(PrevPlay[size_t(s)][20], 0, 20);
-            ShownPrevTrick[size_t(s)][20] = int16_t(prev);
-            for (int j = 0; j < prev; ++j) {
-                ShownPrevTrick[size_t(s)][size_t(j)] = PrevPlay[size_t(s)][size_t(j)];
-                if (platform::Image* img = cardImage(s, PrevPlay[size_t(s)][size_t(j)])) {
-                    img->setVisible(true);
-                    img->ZOrder(0);
-                }
-            }
+            hideRow(s, t.ShownPlay[size_t(s)]);
+            const TrickRow& prev = t.PrevPlay[size_t(s)];
+            const int n = std::clamp<int>(prev[20], 0, 20);
+            ShownPrevTrick[size_t(s)][20] = int16_t(n);
+            std::copy_n(prev.begin(), n, ShownPrevTrick[size_t(s)].begin());
+            showRowInFront(s, prev);
         }
         raiseTurnRow();
         Timerformer.setEnabled(true);
@@ -181,35 +174,41 @@ void TableView::HideOwnPrevTrick()
 {
     if (!PrevTrickOnView())
         return;
-    TrickRow& own = ShownPrevTrick[0];
-    for (int j = 0; j < std::clamp<int>(own[20], 0, 20); ++j)
-        if (platform::Image* img = cardImage(0, own[size_t(j)]))
+    hideRow(0, ShownPrevTrick[0]);
+    ShownPrevTrick[0][20] = 0;
+}
+
+TrickRows TableView::tricks() const
+{
+    return links.Tricks ? links.Tricks() : TrickRows{};
+}
+
+void TableView::hideRow(int seat, const TrickRow& row)
+{
+    for (int j = 0; j < std::clamp<int>(row[20], 0, 20); ++j)
+        if (platform::Image* img = cardImage(seat, row[size_t(j)]))
             img->setVisible(false);
-    own[20] = 0;
+}
+
+void TableView::showRowInFront(int seat, const TrickRow& row)
+{
+    for (int j = 0; j < std::clamp<int>(row[20], 0, 20); ++j)
+        if (platform::Image* img = cardImage(seat, row[size_t(j)])) {
+            img->setVisible(true);
+            img->ZOrder(0);
+        }
 }
 
 void TableView::Timerformer_Timer()
 {
     Timerformer.setEnabled(false);
     // Plays may have arrived during the view: the tables are read afresh.
-    const TrickRows t = links.Tricks ? links.Tricks() : TrickRows{};
-    const TrickTable& ShownPlay = t.ShownPlay;
-    const TrickTable& PrevPlay = t.PrevPlay;
+    const TrickRows t = tricks();
     for (int s = 0; s < 3; ++s) {
-        auto hideRow = [&](const TrickRow& row) {
-            for (int j = 0; j < std::clamp<int>(row[20], 0, 20); ++j)
-                if (platform::Image* img = cardImage(s, row[size_t(j)]))
-                    img->setVisible(false);
-        };
-        hideRow(ShownPrevTrick[size_t(s)]);
+        hideRow(s, ShownPrevTrick[size_t(s)]);
         ShownPrevTrick[size_t(s)][20] = 0;
-        hideRow(PrevPlay[size_t(s)]);
-        const TrickRow& shown = ShownPlay[size_t(s)];
-        for (int j = 0; j < std::clamp<int>(shown[20], 0, 20); ++j)
-            if (platform::Image* img = cardImage(s, shown[size_t(j)])) {
-                img->setVisible(true);
-                img->ZOrder(0);
-            }
+        hideRow(s, t.PrevPlay[size_t(s)]);
+        showRowInFront(s, t.ShownPlay[size_t(s)]);
     }
     raiseTurnRow();
     PrevTrickAvailable = -1;

@@ -224,6 +224,11 @@ private:
     void hintRaise(int candidate);
     void passTurn();
     void raiseTurnRow();
+    // The flow's trick tables, read when needed: plays arrive at any time.
+    TrickRows tricks() const;
+    // The images of a trick row of a seat.
+    void hideRow(int seat, const TrickRow& row);
+    void showRowInFront(int seat, const TrickRow& row);
     bool flight(int16_t& flag, const std::function<bool()>& flying, uint64_t generation);
 
     platform::Clock& clock_;
