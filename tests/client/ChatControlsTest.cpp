@@ -2,16 +2,15 @@
 // them: the toolbar and the opponents' portraits exist only after the
 // start-up's layout, which runs after chat is built.
 #include "ClientRig.h"
+#include "ToolbarPicture.h"
 
 #include "chat/InfoCard.h"
 #include "platform/Image.h"
-#include "platform/Pictures.h"
 #include "platform/TextBox.h"
 #include "platform/core/Gbk.h"
 #include "protocol/ChatFrame.h"
 #include "protocol/ConnectionFrames.h"
 #include "protocol/PlayerRecordFrame.h"
-#include "table/PictureTables.h"
 #include "table/TableView.h"
 
 #include <QApplication>
@@ -72,12 +71,7 @@ struct ChatControls : ::testing::Test {
         }
         ASSERT_EQ(rig.fl().PlayersPresent, 3);
     }
-    bool chatButtonShows(int entry)
-    {
-        const auto id = table::PictureId(view().tables.ToolbarGifIds, entry);
-        const auto picture = id ? platform::LoadStillPicture(*id) : std::nullopt;
-        return picture && view().AnNiu.find(1)->Picture().toImage() == picture->toImage();
-    }
+    bool chatButtonShows(int entry) { return ShowsToolbarPicture(view(), *view().AnNiu.find(1), entry); }
 };
 
 } // namespace

@@ -2,9 +2,9 @@
 // key, the deal's intro and Continue picture, the pass and the previous
 // trick, each through the links and ports the client wires.
 #include "FlowRig.h"
+#include "ToolbarPicture.h"
 
 #include "app/FlowPorts.h"
-#include "platform/Pictures.h"
 #include "platform/core/Gbk.h"
 #include "protocol/ChatFrame.h"
 #include "table/TableView.h"
@@ -27,12 +27,7 @@ struct Wired : ::testing::Test {
 
     table::TableView& view() { return f.rig.client->table().view(); }
     // The image shows the toolbar picture of that entry.
-    bool shows(const platform::Image& img, int entry)
-    {
-        const auto id = table::PictureId(view().tables.ToolbarGifIds, entry);
-        const auto pic = id ? platform::LoadStillPicture(*id) : std::nullopt;
-        return pic && img.Picture().toImage() == pic->toImage();
-    }
+    bool shows(const platform::Image& img, int entry) { return ShowsToolbarPicture(view(), img, entry); }
     int queuedOf(uint8_t command) const
     {
         int n = 0;
