@@ -255,10 +255,10 @@ void Flow::PrepareNextHand()
 void Flow::ReturnToHallFromReady()
 {
     shell::Shell& sh = shell_;
-    shell_.form().setMinimized(true);
+    sh.form().setMinimized(true);
     sh.TimerBong.setEnabled(false);
-    if (shell_.form().dialogs.otherExitShown())
-        shell_.form().UnloadOtherExit();
+    if (sh.form().dialogs.otherExitShown())
+        sh.form().UnloadOtherExit();
     TableReset = 0;
     sh.ResetSession();
     ResetPlayers();
