@@ -4,6 +4,7 @@
 #include "table/TableView.h"
 
 #include "platform/ControlKeys.h"
+#include "protocol/ConnectionFrames.h"
 
 #include <QStringList>
 
@@ -127,8 +128,7 @@ void TableView::readyClick()
         return;
     }
     if (links.SendCommand) {
-        protocol::Frame ready =
-            protocol::MakeFrame(protocol::CmdSeatState, ownSeatBit(), 1);
+        protocol::Frame ready = protocol::EncodeSeatReady({ownSeatBit()});
         links.SendCommand(ready);
     }
 }
