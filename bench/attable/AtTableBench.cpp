@@ -16,6 +16,7 @@
 // run to run (the window runs on the real clock, so under valgrind it must
 // stay below one core for every event to run).
 #include "../common/BenchHall.h"
+#include "../common/ProcStatus.h"
 #include "app/Client.h"
 #include "flow/Flow.h"
 #include "flow/PictureIds.h"
@@ -28,7 +29,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -52,17 +52,7 @@ double CpuSeconds()
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// A field of /proc/self/status in kB.
-long StatusKb(const char* key)
-{
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith(key))
-            return l.mid(static_cast<qsizetype>(qstrlen(key))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
+long StatusKb(const char* key) { return bench::StatusKb(QStringLiteral("self"), key); }
 
 bool PumpUntil(platform::Clock& clock, const std::function<bool()>& done, int ms)
 {

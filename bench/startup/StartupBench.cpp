@@ -11,6 +11,7 @@
 // "cpu" is the client's own CPU time (all threads) up to the login frame,
 // which a busy machine disturbs less than the wall time.
 #include "../common/BenchHall.h"
+#include "../common/ProcStatus.h"
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
@@ -64,13 +65,8 @@ double CpuMs(qint64 pid)
 
 double ResidentMb(qint64 pid)
 {
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmRSS:"))
-            return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
+    const long kb = bench::StatusKb(QString::number(pid), "VmRSS:");
+    return kb < 0 ? -1 : kb / 1024.0;
 }
 
 // "trace <ns> <what>" lines to "<ms after launch>  <what>".

@@ -53,9 +53,10 @@ protected:
     void changeEvent(QEvent* e) override
     {
         QWidget::changeEvent(e);
-        if (e->type() == QEvent::WindowStateChange)
-            paintOnlyWhenRestored();
-        if (form_ && e->type() == QEvent::WindowStateChange)
+        if (e->type() != QEvent::WindowStateChange)
+            return;
+        paintOnlyWhenRestored();
+        if (form_)
             form_->resizeMaybe();
     }
     void resizeEvent(QResizeEvent* e) override

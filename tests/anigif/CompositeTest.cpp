@@ -299,42 +299,6 @@ TEST(Composite, MirroredFramesFlipPixelsAndPositions)
     EXPECT_EQ(e.Frame(2).Left, 70);
 }
 
-namespace {
-
-// Paints every frame of gif onto a w x h output in a stretch mode, over a
-// black and white pair or straight to premultiplied pixels.
-std::vector<std::vector<uint32_t>> paintAll(const Bytes& gif, int32_t stretch, int32_t w, int32_t h, bool direct,
-                                            int& directFrames)
-{
-    HeadlessHost host;
-    host.width = w;
-    host.height = h;
-    AniGifEngine e(host);
-    e.Stretch = stretch;
-    e.DelayAnimation = 0;
-    e.GifBuffer = gif;
-    std::vector<std::vector<uint32_t>> out;
-    if (e.LoadGIFBuffer() == 0)
-        return out;
-    for (int32_t i = 1; i <= e.FrameCount(); ++i) {
-        Surface s(w, h);
-        std::vector<uint32_t> px(size_t(w) * size_t(h), 0xDEADBEEF);
-        ArgbOut sink{px.data(), size_t(w), w, h};
-        Dc dc = s.dc();
-        if (direct)
-            dc.direct = &sink;
-        e.PaintFrame(i, dc);
-        if (sink.done)
-            ++directFrames;
-        else
-            px = s.argb();
-        out.push_back(std::move(px));
-    }
-    return out;
-}
-
-} // namespace
-
 TEST(Composite, StraightToPixelsMatchesBlackAndWhitePair)
 {
     int direct = 0, files = 0;
@@ -357,9 +321,14 @@ TEST(Composite, StraightToPixelsMatchesBlackAndWhitePair)
             {1, gw * 2 + 1, gh * 2},                                    // enlarged, aspect kept
         };
         for (const auto& c : cases) {
-            int ignored = 0;
-            ASSERT_EQ(paintAll(gif, c.stretch, c.w, c.h, true, direct), paintAll(gif, c.stretch, c.w, c.h, false, ignored))
-                << path << " stretch " << c.stretch << " " << c.w << "x" << c.h;
+            const auto straight = ComposeFrames(gif, {0, c.stretch, c.w, c.h, true});
+            const auto paired = ComposeFrames(gif, {0, c.stretch, c.w, c.h, false});
+            ASSERT_EQ(straight.size(), paired.size()) << path;
+            for (size_t i = 0; i < straight.size(); ++i) {
+                ASSERT_EQ(straight[i].argb, paired[i].argb)
+                    << path << " frame " << i + 1 << " stretch " << c.stretch << " " << c.w << "x" << c.h;
+                direct += straight[i].straight;
+            }
         }
     }
     EXPECT_GT(files, 100);

@@ -9,41 +9,6 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
-
-// Frames painted straight to pixels must equal frames composed over a black
-// and a white surface: two engines in step, one painting each way.
-void straightMatchesPair(const std::vector<uint8_t>& gif, int32_t stretch, int32_t mirror)
-{
-    anigif::HeadlessHost host;
-    host.width = 41;
-    host.height = 29;
-    anigif::AniGifEngine straight(host), paired(host);
-    for (anigif::AniGifEngine* e : {&straight, &paired}) {
-        e->Stretch = stretch;
-        e->Mirrored = mirror;
-        e->DelayAnimation = 0;
-        e->GifBuffer = gif;
-    }
-    if (straight.LoadGIFBuffer() <= 0 || paired.LoadGIFBuffer() <= 0)
-        return;
-    for (int32_t i = 1; i <= straight.FrameCount() && i <= 16; ++i) {
-        anigif::Surface a(host.width, host.height), b(host.width, host.height);
-        std::vector<uint32_t> px(size_t(host.width) * size_t(host.height));
-        anigif::ArgbOut out{px.data(), size_t(host.width), host.width, host.height};
-        anigif::Dc dc = a.dc();
-        dc.direct = &out;
-        straight.PaintFrame(i, dc);
-        paired.PaintFrame(i, b.dc());
-        if (!out.done)
-            px = a.argb();
-        if (px != b.argb())
-            std::abort();
-    }
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
@@ -84,6 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         e.SetAction(3);
     }
     e.SetStretch(int32_t((size / 7) % 5));
-    straightMatchesPair(gif, int32_t((size / 11) % 5), int32_t((size / 13) % 4));
+
+    // Frames painted straight to pixels must equal frames composed over the
+    // black and white pair.
+    anigif::ComposeOptions o{int32_t((size / 13) % 4), int32_t((size / 11) % 5), 41, 29, true, 16};
+    const auto straight = anigif::ComposeFrames(gif, o);
+    o.straight = false;
+    const auto paired = anigif::ComposeFrames(gif, o);
+    if (straight.size() != paired.size())
+        std::abort();
+    for (size_t i = 0; i < straight.size(); ++i)
+        if (straight[i].argb != paired[i].argb)
+            std::abort();
     return 0;
 }

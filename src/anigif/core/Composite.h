@@ -1,7 +1,7 @@
 #pragma once
 // What the control shows, frame after frame, without a window: loads GIF
-// bytes into an engine at actual size and paints every frame in order onto
-// a fresh transparent surface. Used by gifdump, the tests and the fuzzer.
+// bytes into an engine and paints every frame in order, the way the
+// control does. Used by gifdump, the tests and the fuzzer.
 
 #include "anigif/core/AniGifEngine.h"
 
@@ -21,9 +21,22 @@ public:
 struct ComposedFrame {
     int32_t width = 0, height = 0;
     std::vector<uint32_t> argb;   // premultiplied 0xAARRGGBB, top row first
+    bool straight = false;        // painted straight to pixels, not over the black and white pair
+};
+
+struct ComposeOptions {
+    int32_t mirror = 0;
+    int32_t stretch = 4;             // actual size
+    int32_t width = 0, height = 0;   // the inner size; 0 for the picture's own
+    bool straight = true;            // straight to pixels where the painter can, as the control paints
+    int32_t maxFrames = 0;           // 0 for every frame
 };
 
 // Frames as painted, in order; empty when the bytes do not load.
-std::vector<ComposedFrame> ComposeFrames(const std::vector<uint8_t>& gif, int32_t mirror = 0);
+std::vector<ComposedFrame> ComposeFrames(const std::vector<uint8_t>& gif, const ComposeOptions& options);
+inline std::vector<ComposedFrame> ComposeFrames(const std::vector<uint8_t>& gif, int32_t mirror = 0)
+{
+    return ComposeFrames(gif, ComposeOptions{mirror});
+}
 
 } // namespace anigif

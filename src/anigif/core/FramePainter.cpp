@@ -96,8 +96,6 @@ void AniGifEngine::DrawFrame(int32_t index, Dc dc, bool stretch, Box box)
         uint32_t maskTable[256] = {};
         const auto& loaded = strip_->colorTable();
         std::copy_n(loaded.begin(), std::min<size_t>(loaded.size(), 256), maskTable);
-        if (!dc.direct)
-            blit(*strip_, s, Rop::And);
 
         uint32_t pal[256];
         std::memcpy(pal, SlotColours(f.PaletteSlot), sizeof pal);
@@ -106,12 +104,10 @@ void AniGifEngine::DrawFrame(int32_t index, Dc dc, bool stretch, Box box)
         stripPaletteSlot_ = f.PaletteSlot;
         if (straight({strip_.get(), maskTable}, {strip_.get(), strip_->colorTable().data()}, s))
             return;
-        if (dc.direct) {
-            // Not done straight after all: both passes, each with its colours.
-            strip_->SetDIBColorTable(0, 256, maskTable);
-            blit(*strip_, s, Rop::And);
-            LoadStripColours(pal, c);
-        }
+        // The two passes, each with its own colours.
+        strip_->SetDIBColorTable(0, 256, maskTable);
+        blit(*strip_, s, Rop::And);
+        LoadStripColours(pal, c);
         blit(*strip_, s, Rop::Paint);
     } else {
         if (f.PaletteSlot != stripPaletteSlot_) {

@@ -126,21 +126,34 @@ inline void clipRun(int32_t d, int32_t s, int32_t n, int32_t dLimit, int32_t sLi
     hi = int32_t(std::max(l, h));
 }
 
-// Colour of pixel x of a row of b, through its colour table if any.
-inline uint32_t pixelAt(const Bitmap& b, const uint8_t* row, int32_t x)
+// Pixel x of a row: its colour at 24 bits, else its colour-table index.
+template <int Bpp> inline uint32_t rawAt(const uint8_t* row, int32_t x)
 {
-    switch (b.bpp()) {
-    case 24: return read24(row + 3 * size_t(x));
-    case 8: return b.colorTable()[row[x]];
-    default: return b.colorTable()[(row[x >> 3] >> (7 - (x & 7))) & 1];
-    }
+    if constexpr (Bpp == 24)
+        return read24(row + 3 * size_t(x));
+    else if constexpr (Bpp == 8)
+        return row[x];
+    else
+        return (row[x >> 3] >> (7 - (x & 7))) & 1;
+}
+
+template <int Bpp> inline uint32_t colourAt(const uint8_t* row, int32_t x, const uint32_t* table)
+{
+    if constexpr (Bpp == 24)
+        return rawAt<24>(row, x);
+    else
+        return table[rawAt<Bpp>(row, x)];
 }
 
 } // namespace
 
 uint32_t Bitmap::colorAt(int32_t x, int32_t y) const
 {
-    return pixelAt(*this, row(y), x);
+    switch (bpp_) {
+    case 24: return colourAt<24>(row(y), x, nullptr);
+    case 8: return colourAt<8>(row(y), x, table_.data());
+    default: return colourAt<1>(row(y), x, table_.data());
+    }
 }
 
 namespace {
@@ -209,11 +222,9 @@ struct LaneSource {
 template <int Bpp> inline uint64_t lanesAt(const uint8_t* row, int32_t x, const uint64_t* table)
 {
     if constexpr (Bpp == 24)
-        return lanes(read24(row + 3 * size_t(x)));
-    else if constexpr (Bpp == 8)
-        return table[row[x]];
+        return lanes(rawAt<24>(row, x));
     else
-        return table[(row[x >> 3] >> (7 - (x & 7))) & 1];
+        return table[rawAt<Bpp>(row, x)];
 }
 
 // The colour of columns x0..x1 of one destination row, from its two source
@@ -398,25 +409,20 @@ bool ComposeOntoFreshPair(ArgbOut& out, Box d, BlitSource mask, BlitSource paint
 
 namespace {
 
+template <int Bpp> inline void fetchRowOf(const uint8_t* in, int32_t x, int32_t n, const uint32_t* table, uint32_t* out)
+{
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = colourAt<Bpp>(in, x + i, table);
+}
+
 // One source row's colours, n pixels from column x.
 inline void fetchRow(const Bitmap& src, const uint8_t* in, int32_t x, int32_t n, uint32_t* out)
 {
     const uint32_t* table = src.colorTable().data();
     switch (src.bpp()) {
-    case 24:
-        for (int32_t i = 0; i < n; ++i)
-            out[i] = read24(in + 3 * size_t(x + i));
-        break;
-    case 8:
-        for (int32_t i = 0; i < n; ++i)
-            out[i] = table[in[x + i]];
-        break;
-    default:
-        for (int32_t i = 0; i < n; ++i) {
-            const int32_t c = x + i;
-            out[i] = table[(in[c >> 3] >> (7 - (c & 7))) & 1];
-        }
-        break;
+    case 24: fetchRowOf<24>(in, x, n, table, out); break;
+    case 8: fetchRowOf<8>(in, x, n, table, out); break;
+    default: fetchRowOf<1>(in, x, n, table, out); break;
     }
 }
 

@@ -173,20 +173,27 @@ void setKey(QList<Line>& lines, const QByteArray& sec, const QByteArray& name, c
     }
 }
 
-// The lines of a file about to be rewritten: none for a missing file,
-// nothing at all for one that is there but unreadable, which is never
-// overwritten with what we cannot see.
-std::optional<QList<Line>> linesToRewrite(const QString& file)
-{
-    std::optional<QByteArray> bytes = ReadWholeFile(file);
-    if (!bytes)
-        return FileExists(file) ? std::nullopt : std::optional<QList<Line>>(QList<Line>());
-    return parse(*bytes);
-}
-
 bool refusedSection(const QString& section)
 {
     return breaksLines(section) || section.contains(QLatin1Char(']'));
+}
+
+// What a write of one section starts from.
+struct Rewrite {
+    QList<Line> lines;   // none for a missing file
+    QByteArray sec;      // the section name, trimmed, in GBK
+};
+
+// Nothing for a refused section name, or for a file that is there but
+// unreadable, which is never overwritten with what we cannot see.
+std::optional<Rewrite> startRewrite(const QString& section, const QString& file)
+{
+    if (refusedSection(section))
+        return std::nullopt;
+    std::optional<QByteArray> bytes = ReadWholeFile(file);
+    if (!bytes && FileExists(file))
+        return std::nullopt;
+    return Rewrite{bytes ? parse(*bytes) : QList<Line>(), trimmed(ToGbk(section))};
 }
 
 bool refusedKey(const QString& key)
@@ -217,19 +224,16 @@ QString GetPrivateProfileString(const QString& section, const QString& key,
 bool WritePrivateProfileString(const QString& section, const std::optional<QString>& key,
                                const std::optional<QString>& value, const QString& file)
 {
-    if (refusedSection(section))
-        return false;
     if (key && refusedKey(*key))
         return false;
     if (key && value && breaksLines(*value))
         return false;
 
-    std::optional<QList<Line>> read = linesToRewrite(file);
-    if (!read)
+    std::optional<Rewrite> w = startRewrite(section, file);
+    if (!w)
         return false;
-    QList<Line>& lines = *read;
-    const QByteArray sec = trimmed(ToGbk(section));
-    qsizetype s = findSection(lines, sec);
+    QList<Line>& lines = w->lines;
+    qsizetype s = findSection(lines, w->sec);
 
     if (!key) {
         if (s < 0)
@@ -249,32 +253,28 @@ bool WritePrivateProfileString(const QString& section, const std::optional<QStri
         return WriteWholeFile(file, serialize(lines));
     }
 
-    setKey(lines, sec, name, *value);
+    setKey(lines, w->sec, name, *value);
     return WriteWholeFile(file, serialize(lines));
 }
 
 bool WritePrivateProfileStrings(const QString& section, const QList<std::pair<QString, QString>>& pairs,
                                 const QString& file)
 {
-    if (refusedSection(section))
+    std::optional<Rewrite> w = startRewrite(section, file);
+    if (!w)
         return false;
-    std::optional<QList<Line>> read = linesToRewrite(file);
-    if (!read)
-        return false;
-    QList<Line>& lines = *read;
-    const QByteArray sec = trimmed(ToGbk(section));
     bool all = true, any = false;
     for (const auto& [key, value] : pairs) {
         if (refusedKey(key) || breaksLines(value)) {
             all = false;
             continue;
         }
-        setKey(lines, sec, trimmed(ToGbk(key)), value);
+        setKey(w->lines, w->sec, trimmed(ToGbk(key)), value);
         any = true;
     }
     if (!any)
         return all;
-    return WriteWholeFile(file, serialize(lines)) && all;
+    return WriteWholeFile(file, serialize(w->lines)) && all;
 }
 
 } // namespace platform
