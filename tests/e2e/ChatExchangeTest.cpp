@@ -4,6 +4,7 @@
 // into the dialect's folder, and a system text from the server.
 #include "ClientRig.h"
 #include "ServerProcess.h"
+#include "ToolbarPicture.h"
 
 #include "chat/Chat.h"
 #include "chat/ChatLog.h"
@@ -12,12 +13,10 @@
 #include "platform/Label.h"
 #include "platform/Image.h"
 #include "platform/ListBox.h"
-#include "platform/Pictures.h"
 #include "platform/SoundRecorder.h"
 #include "platform/TextBox.h"
 #include "platform/core/Gbk.h"
 #include "sound/FrmDialect.h"
-#include "table/PictureTables.h"
 #include "table/TableView.h"
 
 #include <QApplication>
@@ -116,12 +115,7 @@ struct Player {
     }
     bool blinking() { return rig.sh().TalkBlink(); }
     // The chat-log button shows the toolbar's picture entry (2 normal, 3 hover).
-    bool chatButtonShows(int entry)
-    {
-        const auto id = table::PictureId(view().tables.ToolbarGifIds, entry);
-        const auto picture = id ? platform::LoadStillPicture(*id) : std::nullopt;
-        return picture && view().AnNiu.find(1)->Picture().toImage() == picture->toImage();
-    }
+    bool chatButtonShows(int entry) { return ShowsToolbarPicture(view(), *view().AnNiu.find(1), entry); }
 
     void type(const QString& text)
     {
