@@ -69,6 +69,8 @@ public:
     void HideWords() { view_->Words.setVisible(false); }
 
 private:
+    // Pic1 behind the other boxes of the window, above the chrome.
+    void toBack();
     shell::Host& host_;
     shell::Shell& shell_;
 };

@@ -168,6 +168,9 @@ void TableView::design()
     shanImage[0].setVisible(false);
     sc_chat.Load(1);
     sc_chat[1].setVisible(true);
+    // The advert frames take the layout's size at both scales.
+    Bird.setStretch(true);
+    imgAd2.setStretch(true);
     Bird.setPicture(designPicture("ad_lower.png"));
     imgAd2.setPicture(designPicture("ad_upper.png"));
     ImgFont.setVisible(false);
