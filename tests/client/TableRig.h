@@ -23,9 +23,10 @@ inline void PutText(protocol::Frame& f, int at, const std::string& s)
 }
 
 // Command 20: a player record. receiver: the own seat bit at offset 6;
-// seat: the player's seat bit at 226; byte 8 is 1 for a two-seat table.
+// seat: the player's seat bit at 226; byte 8 is 1 for a two-seat table;
+// the wealth value at 234..237, little-endian.
 inline protocol::Frame PlayerRecordFrame(uint8_t receiver, uint8_t seat, const std::string& account,
-                                         bool twoSeats = false)
+                                         bool twoSeats = false, uint8_t wealth = 0)
 {
     protocol::Frame f;
     f[3] = 20;
@@ -38,6 +39,17 @@ inline protocol::Frame PlayerRecordFrame(uint8_t receiver, uint8_t seat, const s
     f[97] = 0x03;
     PutText(f, 168, account);
     f[226] = seat;
+    f[234] = wealth;
+    return f;
+}
+
+// Command 23: the player of the account is ready (offset 15 is 1).
+inline protocol::Frame PlayerReadyFrame(const std::string& account)
+{
+    protocol::Frame f;
+    f[3] = 23;
+    f[15] = 1;
+    PutText(f, 16, account);
     return f;
 }
 
