@@ -130,6 +130,8 @@ void MainWindow::wireChrome()
     LbMove.MouseDown = [this](int button, int, double, double) {
         if (button != 1)
             return;
+        if (onDragStart)
+            onDragStart();
         LbMove.setMousePointer(platform::Pointer::SizeAll);
         form.StartSystemMove();
     };

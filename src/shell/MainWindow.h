@@ -34,6 +34,7 @@ public:
     int16_t ChromeNormal = -1;
     std::function<void()> onClose;      // the toolbar's close button (8)
     std::function<void()> onMinimise;   // minimise the table, hide pop-ups
+    std::function<void()> onDragStart;  // before the window system moves it
 
 private:
     void wireChrome();

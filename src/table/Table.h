@@ -55,6 +55,8 @@ public:
     void startupStateCleared() { WebBrowser1.Failed = false; }
     void onSessionEnding() { view_->onSessionReset(); }
     void onConnectingAgain();
+    // The table window went to the taskbar: the bomb animation goes.
+    void onTableMinimized() { view_->bombPlayer.setVisible(false); }
 
     // The picture tables for the start-up's scale.
     void InitImageResourceIds();
