@@ -1,4 +1,5 @@
-// Clicks where a person clicks: the mouse events go to the table's
+// Clicks where a person clicks: the toolbar, the action buttons, the phrase
+// buttons and the frame's buttons. The mouse events go to the table's
 // top-level window at a button's centre, and Qt's own hit-testing picks
 // the widget that takes them.
 #include "TableRig.h"
@@ -34,7 +35,8 @@ struct Clicks : ::testing::TestWithParam<std::pair<int, int>> {
         count("Operation", v.Operation.Click);
         auto& chrome = t->rig.form().view;
         using Slot = std::pair<const char*, std::function<void()>*>;
-        for (auto [name, slot] : {Slot{"ImgClose", &chrome.onClose}, Slot{"ImgMin", &chrome.onMinimise}}) {
+        for (auto [name, slot] : {Slot{"ImgClose", &chrome.onClose}, Slot{"ImgMin", &chrome.onMinimise},
+                                  Slot{"imgword1", &v.imgword1.Click}, Slot{"imgword2", &v.imgword2.Click}}) {
             *slot = [this, name = std::string(name), inner = *slot] {
                 ++ran[name];
                 if (inner)
@@ -83,6 +85,12 @@ struct Clicks : ::testing::TestWithParam<std::pair<int, int>> {
             }
         }
         EXPECT_GE(clicked, 8) << when;
+        // The phrase buttons on the location plate, above the hand's last card.
+        for (auto [img, name] : {std::pair{&v.imgword1, "imgword1"}, std::pair{&v.imgword2, "imgword2"}}) {
+            SCOPED_TRACE(when);
+            EXPECT_TRUE(img->Visible()) << name;
+            clickCentre(*img, name);
+        }
         auto& chrome = t->rig.form().view;
         using Button = std::pair<platform::Image*, const char*>;
         for (auto [img, name] : {Button{chrome.ImgClose[0].get(), "ImgClose"}, Button{chrome.ImgMin[0].get(), "ImgMin"}}) {

@@ -122,3 +122,30 @@ TEST(TablePictures, DepartureDialogShowsItsBackgroundAndButtons)
     EXPECT_EQ(w->imgOK.Picture().size(), QSize(94, 28));
     EXPECT_EQ(w->imgCancel.Picture().size(), QSize(94, 28));
 }
+
+TEST(TablePictures, ATwoSeatTableShowsTheDeckAtItsEmptySeatAndNoPlayer)
+{
+    for (auto [w, h] : {std::pair{1280, 1024}, std::pair{800, 600}}) {
+        TableRig t(w, h);
+        table::TableView& v = t.view();
+        const float s = w < 1024 ? 0.78125f : 1.0f;
+        t.seat(true);
+        t.deal();
+        ASSERT_EQ(t.rig.fl().GameInProgress, -1);
+        // The undealt cards lie where the third player would sit.
+        platform::Image& right = v.shanImage[1];
+        ASSERT_TRUE(right.Visible());
+        const auto deck = platform::LoadStillPicture(999);
+        ASSERT_TRUE(deck);
+        EXPECT_EQ(right.Picture().toImage(), deck->toImage());
+        EXPECT_EQ(right.Stretch(), s < 1);
+        EXPECT_DOUBLE_EQ(right.Width(), s < 1 ? 85 * s : deck->width());
+        EXPECT_DOUBLE_EQ(right.Height(), s < 1 ? 135 * s : deck->height());
+        // Nothing else of a player at that seat.
+        for (int i : v.cardImage2.indices())
+            EXPECT_FALSE(v.cardImage2[i].Visible()) << i;
+        EXPECT_TRUE(v.Nid[2].Caption().isEmpty());
+        EXPECT_TRUE(v.Tou[2].Picture().isNull());
+        EXPECT_FALSE(v.OK[2].Visible());
+    }
+}
