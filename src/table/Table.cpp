@@ -70,8 +70,8 @@ void Table::ShowBackground(bool large, bool blue)
 void Table::toBack()
 {
     Pic1.ZOrder(1);
-    // The window's chrome stays under the table picture, as the window's
-    // lightweight controls always lie under its picture boxes.
+    // The frame's buttons, title and drag strip stay under the table
+    // picture: where the window has no frame, the table covers them.
     shell_.form().view.lowerChrome();
 }
 
