@@ -1,15 +1,12 @@
 #include "protocol/ChatFrame.h"
 
+#include "protocol/FrameFields.h"
+
 namespace protocol {
 
 namespace {
 
 bool isLead(uint8_t b) { return b >= 0x81 && b <= 0xFE; }
-
-bool isGbkPair(uint8_t lead, uint8_t trail)
-{
-    return isLead(lead) && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
-}
 
 } // namespace
 
@@ -56,32 +53,8 @@ Frame EncodeVoiceCodeNotice(const VoiceCodeNotice& n)
 
 std::string DecodeChatText(const Frame& f)
 {
-    std::string out;
-    int i = ChatTextAt;
-    while (i < ChatTextEnd) {
-        const uint8_t b = f[i];
-        if (b == 0)
-            break;
-        if (b < 0x80) {
-            out.push_back(static_cast<char>(b));
-            ++i;
-            continue;
-        }
-        // The trail of a lead byte at 215 is offset 216, the last one read.
-        const uint8_t trail = f[i + 1];
-        if (trail == 0) {
-            out.push_back('?');
-            break;
-        }
-        if (isGbkPair(b, trail)) {
-            out.push_back(static_cast<char>(b));
-            out.push_back(static_cast<char>(trail));
-        } else {
-            out.push_back('?');
-        }
-        i += 2;
-    }
-    return out;
+    // The trail of a lead byte at 215 is offset 216, the last one read.
+    return MixedText(f, ChatTextAt, ChatTextEnd, true);
 }
 
 std::optional<ChatMessage> DecodeChatMessage(const Frame& f)
