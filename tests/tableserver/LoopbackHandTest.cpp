@@ -147,6 +147,6 @@ TEST_F(Loopback, ATwoSeatTableUsesBitsOneAndTwo)
     EXPECT_EQ(st->RevealSeatB, 0);
     for (const Frame& f : c->all(protocol::CmdPlayReport)) {
         EXPECT_TRUE(f.seat() == 1 || f.seat() == 2);
-        EXPECT_TRUE(f[11] == 1 || f[11] == 2 || f[11] == 8);
+        EXPECT_TRUE(f[11] == 1 || f[11] == 2 || f[11] == 0);
     }
 }
