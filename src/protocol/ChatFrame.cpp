@@ -63,21 +63,24 @@ std::optional<ChatMessage> DecodeChatMessage(const Frame& f)
         return std::nullopt;
     ChatMessage m;
     m.Seat = f.seat() & 0x0F;
-    m.PhraseList = f[ChatPhraseListAt];
-    m.Target = f[ChatTargetAt];
-    m.PhraseNumber = f[ChatPhraseNumberAt];
     if (f.be32(VoiceCodeMarkerAt) == VoiceCodeMarker) {
         m.Kind = ChatKind::VoiceNotice;
         m.DialectCode = f.be32(DialectCodeAt);
         return m;
     }
     m.Text = DecodeChatText(f);
-    if (m.Seat == 0)
+    if (m.Seat == 0) {
         m.Kind = ChatKind::SystemText;
-    else if (m.PhraseList == 1 || m.PhraseList == 2)
+        return m;
+    }
+    m.PhraseList = f[ChatPhraseListAt];
+    m.Target = f[ChatTargetAt];
+    if (m.PhraseList == 1 || m.PhraseList == 2) {
         m.Kind = ChatKind::QuickPhrase;
-    else
+        m.PhraseNumber = f[ChatPhraseNumberAt];
+    } else {
         m.Kind = ChatKind::FreeText;
+    }
     return m;
 }
 

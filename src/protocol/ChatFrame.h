@@ -76,8 +76,9 @@ struct ChatMessage {
 };
 
 // Classifies a received frame (the marker first, then a system text by the
-// seat's low nibble, then the phrase list) and decodes it. Nothing when the
-// frame is not command 19.
+// seat's low nibble, then the phrase list) and decodes what that kind reads:
+// a notice its code, a system text its text, a line also the list and the
+// target, a phrase its number. Nothing when the frame is not command 19.
 std::optional<ChatMessage> DecodeChatMessage(const Frame& f);
 
 // A chat frame as the server relays or writes it: the fields as they stand,

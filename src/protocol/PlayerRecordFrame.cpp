@@ -52,7 +52,8 @@ std::optional<PlayerRecord> DecodePlayerRecord(const Frame& f)
     r.Drops = readSigned32(f, DropsAt);
     r.Wins = readSigned32(f, WinsAt);
     r.Losses = readSigned32(f, LossesAt);
-    r.Wealth = readSigned32(f, WealthAt);
+    if (r.wealthCounts())
+        r.Wealth = readSigned32(f, WealthAt);
 
     r.Nickname = MixedText(f, NicknameAt, NicknameAt + NicknameRoom, false);
     r.PortraitCode = FieldText(f, PortraitAt, PortraitRoom);

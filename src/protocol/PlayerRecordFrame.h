@@ -38,7 +38,7 @@ struct PlayerRecord {
     std::string VoiceCodeText;      // 210..217
     uint32_t DialectCode = 0;       // 214..217, big-endian: the last four bytes of the voice code
     uint64_t Value226 = 0;          // 226..233; its low nibble is the player's seat bit
-    int32_t Wealth = 0;             // 234..237, signed as the counters; 0 for none
+    int32_t Wealth = 0;             // 234..237, signed as the counters; 0 for none, and unread unless it counts
 
     // The receiver's own seat bit (taken while the own bit is not known).
     uint8_t receiverSeatBit() const { return ReceiverSeatByte & 0x0F; }
