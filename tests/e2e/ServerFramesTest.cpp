@@ -20,29 +20,35 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 bool Has(const QStringList& lines, const QString& line) { return lines.contains(line); }
 
+// Some of these also with random bytes wherever the client reads nothing.
+const QStringList Clean{}, Noisy{"--noise"};
+
 } // namespace
 
 TEST(ServerFrames, WealthValuesAndUpdatesShowInTheWealthLabel)
 {
-    OneHand h;
-    ASSERT_TRUE(h.seat({"--wealth", "5"}));
-    EXPECT_EQ(h.rig.fl().WealthMultiplier, 5);
-    EXPECT_TRUE(h.view().lbwealth.Visible());
-    EXPECT_EQ(h.view().lbwealth.Caption(), "5");
+    for (const QStringList& noise : {Clean, Noisy}) {
+        SCOPED_TRACE(noise.join(' ').toStdString());
+        OneHand h;
+        ASSERT_TRUE(h.seat(QStringList{"--wealth", "5"} + noise));
+        EXPECT_EQ(h.rig.fl().WealthMultiplier, 5);
+        EXPECT_TRUE(h.view().lbwealth.Visible());
+        EXPECT_EQ(h.view().lbwealth.Caption(), "5");
 
-    h.server.command("wealth * 120");
-    ASSERT_TRUE(h.rig.tickUntil([&] { return h.view().lbwealth.Caption() == "120"; }));
-    EXPECT_EQ(h.rig.fl().WealthMultiplier, 120);
-    EXPECT_TRUE(h.view().lbwealth.Visible());
-    EXPECT_EQ(h.rig.fl().dispatched[16], 1);
+        h.server.command("wealth * 120");
+        ASSERT_TRUE(h.rig.tickUntil([&] { return h.view().lbwealth.Caption() == "120"; }));
+        EXPECT_EQ(h.rig.fl().WealthMultiplier, 120);
+        EXPECT_TRUE(h.view().lbwealth.Visible());
+        EXPECT_EQ(h.rig.fl().dispatched[16], 1);
 
-    // Without a wealth value in the records an update is dropped.
-    OneHand none;
-    ASSERT_TRUE(none.seat());
-    none.server.command("wealth * 120");
-    ASSERT_TRUE(none.rig.tickUntil([&] { return none.rig.fl().dispatched[16] == 1; }));
-    EXPECT_EQ(none.rig.fl().WealthMultiplier, 0);
-    EXPECT_FALSE(none.view().lbwealth.Visible());
+        // Without a wealth value in the records an update is dropped.
+        OneHand none;
+        ASSERT_TRUE(none.seat(noise));
+        none.server.command("wealth * 120");
+        ASSERT_TRUE(none.rig.tickUntil([&] { return none.rig.fl().dispatched[16] == 1; }));
+        EXPECT_EQ(none.rig.fl().WealthMultiplier, 0);
+        EXPECT_FALSE(none.view().lbwealth.Visible());
+    }
 }
 
 TEST(ServerFrames, TheSettlementsClaimsShowOnTheSheetAndTheLevelLabels)
@@ -123,40 +129,46 @@ TEST(ServerFrames, ACoinShortageEndsTheTableWithItsText)
         {"2 2", "玩家%1金币不够，退出游戏！游戏结束！"},
         {"4 0x81 9", "玩家%1金币不够，退出游戏！游戏结束！"},
     };
-    for (const Case& c : cases) {
-        OneHand h;
-        ASSERT_TRUE(h.seat());
-        const int seatBit = QString(c.command).section(' ', 0, 0).toInt();
-        const QString nick = h.rig.fl().PlayerInfo[static_cast<size_t>(h.rig.fl().RelativeSeat(seatBit))].Nickname;
-        h.server.command(QString("out-of-coins * ") + c.command);
-        ASSERT_TRUE(h.rig.tickUntil([&] { return h.rig.form().dialogs.otherExitShown(); }, 400, 5)) << c.command;
-        const QString want = u(c.text).contains("%1") ? u(c.text).arg(nick) : u(c.text);
-        EXPECT_EQ(h.rig.form().dialogs.otherExitText(), want) << c.command;
-        // The table ended: the link closed, the other seats emptied.
-        ASSERT_TRUE(h.rig.tickUntil([&] { return h.rig.fl().PlayersPresent == 0; }, 200, 5)) << c.command;
-        EXPECT_EQ(h.rig.sh().Winsock1.State(), platform::Socket::StateClosed) << c.command;
-        EXPECT_TRUE(h.server.waitLine("closed 1")) << c.command;
-        EXPECT_TRUE(h.rig.fl().Seats[1].AccountId.isEmpty()) << c.command;
-        EXPECT_EQ(h.rig.fl().droppedFrames, 0) << c.command;
-        EXPECT_FALSE(h.rig.client->ended()) << c.command;
+    for (const QStringList& noise : {Clean, Noisy}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(noise.join(' ').toStdString());
+            OneHand h;
+            ASSERT_TRUE(h.seat(noise));
+            const int seatBit = QString(c.command).section(' ', 0, 0).toInt();
+            const QString nick = h.rig.fl().PlayerInfo[static_cast<size_t>(h.rig.fl().RelativeSeat(seatBit))].Nickname;
+            h.server.command(QString("out-of-coins * ") + c.command);
+            ASSERT_TRUE(h.rig.tickUntil([&] { return h.rig.form().dialogs.otherExitShown(); }, 400, 5)) << c.command;
+            const QString want = u(c.text).contains("%1") ? u(c.text).arg(nick) : u(c.text);
+            EXPECT_EQ(h.rig.form().dialogs.otherExitText(), want) << c.command;
+            // The table ended: the link closed, the other seats emptied.
+            ASSERT_TRUE(h.rig.tickUntil([&] { return h.rig.fl().PlayersPresent == 0; }, 200, 5)) << c.command;
+            EXPECT_EQ(h.rig.sh().Winsock1.State(), platform::Socket::StateClosed) << c.command;
+            EXPECT_TRUE(h.server.waitLine("closed 1")) << c.command;
+            EXPECT_TRUE(h.rig.fl().Seats[1].AccountId.isEmpty()) << c.command;
+            EXPECT_EQ(h.rig.fl().droppedFrames, 0) << c.command;
+            EXPECT_FALSE(h.rig.client->ended()) << c.command;
+        }
     }
 }
 
 TEST(ServerFrames, ASystemTextGoesToTheTickerAndTheLogAndANoticeFillsItsField)
 {
-    OneHand h;
-    ASSERT_TRUE(h.seat());
-    const QString text = u("系统通知：今晚十点维护");
-    h.server.command("system * " + text);
-    ASSERT_TRUE(h.rig.tickUntil([&] { return h.ticker(0) == text || h.ticker(1) == text; }));
-    platform::ListBox& log = h.rig.client->chat().talk().Text1;
-    ASSERT_GT(log.ListCount(), 0);
-    EXPECT_EQ(log.List(log.ListCount() - 1), text);
+    for (const QStringList& noise : {Clean, Noisy}) {
+        SCOPED_TRACE(noise.join(' ').toStdString());
+        OneHand h;
+        ASSERT_TRUE(h.seat(noise));
+        const QString text = u("系统通知：今晚十点维护");
+        h.server.command("system * " + text);
+        ASSERT_TRUE(h.rig.tickUntil([&] { return h.ticker(0) == text || h.ticker(1) == text; }));
+        platform::ListBox& log = h.rig.client->chat().talk().Text1;
+        ASSERT_GT(log.ListCount(), 0);
+        EXPECT_EQ(log.List(log.ListCount() - 1), text);
 
-    // 199 single bytes and a character whose second byte is 216: read whole.
-    const QString notice = QString(199, 'a') + u("中");
-    h.server.command("notice * " + notice);
-    ASSERT_TRUE(h.rig.tickUntil([&] { return h.rig.form().dialogs.otherExitShown(); }, 400, 5));
-    EXPECT_EQ(h.rig.form().dialogs.otherExitText(), notice);
-    EXPECT_EQ(h.rig.fl().droppedFrames, 0);
+        // 199 single bytes and a character whose second byte is 216: read whole.
+        const QString notice = QString(199, 'a') + u("中");
+        h.server.command("notice * " + notice);
+        ASSERT_TRUE(h.rig.tickUntil([&] { return h.rig.form().dialogs.otherExitShown(); }, 400, 5));
+        EXPECT_EQ(h.rig.form().dialogs.otherExitText(), notice);
+        EXPECT_EQ(h.rig.fl().droppedFrames, 0);
+    }
 }
