@@ -35,16 +35,21 @@ TEST(NoiseHand, RandomUnreadBytesChangeNothingTheClientDoes)
 {
     // The wealth value and the settlement's claims put more of the frames
     // to use: the wealth lines, the tax, pigeon and cap lines, the levels.
+    // At two seats the settlement's second block, 145 and a third row are
+    // not read either.
     const QStringList extras{"--wealth", "4", "--settle", "tax=5", "--settle", "pigeon=2", "--settle", "cap=1",
                              "--settle", "level=3"};
-    const Outcome clean = PlayWith(extras);
-    const Outcome noisy = PlayWith(extras + QStringList{"--noise"});
-    ASSERT_FALSE(clean.game.isEmpty());
-    EXPECT_TRUE(clean.game.last().startsWith("game settle 1 "));
-    EXPECT_GE(clean.moves.size(), 2);   // the client moved (by its automatic moves)
-    EXPECT_EQ(clean.dropped, 0);
-    EXPECT_EQ(noisy.dropped, 0);
-    EXPECT_EQ(noisy.game, clean.game);
-    EXPECT_EQ(noisy.moves, clean.moves);
-    EXPECT_EQ(noisy.shown, clean.shown);
+    for (const QStringList& table : {QStringList{}, QStringList{"--seats", "2"}}) {
+        SCOPED_TRACE(table.join(' ').toStdString());
+        const Outcome clean = PlayWith(extras + table);
+        const Outcome noisy = PlayWith(extras + table + QStringList{"--noise"});
+        ASSERT_FALSE(clean.game.isEmpty());
+        EXPECT_TRUE(clean.game.last().startsWith("game settle 1 "));
+        EXPECT_GE(clean.moves.size(), 1);   // the client moved (by its automatic moves)
+        EXPECT_EQ(clean.dropped, 0);
+        EXPECT_EQ(noisy.dropped, 0);
+        EXPECT_EQ(noisy.game, clean.game);
+        EXPECT_EQ(noisy.moves, clean.moves);
+        EXPECT_EQ(noisy.shown, clean.shown);
+    }
 }

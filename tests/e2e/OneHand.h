@@ -19,12 +19,15 @@ struct OneHand {
     ServerProcess server;
     ClientRig rig;
 
-    // The server with these options more; the client logged in and seated.
+    // The server with these options more; the client logged in and seated
+    // with every seat taken.
     bool seat(const QStringList& extra = {})
     {
+        const int at = extra.indexOf("--seats");
+        const int seats = at >= 0 ? extra.value(at + 1).toInt() : 3;
         return server.start(QStringList{"--account", "user01:key01", "--bot-delay", "0", "--seed", "7"} + extra)
                && rig.start(LaunchLine(server.port()))
-               && rig.tickUntil([&] { return rig.fl().PlayersPresent == 3; }, 400, 5);
+               && rig.tickUntil([&] { return rig.fl().PlayersPresent == seats; }, 400, 5);
     }
 
     // Ready, then every own turn times out into the automatic move until the
