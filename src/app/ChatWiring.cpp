@@ -3,7 +3,7 @@
 #include "app/Client.h"
 #include "chat/Chat.h"
 #include "flow/Flow.h"
-#include "rules/CardCode.h"
+#include "flow/PlayerRecord.h"
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
 #include "sound/Sound.h"
@@ -64,14 +64,11 @@ std::unique_ptr<chat::Chat> MakeChat(Client& client)
         v.VoiceSet = p.VoiceSet;
         return v;
     };
+    // The byte as the chat hands it over: the sender's low four bits, a
+    // private target's whole byte.
     l.relativeSeat = [&client](uint8_t bit) {
         const flow::Flow& fl = client.flow();
-        const int n = fl.PlayerCount;
-        if (n < 2 || n > 3)
-            return -1;
-        const int own = rules::BitIndex(fl.Seats[0].SeatBit);
-        const int seat = rules::BitIndex(static_cast<int16_t>(bit & 15));
-        return ((seat - own) % n + n) % n;
+        return flow::RelativeSeatOf(bit, fl.Seats[0].SeatBit, fl.PlayerCount);
     };
     l.setVoiceCode = [&client](int seat, const QString& code) { client.flow().SetVoiceCode(seat, code); };
     l.loggedIn = [&sh] { return sh.LoggedIn != 0; };

@@ -13,6 +13,8 @@
 #include "platform/core/Gbk.h"
 #include "protocol/ChatFrame.h"
 
+#include <QDebug>
+
 namespace chat {
 
 namespace {
@@ -75,8 +77,10 @@ void Chat::ReceiveChatMessage(const protocol::Frame& f)
         return;
     }
     const int sender = relative(m->Seat);
-    if (sender < 0)
-        return;   // no seat of this table
+    if (sender < 0) {
+        qWarning("chat: command 19 refused: the sender's seat byte names no seat from the own one");
+        return;
+    }
     if (m->Kind == protocol::ChatKind::VoiceNotice) {
         if (const auto code = protocol::VoiceCodeFromDialect(m->DialectCode); code && links_.setVoiceCode)
             links_.setVoiceCode(sender, QString::fromStdString(*code));
@@ -86,8 +90,10 @@ void Chat::ReceiveChatMessage(const protocol::Frame& f)
     int target = 0;
     if (m->IsPrivate()) {
         target = relative(m->Target);
-        if (target < 0)
+        if (target < 0) {
+            qWarning("chat: command 19 refused: the private target's byte names no seat from the own one");
             return;
+        }
     }
     if (m->Kind == protocol::ChatKind::QuickPhrase)
         quickPhrase(sender, m->PhraseList, m->PhraseNumber);

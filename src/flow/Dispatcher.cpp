@@ -39,10 +39,10 @@ bool Flow::still(const Token& t) const
     return !host_.ended() && t == token();
 }
 
-void Flow::drop(const char* why)
+void Flow::drop(uint8_t command, const char* why)
 {
     ++droppedFrames;
-    qWarning("game flow: frame dropped: %s", why);
+    qWarning("game flow: command %d refused: %s", int(command), why);
 }
 
 int Flow::RelativeSeat(unsigned bit) const
@@ -62,21 +62,18 @@ void Flow::DispatchServerCommand(const protocol::Frame& f)
         const bool seatAddressed = code == protocol::CmdPlayReport || code == protocol::CmdSettlement
             || code == protocol::CmdSeatState || code == protocol::CmdChat;
         if (seatAddressed && PlayerCount == 0) {
-            drop("seat-addressed frame before the first player record");
+            drop(code, "it names a seat before the first player record gave the table its size");
             return;
         }
-        auto run = [this, code](const auto& decoded, auto handler) {
-            if (!decoded) {
-                ++droppedFrames;
-                qWarning("game flow: frame %d dropped: its layout does not hold", code);
-                return;
-            }
-            (this->*handler)(*decoded);
+        // The decoders refuse nothing of their own command.
+        auto run = [this](const auto& decoded, auto handler) {
+            if (decoded)
+                (this->*handler)(*decoded);
         };
         switch (code) {
         case protocol::CmdDeal: run(protocol::DecodeDeal(f), &Flow::OnDeal); break;
         case protocol::CmdPlayReport: run(protocol::DecodePlayReport(f), &Flow::OnPlayReport); break;
-        case protocol::CmdSettlement: run(protocol::DecodeSettlement(f), &Flow::OnSettlement); break;
+        case protocol::CmdSettlement: run(protocol::DecodeSettlement(f, PlayerCount), &Flow::OnSettlement); break;
         case protocol::CmdSeatState:
             switch (protocol::SeatStateKindOf(f.subCode())) {
             case protocol::SeatStateKind::WealthUpdate:
@@ -180,8 +177,7 @@ void Flow::onSessionCleared()
     for (size_t i = 0; i < 3; ++i) {
         Seats[i].AccountId.clear();
         Seats[i].SeatBit = 0;
-        // The whole record, so that no field of it outlives the session.
-        PlayerInfo[i] = PlayerInfoRecord{};
+        clearRecord(PlayerInfo[i]);
         SessionTotals[i] = 0;
     }
     VoiceSetUsed.fill(0);

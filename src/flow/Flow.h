@@ -135,7 +135,7 @@ public:
 
     // Counts of dispatched frames by command, for the tests of the road.
     std::array<int, 256> dispatched{};
-    // Frames dropped because their contents did not hold.
+    // Frames refused because a value in them could not be used safely.
     int droppedFrames = 0;
 
     // Which session and hand a handler started in.
@@ -148,7 +148,8 @@ public:
 
 private:
     friend class Chooser;
-    void drop(const char* why);
+    // A frame the handler cannot use safely: counted and logged.
+    void drop(uint8_t command, const char* why);
     int draw(int n) { return draw_ ? draw_(n) : 0; }
     QString effectsFile(const QString& name) const;
     QString cardSoundFile(const QString& name) const;
@@ -189,7 +190,9 @@ private:
     void pushSheet();
     // Seat states and the end of a table.
     void vacateSeat(int seat, const QString& line);
-    void clearRecord(PlayerInfoRecord& p);
+    // Empties a record from Nickname through Losses; AccountId, Tag,
+    // VoiceCode, VoiceSet and Value226 stay.
+    static void clearRecord(PlayerInfoRecord& p);
     void showDepartureDialog(const QString* text);
     void endTableSession();
     void spectatorEnds();

@@ -100,7 +100,7 @@ struct GameState {
     int16_t HandCentreX = 0;
     QString BonusTaskCaption;
     QString SoundPath, BombSoundPath;
-    int32_t RoomMultiplier = 0;
+    int64_t RoomMultiplier = 0;
     int16_t PigeonTaskMult = 0;
     int16_t TaxPercent = 0;
     ScoreSheet Sheet;

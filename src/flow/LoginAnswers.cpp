@@ -4,6 +4,8 @@
 #include "shell/Shell.h"
 #include "table/Table.h"
 
+#include <QUrl>
+
 namespace flow {
 
 namespace {
@@ -12,6 +14,14 @@ namespace {
 bool IsWebAddress(const QString& url)
 {
     return url.startsWith("http://", Qt::CaseInsensitive) || url.startsWith("https://", Qt::CaseInsensitive);
+}
+
+// The host name of the site's address ("http://www.x.example:80/" gives
+// "www.x.example"); a setting without a scheme is taken as the host itself.
+QString WebSiteHost(const QString& site)
+{
+    const QString host = QUrl(site).host();
+    return host.isEmpty() ? site : host;
 }
 
 } // namespace
@@ -30,7 +40,7 @@ void Flow::LoginAnswer(const protocol::Frame& f)
         VoiceSetUsed.fill(0);
         if (sh.Sysmsg[0].isEmpty() || sh.Sysmsg[0].first().isEmpty())
             sh.Sysmsg[0].append(QString::fromUtf8("连接服务器成功！"));
-        sh.Sysmsg[1].show(QString::fromUtf8("欢迎进入") + host_.options().platformWebSite);
+        sh.Sysmsg[1].show(QString::fromUtf8("欢迎进入") + WebSiteHost(host_.options().platformWebSite));
         sh.PostToHall(shell::HallMsgSession);
         TimeoutsBeforeAutoPlay = 2;
         TurnSeconds = 15;

@@ -45,11 +45,10 @@ void Flow::showOtherPlay(int s, const protocol::PlayReport& in)
     const int first = PlayedCount[static_cast<size_t>(s - 1)];
     for (int k = 0; k < n; ++k) {
         const auto code = static_cast<rules::CardCode>(in.Cards[static_cast<size_t>(k)]);
-        // A wild card counts as the rank it stands for; one that stands for
-        // none (an automatic lead) counts as its own.
-        const int standsFor = rules::CardStandsFor(code);
-        Beat.LastPlayRanks[static_cast<size_t>(k)] = static_cast<int16_t>(
-            rules::IsWildCard(code) && standsFor >= 3 && standsFor <= 15 ? standsFor : rules::CardRank(code));
+        // A wild card counts as the rank it stands for, 0 when it names none
+        // (an automatic lead sends it as held): any single beats that.
+        Beat.LastPlayRanks[static_cast<size_t>(k)] =
+            static_cast<int16_t>(rules::IsWildCard(code) ? rules::CardStandsFor(code) : rules::CardRank(code));
         const int m = seat.Slot[static_cast<size_t>(first + k)].Image;
         ShownPlay.at(s, k) = static_cast<int16_t>(m);
         if (m < 0 || m >= 20)

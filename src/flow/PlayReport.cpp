@@ -13,14 +13,15 @@ void Flow::OnPlayReport(const protocol::PlayReport& in)
     const int s = RelativeSeat(in.Seat);
     const int n = static_cast<int>(in.Cards.size());
     if (s < 0) {
-        drop("play report from a seat outside the table");
+        drop(protocol::CmdPlayReport, "the seat byte names no seat from the own one");
         return;
     }
-    // A play must fit the hand the seat holds.
+    // Another seat's play must fit the hand the seat holds: its cards have
+    // pictures for the 16 dealt slots only.
     if (n > 0 && s != 0) {
         const SeatRecord& seat = Seats[static_cast<size_t>(s)];
         if (n > seat.CardCount || PlayedCount[static_cast<size_t>(s - 1)] + n > 16) {
-            drop("play report naming more cards than the seat holds");
+            drop(protocol::CmdPlayReport, "the play names more cards than the seat holds");
             return;
         }
     }
@@ -40,6 +41,8 @@ void Flow::OnPlayReport(const protocol::PlayReport& in)
         return;
     }
     CountdownIsOwnTurn = 0;
+    // Any other byte: its low four bits; a seat that is neither opponent
+    // leaves the clock where it stands.
     const int next = RelativeSeat(in.NextSeat);
     if (next == 1 || next == 2)
         placeClock(next);

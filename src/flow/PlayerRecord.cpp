@@ -4,22 +4,16 @@
 
 namespace flow {
 
-bool ValidSeatBit(unsigned bit, int playerCount)
-{
-    if (playerCount == 2)
-        return bit == 1 || bit == 2;
-    if (playerCount == 3)
-        return bit == 1 || bit == 2 || bit == 4;
-    return false;
-}
-
 int RelativeSeatOf(unsigned bit, unsigned ownBit, int playerCount)
 {
-    if (!ValidSeatBit(bit, playerCount) || !ValidSeatBit(ownBit, playerCount))
+    if (playerCount < 1 || playerCount > 3)
         return -1;
-    const int a = rules::BitIndex(static_cast<int16_t>(bit));
-    const int b = rules::BitIndex(static_cast<int16_t>(ownBit));
-    return ((a - b) % playerCount + playerCount) % playerCount;
+    const int a = rules::BitIndex(static_cast<int16_t>(bit & 0xFF));
+    const int b = rules::BitIndex(static_cast<int16_t>(ownBit & 0xFF));
+    // The remainder keeps the sign of the sum: an own bit of 8 at two seats
+    // gives a seat of -1 for bits 0 and 1.
+    const int r = (a + playerCount - b) % playerCount;
+    return r < 0 ? -1 : r;
 }
 
 int PortraitIndex(const QString& code, int fallback)

@@ -12,11 +12,9 @@
 
 namespace flow {
 
-// A seat bit the table uses: 1, 2 or 4, or only 1 and 2 at two seats.
-bool ValidSeatBit(unsigned bit, int playerCount);
-
-// The relative seat (0 own, 1 left, 2 right) of a seat bit, a non-negative
-// remainder; -1 when either bit is not valid at this table.
+// The relative seat (0 own, 1 left, 2 right) of a seat byte: (BitIndex(bit)
+// + playerCount - BitIndex(ownBit)) modulo playerCount, any byte mapped;
+// -1 where that names no seat (a negative remainder, or no table yet).
 int RelativeSeatOf(unsigned bit, unsigned ownBit, int playerCount);
 
 // Portrait index 0..19 of a code: "m1".."m10" 0..9, "w1".."w10" 10..19, a

@@ -68,6 +68,10 @@ void Flow::OnSeatWealthUpdate(const protocol::SeatWealthUpdate& in)
         table_->HideWealthLabel();
         return;
     }
+    if (in.Wealth < 0) {
+        drop(protocol::CmdSeatState, "wealth multiplier past 2^31");
+        return;
+    }
     WealthMultiplier = in.Wealth;
     ShowWealthLabel(WealthMultiplier);
 }
@@ -75,9 +79,11 @@ void Flow::OnSeatWealthUpdate(const protocol::SeatWealthUpdate& in)
 void Flow::OnSeatLeftInPlay(const protocol::SeatLeftInPlay& in)
 {
     shell::Shell& sh = shell_;
+    if (in.Seat >= 15)
+        return;   // such a seat byte makes the frame one to ignore
     const int s = RelativeSeat(in.Seat);
     if (s < 0) {
-        drop("departure of a seat outside the table");
+        drop(protocol::CmdSeatState, "the departed seat byte names no seat from the own one");
         return;
     }
     sh.RestartCountdownOn() = false;
@@ -105,7 +111,7 @@ void Flow::OnSeatOutOfCoins(const protocol::SeatOutOfCoins& in)
     shell::Shell& sh = shell_;
     const int s = RelativeSeat(in.Seat);
     if (s < 0) {
-        drop("coin shortage of a seat outside the table");
+        drop(protocol::CmdSeatState, "the seat byte short of coins names no seat from the own one");
         return;
     }
     const QString n = PlayerInfo[static_cast<size_t>(s)].Nickname;

@@ -8,6 +8,8 @@
 #include "shell/Shell.h"
 #include "table/Table.h"
 
+#include <QDebug>
+
 namespace flow {
 
 namespace {
@@ -17,19 +19,17 @@ QString Gbk(const std::string& s) { return platform::FromGbk(s.data(), s.size())
 
 void Flow::OnPlayerInfo(const protocol::PlayerRecord& in)
 {
-    const int16_t count = in.TwoSeats ? 2 : 3;
-    const uint8_t ownBit = Seats[0].SeatBit != 0 ? Seats[0].SeatBit : in.receiverSeatBit();
-    const uint8_t seatBit = in.seatBit();
+    PlayerCount = in.TwoSeats ? 2 : 3;
+    LeaveAfterGame = 0;
     const QString accountId = Latin(in.AccountId);
-    // The own bit and the described player's bit must both sit at this table.
-    if (!ValidSeatBit(ownBit, count) || !ValidSeatBit(seatBit, count)) {
-        drop("player record with a seat bit outside the table");
+    if (Seats[0].SeatBit == 0)
+        Seats[0].SeatBit = in.receiverSeatBit();
+    const uint8_t seatBit = in.seatBit();
+    const int s = RelativeSeat(seatBit);
+    if (s < 0) {
+        drop(protocol::CmdPlayerInfo, "the described player's seat bit names no seat from the own one");
         return;
     }
-    PlayerCount = count;
-    LeaveAfterGame = 0;
-    Seats[0].SeatBit = ownBit;
-    const int s = RelativeSeat(seatBit);
     table::Table& tbl = tbl_;
     if (s == 0)
         tbl.LatchReady(false);
@@ -69,7 +69,10 @@ void Flow::OnPlayerInfo(const protocol::PlayerRecord& in)
         shell_.Sysmsg[0].clear();
         shell_.Sysmsg[0].append(QStringLiteral("游戏将在15秒内开始"));
     }
-    if (in.wealthCounts()) {
+    if (in.wealthCounts() && in.Wealth < 0) {
+        // The multiplier is a signed 32-bit number; the rest of the record stands.
+        drop(protocol::CmdPlayerInfo, "wealth value past 2^31; the wealth multiplier is left as it was");
+    } else if (in.wealthCounts()) {
         WealthMultiplier = in.Wealth;
         if (WealthMultiplier != 0) {
             table_->SetRoomRuleLabelsVisible(true);
@@ -94,8 +97,12 @@ void Flow::decodePlayerInfo(PlayerInfoRecord& p, int seat, const protocol::Playe
     p.Unshown = {static_cast<double>(in.Value104), static_cast<double>(in.Value128),
                  static_cast<double>(in.Value136), static_cast<double>(in.Value144)};
     p.LevelTitle = Gbk(in.LevelTitle);
-    // Counters past 2^31 count as none.
-    auto counter = [](int32_t v) { return v < 0 ? 0 : v; };
+    // A counter past 2^31 cannot be held; it counts as none and the record stands.
+    auto counter = [](int32_t v) {
+        if (v < 0)
+            qWarning("game flow: command 20: a counter past 2^31 is shown as 0");
+        return v < 0 ? 0 : v;
+    };
     p.Logins = counter(in.Logins);
     p.Drops = counter(in.Drops);
     p.Wins = counter(in.Wins);

@@ -18,20 +18,20 @@ namespace flow {
 void Flow::OnSettlement(const protocol::Settlement& in)
 {
     shell::Shell& sh = shell_;
-    // Every seat the frame names must sit at this table.
+    // Every seat the frame names must map to a seat of this table.
     const int rows = std::min<int>(static_cast<int>(in.Rows.size()), PlayerCount);
     std::array<int, 3> rowSeat{};
     for (int i = 0; i < rows; ++i) {
         rowSeat[static_cast<size_t>(i)] = RelativeSeat(in.Rows[static_cast<size_t>(i)].Seat);
         if (rowSeat[static_cast<size_t>(i)] < 0) {
-            drop("settlement row for a seat outside the table");
+            drop(protocol::CmdSettlement, "a row's seat byte names no seat from the own one");
             return;
         }
     }
     const int seatA = RelativeSeat(in.RevealSeatA);
     const int seatB = PlayerCount == 3 ? RelativeSeat(in.RevealSeatB) : 0;
     if (seatA < 0 || seatB < 0) {
-        drop("settlement reveals a seat outside the table");
+        drop(protocol::CmdSettlement, "a revealed seat byte names no seat from the own one");
         return;
     }
 
@@ -141,7 +141,8 @@ void Flow::OnSettlement(const protocol::Settlement& in)
     SaveRoundRecord(RoundRecordFile(host_.programFolder()), RoundsPlayed, Sheet);
 }
 
-// The seat's remaining cards face up, from the slot after its last play.
+// The seat's remaining cards face up, from the slot after its last play:
+// as many codes of its block as the seat holds, never past slot 16.
 void Flow::revealSeat(int seat, const std::vector<int32_t>& cards)
 {
     SeatRecord& rec = Seats[static_cast<size_t>(seat)];

@@ -1,15 +1,12 @@
 #include "protocol/ChatFrame.h"
 
+#include "protocol/FrameFields.h"
+
 namespace protocol {
 
 namespace {
 
 bool isLead(uint8_t b) { return b >= 0x81 && b <= 0xFE; }
-
-bool isGbkPair(uint8_t lead, uint8_t trail)
-{
-    return isLead(lead) && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
-}
 
 } // namespace
 
@@ -56,32 +53,8 @@ Frame EncodeVoiceCodeNotice(const VoiceCodeNotice& n)
 
 std::string DecodeChatText(const Frame& f)
 {
-    std::string out;
-    int i = ChatTextAt;
-    while (i < ChatTextEnd) {
-        const uint8_t b = f[i];
-        if (b == 0)
-            break;
-        if (b < 0x80) {
-            out.push_back(static_cast<char>(b));
-            ++i;
-            continue;
-        }
-        // The trail of a lead byte at 215 is offset 216, the last one read.
-        const uint8_t trail = f[i + 1];
-        if (trail == 0) {
-            out.push_back('?');
-            break;
-        }
-        if (isGbkPair(b, trail)) {
-            out.push_back(static_cast<char>(b));
-            out.push_back(static_cast<char>(trail));
-        } else {
-            out.push_back('?');
-        }
-        i += 2;
-    }
-    return out;
+    // The trail of a lead byte at 215 is offset 216, the last one read.
+    return MixedText(f, ChatTextAt, ChatTextEnd, true);
 }
 
 std::optional<ChatMessage> DecodeChatMessage(const Frame& f)
@@ -90,21 +63,24 @@ std::optional<ChatMessage> DecodeChatMessage(const Frame& f)
         return std::nullopt;
     ChatMessage m;
     m.Seat = f.seat() & 0x0F;
-    m.PhraseList = f[ChatPhraseListAt];
-    m.Target = f[ChatTargetAt];
-    m.PhraseNumber = f[ChatPhraseNumberAt];
     if (f.be32(VoiceCodeMarkerAt) == VoiceCodeMarker) {
         m.Kind = ChatKind::VoiceNotice;
         m.DialectCode = f.be32(DialectCodeAt);
         return m;
     }
     m.Text = DecodeChatText(f);
-    if (m.Seat == 0)
+    if (m.Seat == 0) {
         m.Kind = ChatKind::SystemText;
-    else if (m.PhraseList == 1 || m.PhraseList == 2)
+        return m;
+    }
+    m.PhraseList = f[ChatPhraseListAt];
+    m.Target = f[ChatTargetAt];
+    if (m.PhraseList == 1 || m.PhraseList == 2) {
         m.Kind = ChatKind::QuickPhrase;
-    else
+        m.PhraseNumber = f[ChatPhraseNumberAt];
+    } else {
         m.Kind = ChatKind::FreeText;
+    }
     return m;
 }
 

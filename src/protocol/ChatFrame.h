@@ -76,8 +76,9 @@ struct ChatMessage {
 };
 
 // Classifies a received frame (the marker first, then a system text by the
-// seat's low nibble, then the phrase list) and decodes it. Nothing when the
-// frame is not command 19.
+// seat's low nibble, then the phrase list) and decodes what that kind reads:
+// a notice its code, a system text its text, a line also the list and the
+// target, a phrase its number. Nothing when the frame is not command 19.
 std::optional<ChatMessage> DecodeChatMessage(const Frame& f);
 
 // A chat frame as the server relays or writes it: the fields as they stand,
@@ -87,9 +88,8 @@ std::optional<ChatMessage> DecodeChatMessage(const Frame& f);
 Frame EncodeChatMessage(const ChatMessage& m);
 
 // The text from offset 16, up to the first 0 byte, reading nothing past
-// offset 216. A byte of 0x80 or more takes the next byte as its trail; a
-// pair that is no GBK character comes out as '?', and a lead byte followed
-// by 0 comes out as '?' with the 0 still ending the text.
+// offset 216. A byte of 0x80 or more takes the next byte as its trail, a 0
+// included; a pair that is no GBK character comes out as '?'.
 std::string DecodeChatText(const Frame& f);
 
 // The four-digit voice code a notice's dialect code stands for ("0010" for 0

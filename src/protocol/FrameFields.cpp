@@ -70,10 +70,53 @@ std::string DoubleByteText(const Frame& f, int at, int room)
     for (int i = 0; i + 1 < room; i += 2) {
         const uint8_t a = f[at + i];
         const uint8_t b = f[at + i + 1];
-        if (a == 0 || b == 0)
+        if (a == 0)
             break;
+        if (b == 0) {
+            out.push_back('?');
+            continue;
+        }
         out.push_back(static_cast<char>(a));
         out.push_back(static_cast<char>(b));
+    }
+    return out;
+}
+
+namespace {
+
+bool isGbkPair(uint8_t lead, uint8_t trail)
+{
+    return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
+}
+
+} // namespace
+
+std::string MixedText(const Frame& f, int at, int end, bool trailPastEnd)
+{
+    std::string out;
+    int i = at;
+    while (i < end && i < FrameSize) {
+        const uint8_t b = f[i];
+        if (b == 0)
+            break;
+        if (b < 0x80) {
+            out.push_back(static_cast<char>(b));
+            ++i;
+            continue;
+        }
+        const bool hasTrail = i + 1 < FrameSize && (i + 1 < end || trailPastEnd);
+        if (!hasTrail) {
+            out.push_back(static_cast<char>(b));   // a lead byte alone at the field's end
+            break;
+        }
+        const uint8_t trail = f[i + 1];
+        if (isGbkPair(b, trail)) {
+            out.push_back(static_cast<char>(b));
+            out.push_back(static_cast<char>(trail));
+        } else {
+            out.push_back('?');
+        }
+        i += 2;
     }
     return out;
 }

@@ -48,12 +48,20 @@ constexpr bool IsSeatBit(uint8_t b) { return b == 1 || b == 2 || b == 4; }
 // and sounds).
 constexpr bool IsCombinationType(uint8_t t) { return t >= 1 && t <= 12; }
 
-// Texts of a field of `room` bytes from `at`, as raw bytes (GBK where the
-// field holds double-byte characters): single-byte and mixed text end at
-// the first 0 byte; double-byte text is read in pairs and ends at the first
-// pair holding a 0 byte.
+// Texts of a field of `room` bytes from `at`, as GBK bytes. Single-byte
+// text ends at the first 0 byte. Double-byte text is read in pairs, each
+// one character whatever its bytes, and ends at a pair whose first byte is
+// 0; a pair whose second byte is 0 is no character and comes out as '?'.
 std::string FieldText(const Frame& f, int at, int room);
 std::string DoubleByteText(const Frame& f, int at, int room);
+
+// Mixed text from `at` while the position is below `end`: a 0 byte ends it,
+// a byte below 0x80 is one character, a byte of 0x80 or more and the byte
+// after it are one, consumed together even when that byte is 0. A lead byte
+// at end - 1 takes the byte at `end` when trailPastEnd (never past the
+// frame), else it stands alone. A pair that is no GBK character comes out
+// as '?'.
+std::string MixedText(const Frame& f, int at, int end, bool trailPastEnd);
 
 // No byte of 0x80 or more.
 bool IsSingleByteText(const std::string& text);

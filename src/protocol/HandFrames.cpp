@@ -18,7 +18,8 @@ constexpr int ReportCardsAt = 20;
 constexpr int MoveIdsAt = 20;
 constexpr int MoveWildAt = 40;
 
-constexpr bool isNextSeat(uint8_t b) { return IsSeatBit(b) || b == 8; }
+// How many card codes fit from offset 20 to the end of the frame.
+constexpr int MaxReportCards = (FrameSize - ReportCardsAt) / 4;
 
 } // namespace
 
@@ -27,14 +28,8 @@ std::optional<Deal> DecodeDeal(const Frame& f)
     if (f.command() != CmdDeal)
         return std::nullopt;
     Deal d;
-    for (int i = 0; i < HandCards; ++i) {
+    for (int i = 0; i < HandCards; ++i)
         d.Cards[static_cast<size_t>(i)] = ReadCard(f, DealCardsAt + 4 * i);
-        if (!IsHeldCard(d.Cards[static_cast<size_t>(i)]))
-            return std::nullopt;
-    }
-    if (!IdsAreUnique(d.Cards))
-        return std::nullopt;
-    // A task outside 1..5 is shown as no task; the cards still count.
     d.BonusTask = f[BonusTaskAt];
     return d;
 }
@@ -56,27 +51,12 @@ std::optional<PlayReport> DecodePlayReport(const Frame& f)
     r.Seat = f.seat();
     r.NextSeat = f[NextSeatAt];
     r.NewTrick = f.subCode() == 1;
-    if (!IsSeatBit(r.Seat) || !isNextSeat(r.NextSeat))
-        return std::nullopt;
-    const int n = f[CardCountAt];
-    if (n > MaxPlayCards)
-        return std::nullopt;
+    const int n = std::min<int>(f[CardCountAt], MaxReportCards);
     if (n == 0)
         return r;
     r.Type = f[TypeAt];
-    if (!IsCombinationType(r.Type))
-        return std::nullopt;
-    for (int k = 0; k < n; ++k) {
-        const int32_t c = ReadCard(f, ReportCardsAt + 4 * k);
-        // A single relays the mover's card as the move carried it: the
-        // automatic lead's wild card stands for no rank.
-        const bool standsForNothing = n == 1 && CardIsWild(c) && IsHeldCard(c);
-        if (!IsPlayedCard(c) && !standsForNothing)
-            return std::nullopt;
-        r.Cards.push_back(c);
-    }
-    if (!IdsAreUnique(r.Cards))
-        return std::nullopt;
+    for (int k = 0; k < n; ++k)
+        r.Cards.push_back(ReadCard(f, ReportCardsAt + 4 * k));
     return r;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 // The frames of a hand in play: the deal (1), the play report (6) and the
-// own move (7). Each decoder checks the frame against its layout and gives
-// nothing for a frame that fails, so a handler never applies half of one;
-// what depends on the table (player count, a seat's cards) stays with the
-// caller, which gets the raw seat bits for it.
+// own move (7). The server's frames are read byte for byte as the client
+// reads them, unchecked: what a value means at this table (a seat bit, a
+// seat's cards) and whether it can be used is the handler's to decide.
 
 #include "protocol/Frame.h"
 #include "protocol/FrameFields.h"
@@ -19,31 +18,29 @@ namespace protocol {
 // and the hand's bonus task (offset 116).
 struct Deal {
     std::array<int32_t, HandCards> Cards{};
-    uint8_t BonusTask = 1;   // 1..5; any other value is no task
+    uint8_t BonusTask = 1;   // offset 116; 1..5 name a task
 
     bool operator==(const Deal&) const = default;
 };
 
-// Accepts: every card a held card (IsHeldCard), ids unique; any bonus task.
+// Nothing only for another command.
 std::optional<Deal> DecodeDeal(const Frame& f);
 Frame EncodeDeal(const Deal& d);
 
 // Command 6, server to client: one move of a hand and who moves next.
 struct PlayReport {
-    uint8_t Seat = 0;       // offset 6: the seat that played or passed
-    uint8_t NextSeat = 0;   // offset 11, the whole byte: 1, 2, 4, or 8 for nobody
+    uint8_t Seat = 0;       // offset 6 as sent: its low four bits name the seat that moved
+    uint8_t NextSeat = 0;   // offset 11 as sent: the whole byte is compared with the own bit
     bool NewTrick = false;  // offset 15 is 1: the next seat leads a new trick
-    uint8_t Type = 0;       // offset 18, the combination; 0 for a pass
-    std::vector<int32_t> Cards;   // offsets 20+4k; empty for a pass
+    uint8_t Type = 0;       // offset 18, the combination; not read for a pass
+    std::vector<int32_t> Cards;   // offset 17 counts them, at 20+4k; empty for a pass
 
     bool passed() const { return Cards.empty(); }
     bool operator==(const PlayReport&) const = default;
 };
 
-// Accepts: Seat a seat bit; NextSeat 1, 2, 4 or 8; at most MaxPlayCards
-// cards, each a played card (IsPlayedCard), ids unique - a single's wild
-// card may also stand for no rank, as the automatic lead sends it; for a
-// play a combination type 1..12. A pass's type byte is not read.
+// Nothing only for another command. Cards holds as many codes as offset 17
+// counts, short of those that would lie past the frame's end (63 fit).
 std::optional<PlayReport> DecodePlayReport(const Frame& f);
 Frame EncodePlayReport(const PlayReport& r);
 

@@ -33,12 +33,9 @@ constexpr int DialectAt = 214;
 constexpr int Value226At = 226;
 constexpr int WealthAt = 234;
 
-// A 32-bit field that must stay below 2^31; one past it reads as 0, so a
-// faulty counter costs the player card a number, not the whole record.
-int32_t readPositive32(const Frame& f, int at)
+int32_t readSigned32(const Frame& f, int at)
 {
-    const uint32_t v = f.le32(at);
-    return v > 0x7FFFFFFFu ? 0 : static_cast<int32_t>(v);
+    return static_cast<int32_t>(f.le32(at));
 }
 
 } // namespace
@@ -51,16 +48,14 @@ std::optional<PlayerRecord> DecodePlayerRecord(const Frame& f)
     r.ReceiverSeatByte = f.seat();
     r.TwoSeats = f[TwoSeatsAt] == 1;
     r.Value226 = ReadLe64(f, Value226At);
-    for (uint8_t bit : {r.receiverSeatBit(), r.seatBit()})
-        if (!IsSeatBit(bit) || (r.TwoSeats && bit == 4))
-            return std::nullopt;
-    r.Logins = readPositive32(f, LoginsAt);
-    r.Drops = readPositive32(f, DropsAt);
-    r.Wins = readPositive32(f, WinsAt);
-    r.Losses = readPositive32(f, LossesAt);
-    r.Wealth = readPositive32(f, WealthAt);   // 0: no wealth multiplier shown
+    r.Logins = readSigned32(f, LoginsAt);
+    r.Drops = readSigned32(f, DropsAt);
+    r.Wins = readSigned32(f, WinsAt);
+    r.Losses = readSigned32(f, LossesAt);
+    if (r.wealthCounts())
+        r.Wealth = readSigned32(f, WealthAt);
 
-    r.Nickname = FieldText(f, NicknameAt, NicknameRoom);
+    r.Nickname = MixedText(f, NicknameAt, NicknameAt + NicknameRoom, false);
     r.PortraitCode = FieldText(f, PortraitAt, PortraitRoom);
     r.Sex = f[SexAt];
     r.Location = DoubleByteText(f, LocationAt, LocationRoom);

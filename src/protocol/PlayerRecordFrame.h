@@ -10,8 +10,9 @@
 
 namespace protocol {
 
-// Texts are the field's raw bytes: GBK for Nickname (mixed), Location,
-// LevelTitle and Tag (double-byte pairs); single-byte for the others.
+// Texts are GBK bytes as the field's form reads them: Nickname mixed text
+// (a lead byte in byte 47 alone), Location, LevelTitle and Tag double-byte
+// pairs; single-byte for the others.
 struct PlayerRecord {
     uint8_t ReceiverSeatByte = 0;   // offset 6, whole byte (see below)
     bool TwoSeats = false;          // offset 8 is 1
@@ -27,7 +28,7 @@ struct PlayerRecord {
     uint64_t Value128 = 0;
     uint64_t Value136 = 0;
     uint64_t Value144 = 0;
-    int32_t Logins = 0;             // 152..167, each below 2^31 (0 when not)
+    int32_t Logins = 0;             // 152..167, signed: negative past 2^31, which the Part forbids
     int32_t Drops = 0;
     int32_t Wins = 0;
     int32_t Losses = 0;
@@ -37,9 +38,9 @@ struct PlayerRecord {
     std::string VoiceCodeText;      // 210..217
     uint32_t DialectCode = 0;       // 214..217, big-endian: the last four bytes of the voice code
     uint64_t Value226 = 0;          // 226..233; its low nibble is the player's seat bit
-    int32_t Wealth = 0;             // 234..237, below 2^31; 0 for none (and when not)
+    int32_t Wealth = 0;             // 234..237, signed as the counters; 0 for none, and unread unless it counts
 
-    // The receiver's own seat bit (taken from the first record of a link).
+    // The receiver's own seat bit (taken while the own bit is not known).
     uint8_t receiverSeatBit() const { return ReceiverSeatByte & 0x0F; }
     // The wealth value counts only when offset 6 is 16 or less.
     bool wealthCounts() const { return ReceiverSeatByte <= 16; }
@@ -49,10 +50,9 @@ struct PlayerRecord {
     bool operator==(const PlayerRecord&) const = default;
 };
 
-// Accepts: the low nibbles of offsets 6 and 226 seat bits (1 or 2 on a
-// two-seat table); the four counters and the wealth value below 2^31.
-// Texts are taken as they stand (a portrait code of another form is the
-// caller's to map).
+// Nothing only for another command. Every field is taken as it stands:
+// what the seat bits mean at this table, and what to do with a counter
+// past 2^31, is the caller's.
 std::optional<PlayerRecord> DecodePlayerRecord(const Frame& f);
 
 // The voice code is written first and the dialect code over its last four

@@ -10,7 +10,8 @@ namespace {
 constexpr int WealthAt = 16;
 constexpr int SeatSetAt = 11;
 constexpr int NoticeAt = 16;
-constexpr int NoticeRoom = 200;   // 16..215
+constexpr int NoticeEnd = 216;    // read while below; 216 only as a trail
+constexpr int NoticeRoom = NoticeEnd - NoticeAt;
 
 bool isSeatState(const Frame& f, SeatStateKind kind)
 {
@@ -33,10 +34,7 @@ std::optional<SeatWealthUpdate> DecodeSeatWealthUpdate(const Frame& f)
 {
     if (!isSeatState(f, SeatStateKind::WealthUpdate))
         return std::nullopt;
-    const uint32_t v = f.le32(WealthAt);
-    if (v > 0x7FFFFFFFu)
-        return std::nullopt;
-    return SeatWealthUpdate{static_cast<int32_t>(v)};
+    return SeatWealthUpdate{static_cast<int32_t>(f.le32(WealthAt))};
 }
 
 Frame EncodeSeatWealthUpdate(const SeatWealthUpdate& u)
@@ -48,7 +46,7 @@ Frame EncodeSeatWealthUpdate(const SeatWealthUpdate& u)
 
 std::optional<SeatLeftInPlay> DecodeSeatLeftInPlay(const Frame& f)
 {
-    if (!isSeatState(f, SeatStateKind::LeftInPlay) || !IsSeatBit(f.seat()))
+    if (!isSeatState(f, SeatStateKind::LeftInPlay))
         return std::nullopt;
     return SeatLeftInPlay{f.seat()};
 }
@@ -60,7 +58,7 @@ Frame EncodeSeatLeftInPlay(const SeatLeftInPlay& l)
 
 std::optional<SeatOutOfCoins> DecodeSeatOutOfCoins(const Frame& f)
 {
-    if (!isSeatState(f, SeatStateKind::OutOfCoins) || !IsSeatBit(f.seat()) || f[SeatSetAt] > 7)
+    if (!isSeatState(f, SeatStateKind::OutOfCoins))
         return std::nullopt;
     return SeatOutOfCoins{f.subCode(), f.seat(), f[SeatSetAt]};
 }
@@ -90,7 +88,7 @@ std::optional<ServerNotice> DecodeServerNotice(const Frame& f)
 {
     if (f.command() != CmdServerNotice)
         return std::nullopt;
-    return ServerNotice{FieldText(f, NoticeAt, NoticeRoom)};
+    return ServerNotice{MixedText(f, NoticeAt, NoticeEnd, true)};
 }
 
 Frame EncodeServerNotice(const ServerNotice& n)

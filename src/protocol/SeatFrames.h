@@ -20,16 +20,19 @@ enum class SeatStateKind {
 };
 SeatStateKind SeatStateKindOf(uint8_t subCode);
 
-// 16 / 0: the table's new wealth multiplier (offsets 16..19).
+// 16 / 0: the table's new wealth multiplier (offsets 16..19), the signed
+// 32-bit sum of the four bytes: negative when byte 19 is 128 or more, which
+// the multiplier cannot hold.
 struct SeatWealthUpdate {
-    int32_t Wealth = 0;   // below 2^31
+    int32_t Wealth = 0;
 
     bool operator==(const SeatWealthUpdate&) const = default;
 };
 std::optional<SeatWealthUpdate> DecodeSeatWealthUpdate(const Frame& f);
 Frame EncodeSeatWealthUpdate(const SeatWealthUpdate& u);
 
-// 16 / 1: a player left during the hand (offset 6, a seat bit).
+// 16 / 1: a player left during the hand. Offset 6 as sent: 15 or more
+// makes the frame one to ignore, else its low four bits name the seat.
 struct SeatLeftInPlay {
     uint8_t Seat = 0;
 
@@ -38,12 +41,13 @@ struct SeatLeftInPlay {
 std::optional<SeatLeftInPlay> DecodeSeatLeftInPlay(const Frame& f);
 Frame EncodeSeatLeftInPlay(const SeatLeftInPlay& l);
 
-// 16 / 3 and above: a player is short of coins (offset 6); offset 11 is a
-// set of seat bits, which decides the text the short player sees.
+// 16 / 3 and above: a player is short of coins (offset 6, its low four
+// bits); offset 11 is a set of seat bits, which decides the text the short
+// player sees when it holds the own bit.
 struct SeatOutOfCoins {
     uint8_t SubCode = 3;   // 3..255
     uint8_t Seat = 0;
-    uint8_t SeatSet = 0;   // any of 1 | 2 | 4
+    uint8_t SeatSet = 0;   // the whole byte
 
     bool operator==(const SeatOutOfCoins&) const = default;
 };
@@ -60,8 +64,8 @@ struct PlayerLeft {
 std::optional<PlayerLeft> DecodePlayerLeft(const Frame& f);
 Frame EncodePlayerLeft(const PlayerLeft& l);
 
-// 22: the text the table ends with, GBK bytes from offset 16, at most 200
-// (the field ends at 215; a lead byte there stays alone).
+// 22: the text the table ends with, GBK mixed text from offset 16 while
+// the position is below 216; a lead byte at 215 takes 216 as its trail.
 struct ServerNotice {
     std::string Text;
 

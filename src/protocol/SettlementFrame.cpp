@@ -25,24 +25,11 @@ constexpr int PigeonAt = 249;
 constexpr int CapAt = 250;
 constexpr int MaxRows = 3;
 
-// The held cards of a block, ended by a zero code; nothing after it.
-std::optional<std::vector<int32_t>> readBlock(const Frame& f, int at)
+std::vector<int32_t> readBlock(const Frame& f, int at)
 {
     std::vector<int32_t> cards;
-    int k = 0;
-    for (; k < HandCards; ++k) {
-        const int32_t c = ReadCard(f, at + 4 * k);
-        if (c == 0)
-            break;
-        if (!IsHeldCard(c))
-            return std::nullopt;
-        cards.push_back(c);
-    }
-    for (; k < HandCards; ++k)
-        if (ReadCard(f, at + 4 * k) != 0)
-            return std::nullopt;
-    if (!IdsAreUnique(cards))
-        return std::nullopt;
+    for (int k = 0; k < HandCards; ++k)
+        cards.push_back(ReadCard(f, at + 4 * k));
     return cards;
 }
 
@@ -55,28 +42,20 @@ void writeBlock(Frame& f, int at, const std::vector<int32_t>& cards)
 
 } // namespace
 
-std::optional<Settlement> DecodeSettlement(const Frame& f)
+std::optional<Settlement> DecodeSettlement(const Frame& f, int playerCount)
 {
     if (f.command() != CmdSettlement)
         return std::nullopt;
     Settlement s;
-    const uint32_t room = f.be32(RoomMultiplierAt);
-    if (room > 0x7FFFFFFFu)
-        return std::nullopt;
-    s.RoomMultiplier = static_cast<int32_t>(room);
+    s.RoomMultiplier = f.be32(RoomMultiplierAt);
     s.CoinRoom = f.subCode() == 1;
     s.TaxPercent = f[TaxAt];
     s.PigeonTaskMult = f[PigeonAt];
     s.CapAllowed = f[CapAt] != 0;
-
-    const int rows = f[RowSeatAt + 2] != 0 ? 3 : 2;
-    uint8_t seen = 0;
+    const int rows = std::clamp(playerCount, 0, MaxRows);
     for (int i = 0; i < rows; ++i) {
         SettlementRow r;
         r.Seat = f[RowSeatAt + i];
-        if (!IsSeatBit(r.Seat) || (seen & r.Seat) || (rows == 2 && r.Seat == 4))
-            return std::nullopt;
-        seen |= r.Seat;
         r.SmallSweep = f[SmallSweepAt + i] != 0;
         r.GrandSweep = f[GrandSweepAt + i] != 0;
         r.Positive = f[SignAt + i] != 0;
@@ -85,23 +64,22 @@ std::optional<Settlement> DecodeSettlement(const Frame& f)
         r.Level = f[LevelAt + i];
         s.Rows.push_back(r);
     }
-
     s.RevealSeatA = f[RevealSeatAAt];
-    if (!IsSeatBit(s.RevealSeatA) || !(seen & s.RevealSeatA))
-        return std::nullopt;
-    auto a = readBlock(f, RevealAAt);
-    if (!a)
-        return std::nullopt;
-    s.RevealA = std::move(*a);
-    if (rows == 3) {
+    s.RevealA = readBlock(f, RevealAAt);
+    if (rows == MaxRows) {
         s.RevealSeatB = f[RevealSeatBAt];
-        if (!IsSeatBit(s.RevealSeatB) || !(seen & s.RevealSeatB) || s.RevealSeatB == s.RevealSeatA)
-            return std::nullopt;
-        auto b = readBlock(f, RevealBAt);
-        if (!b)
-            return std::nullopt;
-        s.RevealB = std::move(*b);
+        s.RevealB = readBlock(f, RevealBAt);
     }
+    return s;
+}
+
+std::optional<Settlement> DecodeSettlement(const Frame& f)
+{
+    std::optional<Settlement> s = DecodeSettlement(f, f[RowSeatAt + 2] != 0 ? 3 : 2);
+    if (!s)
+        return s;
+    for (std::vector<int32_t>* block : {&s->RevealA, &s->RevealB})
+        block->erase(std::find(block->begin(), block->end(), 0), block->end());
     return s;
 }
 

@@ -23,11 +23,11 @@ struct SettlementRow {
 };
 
 struct Settlement {
-    int32_t RoomMultiplier = 0;   // offsets 8..11, big-endian
+    int64_t RoomMultiplier = 0;   // offsets 8..11, big-endian, unsigned
     bool CoinRoom = true;         // offset 15 is 1; else a gold-bar room
     uint8_t RevealSeatA = 0;      // offset 144
     uint8_t RevealSeatB = 0;      // offset 145; 0 at a two-seat table
-    std::vector<int32_t> RevealA; // offsets 16+4k: the cards seat A still holds
+    std::vector<int32_t> RevealA; // offsets 16+4k: the cards seat A still holds, first one first
     std::vector<int32_t> RevealB; // offsets 80+4k
     uint8_t TaxPercent = 0;       // offset 146
     std::vector<SettlementRow> Rows;   // two or three
@@ -37,13 +37,16 @@ struct Settlement {
     bool operator==(const Settlement&) const = default;
 };
 
-// Accepts: a room multiplier below 2^31; three rows when offset 149 is not
-// 0, else two, with distinct seat bits (1 and 2 only at two rows); seat A
-// one of the rows' seats, and at three rows seat B another one (at two rows
-// offset 145 and the second block are not read); each revealed block is up
-// to 16 held cards (IsHeldCard) with unique ids, ended by a zero code, with
-// nothing but zeros after it. Whether a block holds as many cards as the
-// caller counts for that seat is the caller's check.
+// The settlement as a table of `playerCount` seats reads it: one row per
+// seat, and at two seats neither offset 145 nor the second block. Each
+// block comes whole, 16 codes: how many of them a seat shows is the count
+// of cards the receiver holds for it, which only the caller knows. Nothing
+// only for another command; nothing is checked.
+std::optional<Settlement> DecodeSettlement(const Frame& f, int playerCount);
+
+// For a reader that does not know the table (the server's tools and tests):
+// three rows when offset 149 names a seat, else two, and each block up to
+// its first zero code, the way a server that pads with zeros writes it.
 std::optional<Settlement> DecodeSettlement(const Frame& f);
 Frame EncodeSettlement(const Settlement& s);
 

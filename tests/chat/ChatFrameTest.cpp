@@ -141,7 +141,7 @@ TEST(ChatFrame, DecodingStopsAtZeroAndNeverLeavesTheTextField)
     } cases[] = {
         {"stops at the first 0", {0x61, 0x00, 0x62}, "a"},
         {"a pair", {0xD6, 0xD0, 0x61}, "\xD6\xD0" "a"},
-        {"lead then 0: replacement, the 0 still ends", {0x61, 0xD6, 0x00, 0x62}, "a?"},
+        {"lead then 0: one pair, no character, and the text goes on", {0x61, 0xD6, 0x00, 0x62}, "a?b"},
         {"lead then an invalid trail", {0xD6, 0x20, 0x62}, "?b"},
         {"0x80 joins the next byte", {0x80, 0x41, 0x62}, "?b"},
         {"0xFF joins the next byte", {0xFF, 0xA1, 0x62}, "?b"},

@@ -69,7 +69,7 @@ TEST_F(Direct, StartUpConnectsLogsInAndHandsTheScreenBack)
     ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LoggedIn == -1; }));
     EXPECT_EQ(rig.sh().LoginInProgress, 0);
     EXPECT_EQ(rig.sh().Sysmsg[0], QStringList{u("连接服务器成功！")});
-    EXPECT_EQ(rig.sh().Sysmsg[1], QStringList{u("欢迎进入http://127.0.0.1:9")});
+    EXPECT_EQ(rig.sh().Sysmsg[1], QStringList{u("欢迎进入127.0.0.1")});   // the web site's host name
     EXPECT_TRUE(rig.hallGets(shell::HallMsgSession, 2));
     EXPECT_EQ(rig.client->table().WebBrowser2.LocationURL(), u("http://127.0.0.1:9/ad/adpelk.php"));
     EXPECT_EQ(rig.fl().TimeoutsBeforeAutoPlay, 2);

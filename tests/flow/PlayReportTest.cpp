@@ -103,16 +103,20 @@ TEST_F(Reports, AnotherSeatsPlayBecomesThePlayToBeatAndIsLaidOut)
     EXPECT_EQ(f.fl().PrevPlay.count(1), 2);
 }
 
-TEST_F(Reports, AnAutomaticLeadsWildCardCountsAsItsOwnRank)
+TEST_F(Reports, AWildCardNamingNoRankCountsAsRankZero)
 {
-    // The mover's 7 carried the card as held; the report relays it so.
+    // The mover's 7 carried the automatic lead's card as held; the report
+    // relays it so, and a wild card counts as the rank its high nibble names.
     f.dispatch(Report(2, 4, true, 1, {rules::MakeCard(15, 8, true, 35)}));
     EXPECT_EQ(f.fl().droppedFrames, 0);
-    EXPECT_EQ(f.fl().Beat.LastPlayRanks[0], 15);
+    EXPECT_EQ(f.fl().Beat.LastPlayRanks[0], 0);
     EXPECT_EQ(f.fl().Seats[1].CardCount, 15);
-    // Not in a pair: there every wild card names its rank.
+    EXPECT_EQ(f.table.card(1, 0).face, 15 + 16 * 3);   // its own face shows
+    // In a pair too.
     f.dispatch(Report(2, 4, false, 2, {Card(9, 1, 36), rules::MakeCard(15, 8, true, 37)}));
-    EXPECT_EQ(f.fl().droppedFrames, 1);
+    EXPECT_EQ(f.fl().droppedFrames, 0);
+    EXPECT_EQ(f.fl().Beat.LastPlayRanks[0], 9);
+    EXPECT_EQ(f.fl().Beat.LastPlayRanks[1], 0);
 }
 
 TEST_F(Reports, APlayMustFitTheSeatsHand)
@@ -126,10 +130,14 @@ TEST_F(Reports, APlayMustFitTheSeatsHand)
     f.fl().PlayedCount[1] = 14;
     f.dispatch(Report(4, 1, false, 5, Cards(3)));
     EXPECT_EQ(f.fl().droppedFrames, 2);
-    // A bit 4 seat at two seats is no seat at all.
+    // An own bit of 8 at two seats leaves bits 0 and 1 with a negative
+    // remainder: no seat at all.
     FlowRig two;
-    two.dispatch(Record(1, 1, "user01", true));
-    two.dispatch(Report(4, 1, false));
+    two.dispatch(Record(8, 2, "left02", true));
+    EXPECT_EQ(two.fl().Seats[0].SeatBit, 8);
+    two.dispatch(Report(1, 2, false));
+    EXPECT_EQ(two.fl().droppedFrames, 1);
+    two.dispatch(Report(4, 2, false));   // bit 4 maps: the own seat's pass
     EXPECT_EQ(two.fl().droppedFrames, 1);
 }
 

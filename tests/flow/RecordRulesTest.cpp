@@ -12,12 +12,18 @@ namespace {
 QString u(const char* s) { return QString::fromUtf8(s); }
 }
 
-TEST(SeatBits, OnlyTheTablesBitsMapAndTheRemainderIsNeverNegative)
+TEST(SeatBits, EveryByteMapsByItsBitIndexAndANegativeRemainderIsNoSeat)
 {
     struct Case { unsigned bit, own; int count, seat; } cases[] = {
         {1, 1, 3, 0}, {2, 1, 3, 1}, {4, 1, 3, 2}, {1, 2, 3, 2}, {1, 4, 3, 1}, {2, 4, 3, 2},
-        {1, 2, 2, 1}, {2, 1, 2, 1}, {4, 1, 2, -1}, {8, 1, 3, -1}, {1, 8, 3, -1}, {0, 1, 3, -1},
-        {3, 1, 3, -1}, {1, 1, 0, -1},
+        {1, 2, 2, 1}, {2, 1, 2, 1},
+        {4, 1, 2, 0},            // bit 4 has bit 1's parity at two seats
+        {8, 1, 3, 0},            // index 3: the seat of bit 1
+        {0, 1, 3, 0}, {3, 1, 3, 1}, {7, 1, 3, 2}, {15, 2, 3, 2},
+        {0x12, 1, 3, 1},         // a whole byte (a chat target): index 4
+        {1, 8, 3, 0}, {2, 8, 3, 1},
+        {1, 8, 2, -1}, {0, 8, 2, -1}, {2, 8, 2, 0},   // own index 3 at two seats
+        {1, 4, 2, 0}, {1, 1, 0, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RelativeSeatOf(c.bit, c.own, c.count), c.seat) << c.bit << " own " << c.own << " at " << c.count;

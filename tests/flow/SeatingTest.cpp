@@ -44,16 +44,27 @@ TEST_F(Seating, ARepeatedRecordCountsOnceAndTheCompleteTableComesUp)
     EXPECT_EQ(f.fl().LeaveAfterGame, 0);
 }
 
-TEST_F(Seating, TwoSeatsTakeBitsOneAndTwoOnly)
+TEST_F(Seating, TwoSeatsMapEveryBitByItsParity)
 {
     f.dispatch(Record(1, 1, "user01", true));
-    f.dispatch(Record(1, 4, "bad04", true));   // bit 4 sits nowhere at two seats
-    EXPECT_EQ(f.fl().PlayersPresent, 1);
-    EXPECT_EQ(f.fl().droppedFrames, 1);
     f.dispatch(Record(1, 2, "left02", true));
     EXPECT_EQ(f.fl().PlayerCount, 2);
     EXPECT_EQ(f.fl().Seats[1].AccountId, "left02");
     EXPECT_FALSE(f.rig.form().minimized());   // complete at the second player
+    // Bit 4 has the own bit's parity: a record of another player on the own
+    // seat, seated over it as the record says.
+    f.dispatch(Record(1, 4, "other04", true));
+    EXPECT_EQ(f.fl().droppedFrames, 0);
+    EXPECT_EQ(f.fl().Seats[0].AccountId, "other04");
+    EXPECT_EQ(f.fl().Seats[0].SeatBit, 1);   // the own bit never changes here
+
+    // An own bit of 8 at two seats: bit 1 gives a negative remainder.
+    FlowRig eight;
+    eight.dispatch(Record(8, 1, "user01", true));
+    EXPECT_EQ(eight.fl().droppedFrames, 1);
+    EXPECT_EQ(eight.fl().PlayersPresent, 0);
+    EXPECT_EQ(eight.fl().Seats[0].SeatBit, 8);   // taken before the seat was looked up
+    EXPECT_EQ(eight.fl().PlayerCount, 2);
 }
 
 TEST_F(Seating, FramesForSeatsWaitForTheFirstRecord)
@@ -122,17 +133,22 @@ TEST_F(Seating, VoiceCodesAndWealth)
     EXPECT_EQ(f.fl().SeatWealthMult[1], 0);
 }
 
-TEST_F(Seating, ACounterOrWealthPast2To31KeepsTheRecordWithZero)
+TEST_F(Seating, ACounterPast2To31ReadsZeroAndAWealthPastItLeavesTheMultiplier)
 {
+    protocol::Frame first = Record(1, 2, "left02");
+    first.setLe32(234, 7);
+    f.dispatch(first);
+    ASSERT_EQ(f.fl().WealthMultiplier, 7);
     protocol::Frame fr = Record(1, 1, "user01");
     fr.setLe32(160, 0x80000005u);   // wins
     fr.setLe32(234, 0x90000000u);   // wealth
     f.dispatch(fr);
-    EXPECT_EQ(f.fl().droppedFrames, 0);
+    EXPECT_EQ(f.fl().droppedFrames, 1);   // the wealth step, logged
     EXPECT_FALSE(f.rig.client->ended());
-    EXPECT_EQ(f.fl().PlayersPresent, 1);
+    EXPECT_EQ(f.fl().PlayersPresent, 2);
     EXPECT_EQ(f.fl().Seats[0].AccountId, "user01");
     EXPECT_EQ(f.fl().PlayerInfo[0].Wins, 0);
-    EXPECT_EQ(f.fl().WealthMultiplier, 0);
-    EXPECT_TRUE(f.table.logged("WealthHidden"));
+    EXPECT_EQ(f.fl().WealthMultiplier, 7);
+    EXPECT_EQ(f.fl().SeatWealthMult[0], 0);
+    EXPECT_FALSE(f.table.logged("WealthHidden"));
 }

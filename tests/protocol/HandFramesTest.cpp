@@ -35,28 +35,6 @@ TEST(DealFrame, RoundTripAndOffsets)
     EXPECT_EQ(DecodeDeal(f), d);
 }
 
-TEST(DealFrame, Rejected)
-{
-    frametest::ExpectVerdicts(EncodeDeal(SampleDeal()), DecodeDeal, {
-        {"another command", Set(3, CmdPlayReport)},
-        {"bonus task 0 is no task", Set(116, 0), true},
-        {"bonus task 6 is no task", Set(116, 6), true},
-        {"bonus task 1", Set(116, 1), true},
-        {"id 128", Set(19, 128)},
-        {"two cards with one id", Set(23, 10)},
-        {"rank 2", Set(17, 2)},
-        {"rank 18, the card back", Set(17, 18)},
-        {"rank 17", Set(17, 17), true},   // a joker with suit 1
-        {"no suit", Set(16, 0)},
-        {"two suit bits", Set(16, 3)},
-        {"a joker of clubs", Set(16 + 4 * 14, 2)},
-        {"a joker without suit", Set(16 + 4 * 14, 0), true},
-        {"a dealt card naming a rank", Set(16, 0x51)},
-        {"wild marker 2", Set(18, 2)},
-        {"an empty slot", SetLe32(16, 0)},
-    });
-}
-
 TEST(PlayReportFrame, RoundTripOfPlayPassAndOpening)
 {
     PlayReport play;
@@ -88,14 +66,6 @@ TEST(PlayReportFrame, RoundTripOfPlayPassAndOpening)
 
 namespace {
 
-// n well-formed cards with distinct ids.
-void fillPlay(Frame& f, int n)
-{
-    f[17] = static_cast<uint8_t>(n);
-    for (int k = 0; k < n; ++k)
-        f.setLe32(20 + 4 * k, static_cast<uint32_t>(Card(3 + k % 13, 2, 60 + k)));
-}
-
 // A play of ids 1..n without wild cards (21 ids run into the wild area).
 void moveIds(Frame& f, int n)
 {
@@ -106,40 +76,6 @@ void moveIds(Frame& f, int n)
 }
 
 } // namespace
-
-TEST(PlayReportFrame, Rejected)
-{
-    PlayReport play;
-    play.Seat = 4;
-    play.NextSeat = 1;
-    play.Type = 3;
-    for (int i = 0; i < 5; ++i)
-        play.Cards.push_back(Card(5 + i, 1, i));
-    frametest::ExpectVerdicts(EncodePlayReport(play), DecodePlayReport, {
-        {"another command", Set(3, CmdMove)},
-        {"seat 0", Set(6, 0)},
-        {"seat 8", Set(6, 8)},
-        {"seat 3", Set(6, 3)},
-        {"seat with a high nibble", Set(6, 0x14)},
-        {"next seat 8, nobody", Set(11, 8), true},
-        {"next seat 0", Set(11, 0)},
-        {"next seat 0x11", Set(11, 0x11)},
-        {"21 cards", [](Frame& f) { fillPlay(f, 21); }},
-        {"20 cards", [](Frame& f) { fillPlay(f, 20); }, true},
-        {"type 0", Set(18, 0)},
-        {"type 13", Set(18, 13)},
-        {"type 11", Set(18, 11), true},
-        {"a pass ignores the type and the cards", [](Frame& f) { f[17] = 0; f[18] = 99; f[20] = 0xFF; }, true},
-        {"more cards than written", Set(17, 6)},
-        {"a plain card naming a rank", Set(20, 0x31)},
-        {"a wild card naming no rank", Set(22, 1)},
-        {"a wild card naming rank 2", [](Frame& f) { f[22] = 1; f[20] = 0x21; }},
-        {"a wild card naming rank 3", [](Frame& f) { f[22] = 1; f[20] = 0x31; }, true},
-        {"a repeated id", Set(27, 0)},
-        {"id 200", Set(23, 200)},
-        {"sub-code 7 is a trick going on", Set(15, 7), true},
-    });
-}
 
 TEST(MoveFrame, PassAndPlayBytes)
 {
@@ -270,29 +206,4 @@ TEST(SettlementFrame, RoundTripAndOffsets)
     g[145] = 9;
     g[80] = 0xEE;
     EXPECT_EQ(DecodeSettlement(g), two);
-}
-
-TEST(SettlementFrame, Rejected)
-{
-    frametest::ExpectVerdicts(EncodeSettlement(SampleSettlement()), DecodeSettlement, {
-        {"another command", Set(3, CmdDeal)},
-        {"room multiplier of 2^31", Set(8, 0x80)},
-        {"room multiplier of 2^31 - 1", [](Frame& f) { f.setBe32(8, 0x7FFFFFFF); }, true},
-        {"a row seat 3", Set(147, 3)},
-        {"a row seat 0 (two rows of a three-seat table)", Set(148, 0)},
-        {"two rows for one seat", Set(148, 1)},
-        {"seat 4 at two rows", [](Frame& f) { f[149] = 0; f[148] = 4; }},
-        {"reveal A naming no row", Set(144, 8)},
-        {"reveal B naming seat A", Set(145, 2)},
-        {"reveal B missing at three rows", Set(145, 0)},
-        {"a gap in block A", SetLe32(28, static_cast<uint32_t>(Card(5, 1, 9)))},
-        {"a malformed card in block B", Set(81, 2)},
-        {"a card naming a rank in block A", Set(16, 0x41)},
-        {"two cards with one id in block A", Set(23, 1)},
-        {"a full block A", [](Frame& f) {
-             for (int k = 0; k < 16; ++k)
-                 f.setLe32(16 + 4 * k, static_cast<uint32_t>(Card(3 + k % 13, 2, 50 + k)));
-         }, true},
-        {"an empty block B", SetLe32(80, 0), true},
-    });
 }

@@ -78,15 +78,23 @@ TEST(PlayerRecordFrame, TextsEndWhereTheFieldSays)
     for (int i = 16; i < 48; ++i)
         f[i] = 'n';
     f[47] = 0xB0;   // a lead byte in the last place stays alone
-    f[76] = 'x';    // a pair holding a 0 ends a double-byte text
+    f[76] = 'x';    // a pair whose second byte is 0 is no character; the text goes on
     f[77] = 0;
     f[78] = 0xB1;
     f[79] = 0xB1;
     const auto r = DecodePlayerRecord(f);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->Nickname, std::string(31, 'n') + "\xB0");
-    EXPECT_EQ(r->Location, "\xB1\xB1\xBE\xA9");
+    EXPECT_EQ(r->Location, "\xB1\xB1\xBE\xA9?\xB1\xB1");
     EXPECT_EQ(r->AccountId.size(), 16u);
+    // A pair whose first byte is 0 ends it.
+    f[76] = 0;
+    f[77] = 'x';
+    EXPECT_EQ(DecodePlayerRecord(f)->Location, "\xB1\xB1\xBE\xA9");
+    // In the nickname a lead byte joins a 0 after it, and the text goes on.
+    f[20] = 0xB0;
+    f[21] = 0;
+    EXPECT_EQ(DecodePlayerRecord(f)->Nickname, "nnnn?" + std::string(25, 'n') + "\xB0");
 }
 
 TEST(PlayerRecordFrame, VoiceCode)
@@ -110,23 +118,34 @@ TEST(PlayerRecordFrame, VoiceCode)
     EXPECT_EQ(DecodePlayerRecord(EncodePlayerRecord(*back)), back);
 }
 
-TEST(PlayerRecordFrame, Rejected)
+TEST(PlayerRecordFrame, SeatBytesAreTakenAsSent)
 {
-    frametest::ExpectVerdicts(EncodePlayerRecord(SampleRecord()), DecodePlayerRecord, {
-        {"another command", Set(3, CmdPlayerReady)},
-        {"receiver bit 0", Set(6, 0)},
-        {"receiver bit 8", Set(6, 8)},
-        {"receiver byte 17: the wealth does not count", Set(6, 0x11), true},
-        {"player bit 0", Set(226, 0)},
-        {"player bit 3", Set(226, 3)},
-        {"player byte 0x24", Set(226, 0x24), true},
-        {"bit 4 at a two-seat table", Set(8, 1)},
-        {"bits 2 and 1 at a two-seat table", [](Frame& f) { f[8] = 1; f[226] = 1; }, true},
-        {"a malformed portrait code is the caller's", [](Frame& f) { f[48] = 'm'; f[49] = 'x'; f[50] = 0; }, true},
-    });
+    struct Case { const char* what; int at; uint8_t value; uint8_t receiver, player; bool wealth; } cases[] = {
+        {"receiver byte 0", 6, 0, 0, 4, true},
+        {"receiver byte 8", 6, 8, 8, 4, true},
+        {"receiver byte 16: the wealth counts", 6, 16, 0, 4, true},
+        {"receiver byte 17: the wealth does not", 6, 0x11, 1, 4, false},
+        {"player byte 0", 226, 0, 2, 0, true},
+        {"player byte 3", 226, 3, 2, 3, true},
+        {"player byte 0x24", 226, 0x24, 2, 4, true},
+    };
+    for (const Case& c : cases) {
+        Frame f = EncodePlayerRecord(SampleRecord());
+        f[c.at] = c.value;
+        const auto r = DecodePlayerRecord(f);
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_EQ(r->receiverSeatBit(), c.receiver) << c.what;
+        EXPECT_EQ(r->seatBit(), c.player) << c.what;
+        EXPECT_EQ(r->wealthCounts(), c.wealth) << c.what;
+    }
+    Frame two = EncodePlayerRecord(SampleRecord());
+    two[8] = 1;
+    EXPECT_TRUE(DecodePlayerRecord(two)->TwoSeats);   // bit 4 there is the caller's to map
+    two[3] = CmdPlayerReady;
+    EXPECT_FALSE(DecodePlayerRecord(two));
 }
 
-TEST(PlayerRecordFrame, ACounterOrWealthOf2To31ReadsAsZero)
+TEST(PlayerRecordFrame, ACounterOrWealthOf2To31ReadsNegative)
 {
     const int at[] = {155, 159, 163, 167, 237};
     for (int i = 0; i < 5; ++i) {
@@ -136,8 +155,12 @@ TEST(PlayerRecordFrame, ACounterOrWealthOf2To31ReadsAsZero)
         ASSERT_TRUE(r) << at[i];
         const int32_t got[] = {r->Logins, r->Drops, r->Wins, r->Losses, r->Wealth};
         const int32_t sample[] = {0x7FFFFFFF, 8, 9, 10, 3};
-        for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(got[k], k == i ? 0 : sample[k]) << at[i] << " field " << k;
+        for (int k = 0; k < 5; ++k) {
+            if (k == i)
+                EXPECT_LT(got[k], 0) << at[i];
+            else
+                EXPECT_EQ(got[k], sample[k]) << at[i] << " field " << k;
+        }
         EXPECT_EQ(r->AccountId, std::string(16, 'q'));
     }
 }
@@ -174,27 +197,23 @@ TEST(SeatStateFrames, RoundTripsAndSubCodes)
     }
 }
 
-TEST(SeatStateFrames, Rejected)
+TEST(SeatStateFrames, BytesAreTakenAsSent)
 {
-    frametest::ExpectVerdicts(EncodeSeatWealthUpdate({100}), DecodeSeatWealthUpdate, {
-        {"another command", Set(3, CmdPlayerLeft)},
-        {"a wealth of 2^31", Set(19, 0x80)},
-        {"a wealth of 0", SetLe32(16, 0), true},
-    });
-    frametest::ExpectVerdicts(EncodeSeatLeftInPlay({2}), DecodeSeatLeftInPlay, {
-        {"seat 15", Set(6, 15)},
-        {"seat 0", Set(6, 0)},
-        {"seat 3", Set(6, 3)},
-        {"seat 8", Set(6, 8)},
-        {"seat 1", Set(6, 1), true},
-    });
-    frametest::ExpectVerdicts(EncodeSeatOutOfCoins({3, 2, 2}), DecodeSeatOutOfCoins, {
-        {"seat 0", Set(6, 0)},
-        {"seat 8", Set(6, 8)},
-        {"a seat set with bit 8", Set(11, 8)},
-        {"an empty seat set", Set(11, 0), true},
-        {"all three seats", Set(11, 7), true},
-    });
+    Frame w = EncodeSeatWealthUpdate({100});
+    w[19] = 0x80;
+    EXPECT_LT(DecodeSeatWealthUpdate(w)->Wealth, 0);   // past 2^31: the handler's to refuse
+    for (uint8_t seat : {0, 3, 8, 15, 0xFF}) {
+        Frame l = EncodeSeatLeftInPlay({2});
+        l[6] = seat;
+        EXPECT_EQ(DecodeSeatLeftInPlay(l)->Seat, seat);
+        Frame o = EncodeSeatOutOfCoins({3, 2, 2});
+        o[6] = seat;
+        o[11] = seat;
+        EXPECT_EQ(DecodeSeatOutOfCoins(o), (SeatOutOfCoins{3, seat, seat}));
+    }
+    Frame other = EncodeSeatWealthUpdate({100});
+    other[3] = CmdPlayerLeft;
+    EXPECT_FALSE(DecodeSeatWealthUpdate(other));
 }
 
 TEST(DepartureFrames, RoundTripsAndTextLimits)
@@ -216,12 +235,13 @@ TEST(DepartureFrames, RoundTripsAndTextLimits)
     notReady[15] = 2;
     EXPECT_FALSE(DecodePlayerReady(notReady)->Ready);
 
-    // The notice field ends at 215: a lead byte there stays alone.
+    // The notice is read while below 216: a lead byte at 215 takes 216.
     Frame n = EncodeServerNotice({std::string(199, 'a') + "\xB0"});
     n[216] = 0xA1;
+    n[217] = 'z';
     EXPECT_EQ(n.command(), CmdServerNotice);
     EXPECT_EQ(n[215], 0xB0);
-    EXPECT_EQ(DecodeServerNotice(n)->Text, std::string(199, 'a') + "\xB0");
+    EXPECT_EQ(DecodeServerNotice(n)->Text, std::string(199, 'a') + "\xB0\xA1");
     // A longer text is cut to the field.
     EXPECT_EQ(DecodeServerNotice(EncodeServerNotice({std::string(300, 'b')}))->Text.size(), 200u);
 

@@ -93,3 +93,27 @@ TEST(Hand, LastCardWinsAndStopsTheTurns)
     EXPECT_EQ(h.toMove(), -1);
     EXPECT_FALSE(h.check(1, Move::Pass()).empty());
 }
+
+TEST(Hand, ASinglesRankIsTheOneTheReportCarries)
+{
+    // Seat 0 holds the wild two (rank 15); seat 1 only low cards.
+    struct Case {
+        const char* what;
+        int stands;      // the standing rank in the wild card's b0, 0 as the automatic lead sends it
+        int beatRank;    // the play to beat afterwards
+        bool threeBeats; // whether seat 1's three beats it
+    };
+    const Case cases[] = {
+        {"automatic lead, as dealt", 0, 0, true},
+        {"standing for itself", 15, 15, false},
+    };
+    for (const Case& c : cases) {
+        Hand h(DealOf({"*2456789TJQKAXY3", "3334445556667778", "88899TTJJQQKKAA5"}), 0);
+        const CardCode wild = Held(h, 0, rules::RankTwo);
+        const Move lead = Play(rules::Single, {c.stands ? Standing(wild, c.stands) : wild});
+        ASSERT_TRUE(h.check(0, lead).empty()) << c.what << ": " << h.check(0, lead);
+        h.apply(0, lead);
+        EXPECT_EQ(h.toBeat().LastPlayRanks[0], c.beatRank) << c.what;
+        EXPECT_EQ(h.check(1, Play(rules::Single, {Held(h, 1, 3)})).empty(), c.threeBeats) << c.what;
+    }
+}

@@ -57,16 +57,16 @@ TEST_F(Loopback, APlayerLogsInPlaysFromTheHintsAndSeesTheSettlementAndTheNextDea
     for (const Frame& f : c->got)
         EXPECT_EQ((std::array<uint8_t, 2>{f[260], f[261]}), session) << int(f.command());
 
-    // The opening report, then turns in seat order; the last card's report names nobody.
+    // The opening report, then turns in seat order; the last card's report names no seat (0).
     const auto reports = c->all(protocol::CmdPlayReport);
     const auto opening = protocol::DecodePlayReport(reports.front());
     EXPECT_TRUE(opening->NewTrick);
     EXPECT_TRUE(opening->passed());
-    EXPECT_EQ(protocol::DecodePlayReport(reports.back())->NextSeat, 8);
+    EXPECT_EQ(reports.back()[11], 0);
     for (size_t i = 1; i + 1 < reports.size(); ++i) {
         const auto r = protocol::DecodePlayReport(reports[i]);
         EXPECT_FALSE(r->NewTrick && !r->passed());   // only passes hand over a trick
-        EXPECT_NE(r->NextSeat, 8);
+        EXPECT_NE(r->NextSeat, 0);
     }
 
     // The settlement reveals exactly the cards the losers still hold.
@@ -147,6 +147,6 @@ TEST_F(Loopback, ATwoSeatTableUsesBitsOneAndTwo)
     EXPECT_EQ(st->RevealSeatB, 0);
     for (const Frame& f : c->all(protocol::CmdPlayReport)) {
         EXPECT_TRUE(f.seat() == 1 || f.seat() == 2);
-        EXPECT_TRUE(f[11] == 1 || f[11] == 2 || f[11] == 8);
+        EXPECT_TRUE(f[11] == 1 || f[11] == 2 || f[11] == 0);
     }
 }

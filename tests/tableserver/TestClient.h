@@ -120,7 +120,7 @@ public:
             for (size_t k = 0; k < r->Cards.size(); ++k) {
                 const int32_t c = r->Cards[k];
                 const int stands = protocol::CardStandsFor(c);
-                toBeat.LastPlayRanks[k] = static_cast<int16_t>(rules::IsWildCard(c) && stands >= 3 ? stands : rules::CardRank(c));
+                toBeat.LastPlayRanks[k] = static_cast<int16_t>(rules::IsWildCard(c) ? stands : rules::CardRank(c));
             }
         }
         if (r->NewTrick)

@@ -74,6 +74,31 @@ bool Config::loadFile(const QString& path, QString* error)
            && number("server/bot_delay", 0, 60000, botDelayMs);
 }
 
+bool Config::setSettlement(const QString& keyValue)
+{
+    const QString key = keyValue.section('=', 0, 0);
+    const QString value = keyValue.section('=', 1);
+    qint64 n = 0;
+    if (key == "room" && (value == "coin" || value == "gold")) {
+        settlement.roomType = value == "coin" ? 1 : 2;
+        return true;
+    }
+    if (!Number(value, 0, 255, &n))
+        return false;
+    const auto byte = static_cast<std::uint8_t>(n);
+    if (key == "tax" && n <= 100)
+        settlement.taxPercent = byte;
+    else if (key == "pigeon")
+        settlement.pigeon = byte;
+    else if (key == "cap" && n <= 1)
+        settlement.cap = n == 1;
+    else if (key == "level" && n <= 40)
+        settlement.level = byte;
+    else
+        return false;
+    return true;
+}
+
 bool Config::parseArgs(const QStringList& args, QString* error)
 {
     for (int i = 1; i < args.size(); ++i) {
@@ -146,6 +171,24 @@ bool Config::parseArgs(const QStringList& args, QString* error)
             refuseReconnect = true;
         } else if (a == "--quit-on-eof") {
             quitOnEof = true;
+        } else if (a == "--noise") {
+            noise = true;
+        } else if (a == "--wealth") {
+            if (!number(0, INT32_MAX, &n))
+                return false;
+            wealth = static_cast<std::int32_t>(n);
+        } else if (a == "--last-next") {
+            if (!number(0, 255, &n))
+                return false;
+            lastNext = static_cast<std::uint8_t>(n);
+        } else if (a == "--settle") {
+            QString v;
+            if (!value(v))
+                return false;
+            if (!setSettlement(v)) {
+                *error = "--settle wants room=coin|gold, tax=0..100, pigeon=0..255, cap=0|1 or level=0..40, not " + v;
+                return false;
+            }
         } else {
             *error = "unknown option " + a;
             return false;

@@ -22,6 +22,19 @@ struct Config {
     int seats = 3;                       // 2 or 3
     std::uint64_t seed = 1;              // the deals follow from it
     int botDelayMs = 900;                // how long a bot takes to ready or move
+    bool noise = false;                  // random bytes wherever the client reads nothing (from seed)
+    std::int32_t wealth = 0;             // every record's wealth value; 0 for none
+    std::uint8_t lastNext = 0;           // offset 11 of the report of a hand's last card
+
+    // What the settlements claim beyond the scores (the coin changes stay
+    // as the table scores them).
+    struct SettlementExtras {
+        std::uint8_t roomType = 1;       // 1 coins, another value gold bars
+        std::uint8_t taxPercent = 0;
+        std::uint8_t pigeon = 0;         // pigeon-task multiplier, 0 none
+        bool cap = false;                // "封顶" allowed
+        std::uint8_t level = 0;          // every row's new level, 1..40; 0 none
+    } settlement;
 
     // True when the id is a player's or a spectator's and the key is its own.
     bool verifies(const QString& account, const QString& key) const;
@@ -30,9 +43,13 @@ struct Config {
     // refuse_start, refuse_reconnect, seats, seed, bot_delay.
     bool loadFile(const QString& path, QString* error);
 
+    // One settlement setting, "room=coin|gold", "tax=N", "pigeon=N",
+    // "cap=0|1" or "level=N"; false for anything else.
+    bool setSettlement(const QString& keyValue);
+
     // --port N --config FILE --account ID:KEY --spectator ID:KEY --ad-url URL
     // --seats 2|3 --seed N --bot-delay MS --refuse-start --refuse-reconnect
-    // --quit-on-eof
+    // --quit-on-eof --noise --wealth N --last-next BYTE --settle KEY=VALUE
     bool parseArgs(const QStringList& args, QString* error);
 };
 

@@ -1,5 +1,6 @@
 #include "HandRecording.h"
 
+#include "Config.h"
 #include "RemotePlayer.h"
 #include "game/Bot.h"
 
@@ -15,11 +16,12 @@ std::vector<protocol::Frame> RecordHand(int seats, std::uint64_t seed, std::arra
     options.seed = seed;
     options.botDelayMs = 0;
     tablegame::Game game(options, clock);
+    const Config config;
     tablegame::PlayerProfile who;
     who.account = "user01";
     who.nickname = "user01";
     // Never bound to a link: every frame waits in the player.
-    auto person = std::make_unique<RemotePlayer>(game, RemotePlayer::Role::Player, who.account, session);
+    auto person = std::make_unique<RemotePlayer>(game, config, RemotePlayer::Role::Player, who.account, session);
     const RemotePlayer* frames = person.get();
     const int seat = game.sit(who, std::move(person));
     if (seat < 0)
@@ -38,7 +40,11 @@ std::vector<protocol::Frame> RecordHand(int seats, std::uint64_t seed, std::arra
     if (game.handNumber() == 0 || game.hand())
         return {};
     // Up to the settlement: the bots' readies for the next hand follow it.
-    std::vector<protocol::Frame> out(frames->waiting().begin(), frames->waiting().end());
+    std::vector<protocol::Frame> out;
+    for (const wire::Frame& f : frames->waiting()) {
+        out.emplace_back();
+        out.back().bytes = f.bytes;
+    }
     while (!out.empty() && out.back().command() != protocol::CmdSettlement)
         out.pop_back();
     return out;

@@ -1,11 +1,9 @@
 #include "RemotePlayer.h"
 
+#include "Config.h"
 #include "Session.h"
 #include "platform/core/Gbk.h"
-#include "protocol/HandFrames.h"
-#include "protocol/PlayerRecordFrame.h"
-#include "protocol/SeatFrames.h"
-#include "protocol/SettlementFrame.h"
+#include "wire/Frames.h"
 
 #include <algorithm>
 
@@ -20,18 +18,26 @@ namespace {
 constexpr size_t MaxWaiting = 100;
 
 // UTF-8 text as GBK bytes that fit `room` without splitting a character.
-std::string Gbk(const std::string& utf8, size_t room)
+std::string Gbk(const std::string& utf8, int room)
 {
-    const QByteArray b = platform::ToGbk(QString::fromStdString(utf8));
-    return b.left(static_cast<int>(platform::GbkPrefixLength(b.constData(), static_cast<size_t>(b.size()), room))).toStdString();
+    return wire::FitGbk(platform::ToGbk(QString::fromStdString(utf8)).toStdString(), room);
 }
 
 int32_t Counter(int v) { return std::max(v, 0); }
 
+std::vector<uint32_t> Codes(const std::vector<rules::CardCode>& cards)
+{
+    std::vector<uint32_t> out;
+    for (rules::CardCode c : cards)
+        out.push_back(static_cast<uint32_t>(c));
+    return out;
+}
+
 } // namespace
 
-RemotePlayer::RemotePlayer(Game& game, Role role, std::string account, std::array<uint8_t, 2> session)
-    : game_(game), role_(role), account_(std::move(account)), session_(session)
+RemotePlayer::RemotePlayer(Game& game, const Config& config, Role role, std::string account,
+                           std::array<uint8_t, 2> session)
+    : game_(game), config_(config), role_(role), account_(std::move(account)), session_(session)
 {
 }
 
@@ -52,34 +58,34 @@ void RemotePlayer::bind(Session* link)
 
 void RemotePlayer::unbind() { link_ = nullptr; }
 
-void RemotePlayer::send(protocol::Frame f)
+void RemotePlayer::send(wire::Frame f)
 {
-    f[protocol::FrameSessionAt] = session_[0];
-    f[protocol::FrameSessionAt + 1] = session_[1];
+    f.stamp(session_[0], session_[1]);
     if (link_)
         link_->send(f);
-    else if (waiting_.size() < MaxWaiting || f.command() != protocol::CmdChat)
+    else if (waiting_.size() < MaxWaiting || f.command() != wire::CmdChat)
         waiting_.push_back(f);
 }
 
 void RemotePlayer::sendRecord(int seat)
 {
     const tablegame::PlayerProfile& p = game_.profile(seat);
-    protocol::PlayerRecord r;
-    r.ReceiverSeatByte = ownBit();
-    r.TwoSeats = game_.seatCount() == 2;
-    r.Nickname = Gbk(p.nickname, 32);
-    r.PortraitCode = p.portrait;
-    r.Sex = static_cast<uint8_t>(p.sex);
-    r.Coins = static_cast<uint64_t>(std::max<int64_t>(p.coins, 0));
-    r.LevelTitle = Gbk(p.bot ? "电脑" : "新手", 16);
-    r.Logins = Counter(p.logins);
-    r.Wins = Counter(p.wins);
-    r.Losses = Counter(p.losses);
-    r.AccountId = p.account;
-    r.DialectCode = p.dialect <= 999 ? p.dialect : 0;
-    r.Value226 = Game::SeatBit(seat);
-    send(protocol::EncodePlayerRecord(r));
+    wire::Record r;
+    r.receiverByte = ownBit();
+    r.twoSeats = game_.seatCount() == 2;
+    r.nickname = Gbk(p.nickname, 32);
+    r.portrait = p.portrait;
+    r.sex = static_cast<uint8_t>(p.sex);
+    r.coins = static_cast<uint64_t>(std::max<int64_t>(p.coins, 0));
+    r.levelTitle = Gbk(p.bot ? "电脑" : "新手", 16);
+    r.logins = Counter(p.logins);
+    r.wins = Counter(p.wins);
+    r.losses = Counter(p.losses);
+    r.account = p.account;
+    r.dialect = p.dialect <= 999 ? p.dialect : 0;
+    r.seatBit = Game::SeatBit(seat);
+    r.wealth = config_.wealth;
+    send(wire::PlayerRecord(r));
 }
 
 void RemotePlayer::welcomed(int ownSeat)
@@ -104,71 +110,70 @@ void RemotePlayer::playerSeated(int seat)
 void RemotePlayer::playerReady(int seat)
 {
     if (welcomedIn_)
-        send(protocol::EncodePlayerReady({true, game_.profile(seat).account}));
+        send(wire::PlayerReady(game_.profile(seat).account));
 }
 
 void RemotePlayer::playerLeft(int, const tablegame::PlayerProfile& who)
 {
     if (welcomedIn_ && who.account != account_)
-        send(protocol::EncodePlayerLeft({who.account}));
+        send(wire::PlayerLeft(who.account));
 }
 
 void RemotePlayer::dealt(const std::vector<rules::CardCode>& cards, int bonusTask)
 {
-    protocol::Deal d;
-    std::copy_n(cards.begin(), std::min(cards.size(), d.Cards.size()), d.Cards.begin());
-    d.BonusTask = static_cast<uint8_t>(bonusTask);
-    send(protocol::EncodeDeal(d));
+    std::array<uint32_t, 16> codes{};
+    std::copy_n(cards.begin(), std::min(cards.size(), codes.size()), codes.begin());
+    send(wire::Deal(codes, static_cast<uint8_t>(bonusTask)));
 }
 
 void RemotePlayer::reported(const tablegame::Report& r)
 {
-    protocol::PlayReport p;
     // The opening report names the first mover, whose pass bubble the client
-    // does not show on it.
-    p.Seat = Game::SeatBit(r.seat >= 0 ? r.seat : r.next);
-    // Nobody moves after the last card: 8 is no client's own bit.
-    p.NextSeat = r.next >= 0 ? Game::SeatBit(r.next) : 8;
-    p.NewTrick = r.newTrick;
-    if (!r.move.pass) {
-        p.Type = static_cast<uint8_t>(r.move.type);
-        p.Cards = r.move.cards;
-    }
-    send(protocol::EncodePlayReport(p));
+    // does not show on it. After the last card nobody moves: the configured
+    // byte, 0 unless set, names no seat.
+    const uint8_t seat = Game::SeatBit(r.seat >= 0 ? r.seat : r.next);
+    const uint8_t next = r.next >= 0 ? Game::SeatBit(r.next) : config_.lastNext;
+    send(wire::PlayReport(seat, next, r.newTrick, r.move.pass ? 0 : static_cast<uint8_t>(r.move.type),
+                          r.move.pass ? std::vector<uint32_t>{} : Codes(r.move.cards)));
 }
 
 void RemotePlayer::settled(const tablegame::Settlement& s)
 {
-    protocol::Settlement f;
-    f.RoomMultiplier = s.roomMultiplier;
-    f.CoinRoom = true;
+    wire::Settlement f;
+    f.roomMultiplier = s.roomMultiplier;
+    f.roomType = config_.settlement.roomType;
+    f.taxPercent = config_.settlement.taxPercent;
+    f.pigeon = config_.settlement.pigeon;
+    f.cap = config_.settlement.cap;
+    f.receiverBit = ownBit();
     if (!s.revealed.empty()) {
-        f.RevealSeatA = Game::SeatBit(s.revealed[0]);
-        f.RevealA = s.left[static_cast<size_t>(s.revealed[0])];
+        f.revealA = Game::SeatBit(s.revealed[0]);
+        f.cardsA = Codes(s.left[static_cast<size_t>(s.revealed[0])]);
     }
     if (s.revealed.size() > 1) {
-        f.RevealSeatB = Game::SeatBit(s.revealed[1]);
-        f.RevealB = s.left[static_cast<size_t>(s.revealed[1])];
+        f.revealB = Game::SeatBit(s.revealed[1]);
+        f.cardsB = Codes(s.left[static_cast<size_t>(s.revealed[1])]);
     }
     for (const tablegame::SeatResult& r : s.rows) {
-        protocol::SettlementRow row;
-        row.Seat = Game::SeatBit(r.seat);
-        row.Positive = r.score >= 0;
-        row.Score = static_cast<uint64_t>(r.score < 0 ? -r.score : r.score);
-        row.CoinChange = static_cast<uint64_t>(r.coins < 0 ? -r.coins : r.coins);
-        f.Rows.push_back(row);
+        wire::SettlementRow row;
+        row.seatBit = Game::SeatBit(r.seat);
+        row.positive = r.score >= 0;
+        row.score = static_cast<uint64_t>(r.score < 0 ? -r.score : r.score);
+        row.coins = static_cast<uint64_t>(r.coins < 0 ? -r.coins : r.coins);
+        row.level = config_.settlement.level;
+        f.rows.push_back(row);
     }
-    send(protocol::EncodeSettlement(f));
+    send(wire::SettlementFrame(f));
 }
 
 void RemotePlayer::leftInPlay(int seat)
 {
-    send(protocol::EncodeSeatLeftInPlay({Game::SeatBit(seat)}));
+    send(wire::SeatLeftInPlay(Game::SeatBit(seat)));
 }
 
 void RemotePlayer::tableEnded(const std::string& notice)
 {
-    send(protocol::EncodeServerNotice({Gbk(notice, 199)}));
+    send(wire::ServerNotice(Gbk(notice, 199)));
 }
 
 } // namespace tableserver

@@ -6,7 +6,7 @@
 // wait here and go out after the reconnect.
 
 #include "game/Game.h"
-#include "protocol/Frame.h"
+#include "wire/Frame.h"
 
 #include <array>
 #include <cstdint>
@@ -14,13 +14,17 @@
 
 namespace tableserver {
 
+struct Config;
 class Session;
 
 class RemotePlayer : public tablegame::Participant {
 public:
     enum class Role { Player, Spectator };
 
-    RemotePlayer(tablegame::Game& game, Role role, std::string account, std::array<uint8_t, 2> session);
+    // `config`: what the records and settlements claim beyond the table's
+    // own numbers; it outlives the player.
+    RemotePlayer(tablegame::Game& game, const Config& config, Role role, std::string account,
+                 std::array<uint8_t, 2> session);
     ~RemotePlayer() override;
 
     Role role() const { return role_; }
@@ -39,9 +43,9 @@ public:
     void unbind();                   // the link is gone (the session calls this)
 
     // Every frame gets this person's session bytes.
-    void send(protocol::Frame f);
+    void send(wire::Frame f);
     // The frames waiting for a link, oldest first.
-    const std::deque<protocol::Frame>& waiting() const { return waiting_; }
+    const std::deque<wire::Frame>& waiting() const { return waiting_; }
 
     void welcomed(int ownSeat) override;
     void playerSeated(int seat) override;
@@ -57,13 +61,14 @@ private:
     void sendRecord(int seat);
 
     tablegame::Game& game_;
+    const Config& config_;
     Role role_;
     std::string account_;
     std::array<uint8_t, 2> session_;
     int ownSeat_ = -1;
     bool welcomedIn_ = false;
     Session* link_ = nullptr;
-    std::deque<protocol::Frame> waiting_;
+    std::deque<wire::Frame> waiting_;
 };
 
 } // namespace tableserver

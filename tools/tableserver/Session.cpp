@@ -4,6 +4,7 @@
 #include "TableServer.h"
 #include "protocol/ConnectionFrames.h"
 #include "protocol/HandFrames.h"
+#include "wire/Frames.h"
 
 #include <QTcpSocket>
 
@@ -33,9 +34,11 @@ Session::~Session()
 
 uint8_t Session::ownBit() const { return player_ ? player_->ownBit() : 0; }
 
-void Session::send(const Frame& f)
+void Session::send(wire::Frame f)
 {
-    out_.push_back(f);
+    if (server_.config().noise)
+        f.fillUnread(server_.noise());
+    out_.push_back(f.bytes);
     pump();
 }
 
@@ -43,7 +46,7 @@ void Session::pump()
 {
     tokens_ = std::min<double>(PaceBurst, tokens_ + refill_.restart() * PacePerSecond / 1000.0);
     while (!out_.empty() && tokens_ >= 1) {
-        sendRaw(QByteArray(reinterpret_cast<const char*>(out_.front().bytes.data()), protocol::FrameSize));
+        sendRaw(QByteArray(reinterpret_cast<const char*>(out_.front().data()), wire::FrameSize));
         out_.pop_front();
         tokens_ -= 1;
     }
@@ -51,12 +54,10 @@ void Session::pump()
         paceTimer_.start(1000 / PacePerSecond);
 }
 
-void Session::sendStamped(Frame f, bool keepSession)
+void Session::sendStamped(wire::Frame f, bool keepSession)
 {
-    if (!keepSession && player_) {
-        f[protocol::FrameSessionAt] = player_->sessionBytes()[0];
-        f[protocol::FrameSessionAt + 1] = player_->sessionBytes()[1];
-    }
+    if (!keepSession && player_)
+        f.stamp(player_->sessionBytes()[0], player_->sessionBytes()[1]);
     send(f);
 }
 
@@ -106,7 +107,7 @@ void Session::handle(const Frame& f)
         break;
     case protocol::CmdKeepAlive:
         if (player_ && protocol::DecodeKeepAlive(f))
-            sendStamped(protocol::EncodeKeepAlive({ownBit()}));
+            sendStamped(wire::KeepAliveEcho(ownBit()));
         break;
     case protocol::CmdSeatState:
         onSeatState(f);
@@ -127,7 +128,7 @@ void Session::onLogin(const Frame& f)
     const protocol::LoginRequest request = protocol::DecodeLoginRequest(f).value_or(protocol::LoginRequest{});
     const QString account = QString::fromStdString(request.AccountId);
     const bool spectator = server_.config().spectators.contains(account);
-    protocol::LoginAnswer answer{3, {}};
+    uint8_t answer = 3;
     Game& game = server_.game();
     if (player_) {
         // A second login on this link: the first one's seat waits as after a lost link.
@@ -136,31 +137,34 @@ void Session::onLogin(const Frame& f)
         old->unbind();
         server_.linkLost(old);
     }
+    constexpr uint8_t Accepted = 1, StartRefused = 2;
     if (server_.config().refuseStart)
-        answer.SubCode = protocol::LoginStartRefused;
+        answer = StartRefused;
     else if (!server_.config().verifies(account, QString::fromStdString(request.LoginKey)))
-        answer.SubCode = 3;
+        answer = 3;
     else if (spectator ? !game.canWatch() : !game.canSit(request.AccountId))
-        answer.SubCode = protocol::LoginStartRefused;   // a full table, or no view for spectators
+        answer = StartRefused;   // a full table, or no view for spectators
     else
-        answer = {protocol::LoginAccepted, server_.config().adUrl.toLatin1().left(100).toStdString()};
+        answer = Accepted;
+    const std::string adUrl = server_.config().adUrl.toLatin1().left(100).toStdString();
     TableServer::report(QString("login %1 %2 %3 dialect=%4")
                             .arg(id_)
                             .arg(account)
-                            .arg(answer.accepted() ? "accepted" : "refused")
+                            .arg(answer == Accepted ? "accepted" : "refused")
                             .arg(request.DialectCode));
-    if (!answer.accepted()) {
-        send(protocol::EncodeLoginAnswer(answer));
+    if (answer != Accepted) {
+        send(wire::LoginAnswer(answer));
         return;
     }
 
     // The answer goes first, with the new session bytes; the table's
     // records follow it.
-    auto person = std::make_unique<RemotePlayer>(game, spectator ? RemotePlayer::Role::Spectator : RemotePlayer::Role::Player,
+    auto person = std::make_unique<RemotePlayer>(game, server_.config(),
+                                                 spectator ? RemotePlayer::Role::Spectator : RemotePlayer::Role::Player,
                                                  request.AccountId, server_.newSessionBytes());
     player_ = person.get();
     person->bind(this);
-    person->send(protocol::EncodeLoginAnswer(answer));
+    person->send(wire::LoginAnswer(answer, adUrl));
     if (spectator) {
         game.watch(std::move(person));
         return;
@@ -189,7 +193,7 @@ void Session::onReconnect(const Frame& f)
                             .arg(request ? QString::fromStdString(request->Login.AccountId) : QString())
                             .arg(found ? "granted" : "refused"));
     if (!found) {
-        sendStamped(protocol::EncodeReconnectAnswer({false}));
+        sendStamped(wire::ReconnectAnswer(false));
         return;
     }
     if (Session* old = found->link(); old && old != this) {
@@ -202,7 +206,7 @@ void Session::onReconnect(const Frame& f)
         server_.linkLost(player_);
     }
     player_ = found;
-    sendStamped(protocol::EncodeReconnectAnswer({true}));   // before the frames that waited
+    sendStamped(wire::ReconnectAnswer(true));   // before the frames that waited
     found->bind(this);
     server_.linkBack(found);
 }

@@ -4,6 +4,7 @@
 // game commands to the table through the person it is bound to.
 
 #include "protocol/Frame.h"
+#include "wire/Frame.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -31,11 +32,12 @@ public:
     uint8_t ownBit() const;
 
     // A whole frame, paced so that the client's receive ring never fills:
-    // a burst of up to PaceBurst frames, then PacePerSecond.
-    void send(const protocol::Frame& f);
+    // a burst of up to PaceBurst frames, then PacePerSecond. With the noise
+    // option every byte the client does not read is drawn at random here.
+    void send(wire::Frame f);
     // A frame with the bound person's session bytes (unless the caller set
     // them: `keepSession`).
-    void sendStamped(protocol::Frame f, bool keepSession = false);
+    void sendStamped(wire::Frame f, bool keepSession = false);
     // Bytes as they are, unpaced: for the control channel's tests.
     void sendRaw(const QByteArray& bytes);
     void drop();   // closes the link as a network failure would
@@ -63,7 +65,7 @@ private:
     QByteArray pending_;
     RemotePlayer* player_ = nullptr;
 
-    std::deque<protocol::Frame> out_;
+    std::deque<std::array<uint8_t, wire::FrameSize>> out_;
     double tokens_ = PaceBurst;
     QElapsedTimer refill_;
     QTimer paceTimer_;

@@ -3,7 +3,7 @@
 #include "RemotePlayer.h"
 #include "Session.h"
 #include "platform/core/Gbk.h"
-#include "protocol/ChatFrame.h"
+#include "wire/Frames.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -16,7 +16,7 @@ namespace tableserver {
 
 using tablegame::Game;
 
-TableServer::TableServer(Config config, bool controlled) : config_(std::move(config))
+TableServer::TableServer(Config config, bool controlled) : config_(std::move(config)), noise_(config_.seed)
 {
     tablegame::GameOptions options;
     options.seats = config_.seats;
@@ -144,7 +144,7 @@ void TableServer::relayChat(Session& from, protocol::Frame f)
         return;
     }
     const int seat = sender->ownSeat();
-    f[protocol::FrameSeatAt] = sender->ownBit();
+    const wire::Frame relayed = wire::ChatRelay(f.bytes, sender->ownBit());
     const bool voiceNotice = f[16] == 2 && f.be32(236) == 2305;
     const int target = f[11] != 0 ? game_->seatOfBit(f[11]) : -1;
     if (voiceNotice && f.be32(17) <= 999)
@@ -157,7 +157,7 @@ void TableServer::relayChat(Session& from, protocol::Frame f)
         if (!voiceNotice && f[11] != 0)    // private lines: the target and the sender
             to = self || (p->role() == RemotePlayer::Role::Player && p->ownSeat() == target);
         if (to)
-            p->send(f);
+            p->send(relayed);
     }
 }
 
@@ -190,6 +190,15 @@ QList<Session*> TableServer::targets(const QString& which) const
     if (ok && sessions_.contains(id))
         return {sessions_.value(id)};
     return {};
+}
+
+QList<RemotePlayer*> TableServer::welcomedTargets(const QString& which) const
+{
+    QList<RemotePlayer*> out;
+    for (Session* s : targets(which))
+        if (RemotePlayer* p = s->player(); p && p->welcomedIn())
+            out.push_back(p);
+    return out;
 }
 
 bool TableServer::command(const QString& line)
@@ -225,37 +234,79 @@ bool TableServer::command(const QString& line)
         return true;
     }
     if (c == "frame" && w.size() >= 4) {
-        // frame <session|*> <cmd> <sub> [offset=byte ...]: the seat's session bytes added
-        protocol::Frame f = protocol::MakeFrame(static_cast<uint8_t>(w[2].toInt()), 0, static_cast<uint8_t>(w[3].toInt()));
+        // frame <session|*> <cmd> <sub> [offset=byte ...]: the seat's session
+        // bytes added; every byte stays as given, noise or not
+        wire::Frame f;
+        f.reads(0, wire::FrameSize);
+        f.u8(wire::CommandAt, static_cast<uint8_t>(w[2].toInt()));
+        f.u8(wire::SubCodeAt, static_cast<uint8_t>(w[3].toInt()));
         bool keep = false;
         for (int i = 4; i < w.size(); ++i) {
             const QStringList kv = w[i].split('=');
             bool ok1 = false, ok2 = false;
             const int off = kv.value(0).toInt(&ok1);
             const int val = kv.value(1).toInt(&ok2, 0);
-            if (kv.size() != 2 || !ok1 || !ok2 || off < 0 || off >= protocol::FrameSize || val < 0 || val > 255)
+            if (kv.size() != 2 || !ok1 || !ok2 || off < 0 || off >= wire::FrameSize || val < 0 || val > 255)
                 return false;
-            f[off] = static_cast<uint8_t>(val);
-            keep = keep || off == protocol::FrameSessionAt || off == protocol::FrameSessionAt + 1;
+            f.u8(off, static_cast<uint8_t>(val));
+            keep = keep || off == wire::SessionAt || off == wire::SessionAt + 1;
         }
         for (Session* s : targets(w[1])) {
-            protocol::Frame g = f;
-            if (g.seat() == 0)
-                g[protocol::FrameSeatAt] = s->ownBit();
+            wire::Frame g = f;
+            if (g[wire::SeatAt] == 0)
+                g.u8(wire::SeatAt, s->ownBit());
             s->sendStamped(g, keep);
         }
         return true;
     }
-    if (c == "system" && w.size() >= 3) {
-        // system <session|*> <text>: a system text (seat byte 0) to those
-        // past their records; the text is what follows the target.
-        protocol::ChatMessage m;
-        m.Kind = protocol::ChatKind::SystemText;
-        m.Text = platform::ToGbk(line.section(' ', 2, -1, QString::SectionSkipEmpty)).toStdString();
-        const protocol::Frame f = protocol::EncodeChatMessage(m);
-        for (Session* s : targets(w[1]))
-            if (RemotePlayer* p = s->player(); p && p->welcomedIn())
-                p->send(f);
+    if ((c == "system" || c == "notice") && w.size() >= 3) {
+        // system|notice <session|*> <text>: a system text (19 with seat byte
+        // 0) or a closing notice (22) to those past their records; the text
+        // is what follows the target, as GBK
+        const std::string gbk = platform::ToGbk(line.section(' ', 2, -1, QString::SectionSkipEmpty)).toStdString();
+        const wire::Frame f = c == "system" ? wire::SystemText(gbk) : wire::ServerNotice(gbk);
+        for (RemotePlayer* p : welcomedTargets(w[1]))
+            p->send(f);
+        return true;
+    }
+    if (c == "wealth" && w.size() == 3) {
+        // wealth <session|*> <value>: the table's new wealth multiplier (16/0)
+        bool ok = false;
+        const qint64 v = w[2].toLongLong(&ok);
+        if (!ok || v < 0 || v > INT32_MAX)
+            return false;
+        for (RemotePlayer* p : welcomedTargets(w[1]))
+            p->send(wire::WealthUpdate(static_cast<int32_t>(v)));
+        return true;
+    }
+    if (c == "out-of-coins" && (w.size() == 4 || w.size() == 5)) {
+        // out-of-coins <session|*> <seat byte> <seat-set byte> [sub-code 3..255]
+        bool ok1 = false, ok2 = false, ok3 = true;
+        const int seat = w[2].toInt(&ok1, 0);
+        const int set = w[3].toInt(&ok2, 0);
+        const int sub = w.size() == 5 ? w[4].toInt(&ok3, 0) : 3;
+        if (!ok1 || !ok2 || !ok3 || seat < 0 || seat > 255 || set < 0 || set > 255 || sub < 3 || sub > 255)
+            return false;
+        for (RemotePlayer* p : welcomedTargets(w[1]))
+            p->send(wire::OutOfCoins(static_cast<uint8_t>(sub), static_cast<uint8_t>(seat), static_cast<uint8_t>(set)));
+        return true;
+    }
+    if (c == "settle" && w.size() >= 2) {
+        // settle key=value ...: what the following settlements claim
+        Config trial = config_;
+        for (int i = 1; i < w.size(); ++i)
+            if (!trial.setSettlement(w[i]))
+                return false;
+        config_.settlement = trial.settlement;
+        return true;
+    }
+    if (c == "last-next" && w.size() == 2) {
+        // last-next <byte>: offset 11 of the reports of later last cards
+        bool ok = false;
+        const int v = w[1].toInt(&ok, 0);
+        if (!ok || v < 0 || v > 255)
+            return false;
+        config_.lastNext = static_cast<uint8_t>(v);
         return true;
     }
     if (c == "seats") {

@@ -6,6 +6,7 @@
 #include "QtScheduler.h"
 #include "game/Game.h"
 #include "protocol/Frame.h"
+#include "wire/Frame.h"
 
 #include <QMap>
 #include <QObject>
@@ -33,6 +34,8 @@ public:
 
     Config& config() { return config_; }
     tablegame::Game& game() { return *game_; }
+    // The bytes of the noise option, from the seed but apart from the deals.
+    wire::Noise& noise() { return noise_; }
 
     // One line on stdout, flushed, for the test that drives the server.
     static void report(const QString& line);
@@ -54,9 +57,12 @@ private:
     void onNewConnection();
     void onStdin();
     QList<Session*> targets(const QString& which) const;
+    // The clients among the targets that have their records.
+    QList<RemotePlayer*> welcomedTargets(const QString& which) const;
     std::vector<RemotePlayer*> people() const;   // seated persons, then spectators
 
     Config config_;
+    wire::Noise noise_;
     QtScheduler scheduler_;
     std::unique_ptr<tablegame::Game> game_;
     QTcpServer server_;

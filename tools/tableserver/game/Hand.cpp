@@ -116,6 +116,12 @@ Report Hand::apply(int seat, const Move& move)
     auto& own = held_[static_cast<size_t>(seat)];
     for (CardCode c : move.cards)
         std::erase_if(own, [&](CardCode h) { return rules::CardId(h) == rules::CardId(c); });
+    if (move.cards.size() == 1) {
+        // Every client reads a single's rank off the report: a wild card's
+        // standing rank as it stands, even the 0 an automatic lead carries.
+        const CardCode c = move.cards[0];
+        ranks[0] = static_cast<std::int16_t>(rules::IsWildCard(c) ? rules::CardStandsFor(c) : rules::CardRank(c));
+    }
     toBeat_.LastPlayType = move.type;
     toBeat_.LastPlayCount = static_cast<std::int16_t>(move.cards.size());
     toBeat_.LastPlayRanks = ranks;
