@@ -10,11 +10,14 @@
 #include "chat/Chat.h"
 #include "chat/ChatLog.h"
 #include "flow/Ports.h"
+#include "platform/WebPane.h"
 #include "protocol/Frame.h"
+#include "table/Table.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include <cstdlib>
@@ -207,6 +210,15 @@ struct AssembledTable {
             return std::make_tuple(a->windowTitle(), a->geometry().x(), a->geometry().y(), a->width())
                  < std::make_tuple(b->windowTitle(), b->geometry().x(), b->geometry().y(), b->width());
         });
+        // The web panes show pages fetched over the network, and their places
+        // the placeholder when a fetch fails, whenever the network says so:
+        // their addresses count, their places' pictures do not.
+        table::Table& table = rig.client->table();
+        std::vector<QWidget*> panes;
+        for (table::TablePane* pane : {&table.WebBrowser1, &table.WebBrowser2}) {
+            s.text += "pane " + pane->LocationURL().toStdString() + "\n";
+            panes.push_back(pane->pane.widget());
+        }
         // Item views lay their rows out on a later event: lay them out now,
         // so that the picture follows the state and not the timing.
         QCoreApplication::sendPostedEvents();
@@ -219,7 +231,13 @@ struct AssembledTable {
                                 + " " + std::to_string(g.width()) + "x" + std::to_string(g.height())
                                 + (w->isMinimized() ? " minimised" : ""));
             // A minimised window shows nothing on the screen.
-            s.screens.push_back(w->isMinimized() ? QImage() : w->grab().toImage());
+            QImage shot = w->isMinimized() ? QImage() : w->grab().toImage();
+            for (QWidget* pane : panes)
+                if (!shot.isNull() && pane && pane->window() == w) {
+                    QPainter p(&shot);
+                    p.fillRect(QRect(pane->mapTo(w, QPoint(0, 0)), pane->size()), Qt::magenta);
+                }
+            s.screens.push_back(shot);
         }
         return s;
     }

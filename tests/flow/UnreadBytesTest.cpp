@@ -226,12 +226,16 @@ TEST(UnreadBytes, SeatStates)
 TEST(UnreadBytes, ConnectionAnswers)
 {
     const Frame accepted = wire::LoginAnswer(1);
+    const Frame withAddress = wire::LoginAnswer(1, "http://127.0.0.1:9/first");
     const Frame refused = wire::LoginAnswer(2);
+    const Frame rejected = wire::LoginAnswer(0);
     const Frame granted = wire::ReconnectAnswer(1);
     const Frame notGranted = wire::ReconnectAnswer(5);
     RunAll({
         {"an accepted login without an address", nullptr, accepted, br::LoginAnswer(accepted)},
+        {"an accepted login with an address", SeatThree, withAddress, br::LoginAnswer(withAddress)},
         {"a refused login", nullptr, refused, br::LoginAnswer(refused)},
+        {"a rejected login", nullptr, rejected, br::LoginAnswer(rejected)},
         {"a granted reconnect", [](AssembledTable& t) { Dealt(t); }, granted, br::ReconnectAnswer()},
         {"a refused reconnect", [](AssembledTable& t) { Dealt(t); }, notGranted, br::ReconnectAnswer()},
     }, 500);
