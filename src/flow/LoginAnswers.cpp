@@ -1,5 +1,7 @@
 #include "flow/Flow.h"
 
+#include "protocol/ConnectionFrames.h"
+
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
 #include "table/Table.h"
@@ -32,8 +34,9 @@ void Flow::LoginAnswer(const protocol::Frame& f)
     shell::MainForm& form = sh.form();
     sh.onLoginAnswered();
 
-    const uint8_t sub = f.subCode();
-    if (sub == 1) {
+    const protocol::LoginAnswer answer = protocol::DecodeLoginAnswer(f).value_or(protocol::LoginAnswer{});
+    const uint8_t sub = answer.SubCode;
+    if (answer.accepted()) {
         sh.onLoginAccepted();
         for (auto& p : PlayerInfo)
             p.VoiceSet.clear();
@@ -46,7 +49,7 @@ void Flow::LoginAnswer(const protocol::Frame& f)
         TurnSeconds = 15;
         if (BossKeyActive == -1)
             TurnSeconds = 1;
-        AdUrl = QString::fromLatin1(f.text(16, 100));
+        AdUrl = QString::fromLatin1(answer.AdUrl);
         table::Table& t = tbl_;
         if (!AdUrl.isEmpty() && IsWebAddress(AdUrl)) {
             t.WebBrowser1.Navigate(AdUrl);

@@ -28,7 +28,7 @@ struct PlayerRecord {
     uint64_t Value128 = 0;
     uint64_t Value136 = 0;
     uint64_t Value144 = 0;
-    int32_t Logins = 0;             // 152..167, signed: negative past 2^31, which the Part forbids
+    int32_t Logins = 0;             // 152..167, signed: negative past 2^31, which no record may carry
     int32_t Drops = 0;
     int32_t Wins = 0;
     int32_t Losses = 0;

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <random>
 
 namespace bytesread {
 
@@ -23,6 +24,16 @@ inline void Mark(Mask& m, int from, int to)   // both ends included
 {
     for (int i = from; i <= to; ++i)
         m[static_cast<size_t>(i)] = true;
+}
+
+// The frame with every byte outside `read` replaced by a random byte.
+inline Frame Noisy(const Frame& clean, const Mask& read, std::mt19937& gen)
+{
+    Frame f = clean;
+    for (int i = 0; i < protocol::FrameSize; ++i)
+        if (!read[static_cast<size_t>(i)])
+            f.bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(gen() & 0xFF);
+    return f;
 }
 
 inline Mask Header(uint8_t command)

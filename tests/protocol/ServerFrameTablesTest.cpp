@@ -40,16 +40,6 @@ void RunTable(const std::vector<Case<T>>& cases, Decode decode)
     }
 }
 
-// The frame with every byte outside `read` replaced by a seeded random byte.
-Frame Noisy(const Frame& clean, const bytesread::Mask& read, std::mt19937& gen)
-{
-    Frame f = clean;
-    for (int i = 0; i < FrameSize; ++i)
-        if (!read[static_cast<size_t>(i)])
-            f[i] = static_cast<uint8_t>(gen() & 0xFF);
-    return f;
-}
-
 constexpr int Trials = 40;
 
 template <class Decode>
@@ -60,7 +50,7 @@ void ExpectNoiseIgnored(const char* what, const Frame& clean, const bytesread::M
     const auto want = decode(clean);
     ASSERT_TRUE(want.has_value()) << what;
     for (int t = 0; t < Trials; ++t) {
-        const Frame f = Noisy(clean, read, gen);
+        const Frame f = bytesread::Noisy(clean, read, gen);
         EXPECT_EQ(decode(f), want) << what << ", trial " << t;
     }
 }
