@@ -83,7 +83,9 @@ std::unique_ptr<chat::Chat> MakeChat(Client& client)
     l.commonSoundDir = [&client] { return client.sound().folders().CommonSoundDir; };
     l.playVoice = [&client](const QString& path, int channel) { client.sound().PlayVoice(path, channel); };
     l.ticker = &sh.Sysmsg;
+    l.loadRoundRecord = [&client](int hand) { client.flow().LoadRoundRecord(hand); };
     l.chatBox = &view.Chat;
+    l.chatKeyState = &view.ChatKeyState;
     l.chatButton = [&view] { return view.AnNiu.find(1); };
     l.toolbarGifId = [&view](int entry) {
         return int(table::PictureId(view.tables.ToolbarGifIds, entry).value_or(0));
@@ -131,13 +133,18 @@ std::unique_ptr<chat::Chat> MakeChat(Client& client)
         case table::Popup::FrmDialect: client.sound().HideDialectChooser(); break;
         case table::Popup::ChuPai: client.flow().HideNotice(); break;
         case table::Popup::frmExit: client.shell().form().dialogs.hideExit(); break;
-        case table::Popup::frmOtherExit: client.shell().form().UnloadOtherExit(); break;
+        case table::Popup::frmOtherExit:
+            // Hidden only: its message and buttons stay for the restore.
+            if (shell::OtherExitWindow* w = client.shell().form().dialogs.otherExitWindow())
+                w->form.setVisible(false);
+            break;
         default: break;
         }
     };
     tl.ShowWindowAt = [&chat, &client](table::Popup p, double, double, bool) {
         switch (p) {
-        case table::Popup::Talk: chat.Lbchat_Click(); break;
+        // Placed and shown: the table's callers decide whether it toggles.
+        case table::Popup::Talk: chat.talk().Open(); break;
         case table::Popup::Score: chat.ShowScoreCentred(); break;
         case table::Popup::Hero: chat.ShowHeroCentred(); break;
         case table::Popup::VosSet: client.sound().ToolbarSettingsClick(); break;
