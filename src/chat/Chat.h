@@ -124,6 +124,8 @@ public:
     bool talkMade() const { return talk_ != nullptr; }
     bool phrasesMade() const { return phrases_ != nullptr; }
     bool informationMade() const { return information_ != nullptr; }
+    // What the client handed in.
+    const ChatLinks& links() const { return links_; }
 
     // ---- resets ----
     // At start-up: the chat line may send, no blink pending.
