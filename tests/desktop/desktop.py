@@ -448,7 +448,6 @@ def window_keeps_its_size(d, tag):
     d.check(not m or m.groups() == ("0", "0", "0", "0"),
             "%s: the window manager puts no frame of its own around it (%s)" % (tag, extents.strip()))
     # The felt of the background shows unscaled, where it belongs.
-    path, shot = d.screenshot(tag)
     ox, oy = d.pic1_origin()
     s = d.scale()["scale"]
     bg = Image.open(os.path.join(d.args.source, "assets", "design",
@@ -457,10 +456,26 @@ def window_keeps_its_size(d, tag):
     # The felt band between the seats and the toolbar holds no control
     # before the deal: rows 450..550 of the design grid.
     y0, y1 = int(450 * s), int(550 * s)
-    band = shot.crop((ox, oy + y0, ox + w, oy + y1))
     ref = bg.crop((0, y0, w, y1))
-    d.check(same_fraction(band, ref) > 0.9,
-            "%s: the table's background shows pixel for pixel at the table picture's place (%s)" % (tag, path))
+    path, (felt,) = painted(d, tag, [(lambda shot: same_fraction(shot.crop((ox, oy + y0, ox + w, oy + y1)), ref), 0.9)])
+    d.check(felt > 0.9, "%s: the table's background shows pixel for pixel at the table picture's place "
+            "(%.2f of a band of felt, %s)" % (tag, felt, path))
+
+
+def painted(d, tag, scores):
+    """Screenshots until every (score, threshold) is reached, since a window
+    paints after it maps, or until time runs out; the last one's path and scores."""
+    last = {}
+
+    def good():
+        if "path" in last:
+            os.remove(last["path"])
+        last["path"], shot = d.screenshot(tag)
+        last["values"] = [f(shot) for f, _ in scores]
+        return all(v >= t for v, (_, t) in zip(last["values"], scores))
+
+    wait_for(good, ACT_S, step=0.3)
+    return last["path"], last["values"]
 
 
 def same_fraction(a, b, tolerance=8):
@@ -557,17 +572,19 @@ def exit_dialog(d, tag, in_hand, open_it):
     d.check((dlg.w, dlg.h) == EXIT_SIZE, "%s: the exit dialog is %dx%d (%r)" % (tag, EXIT_SIZE[0], EXIT_SIZE[1], dlg))
     d.check(abs(dlg.x - (t.x + (t.w - dlg.w) // 2)) <= 1 and abs(dlg.y - (t.y + (t.h - dlg.h) // 2)) <= 1,
             "%s: the exit dialog is centred on the table (%r)" % (tag, dlg))
-    time.sleep(0.3)   # its first paint
-    path, shot = d.screenshot(tag + "-exit")
     design = os.path.join(d.args.source, "assets", "design", "exit_in_hand.png" if in_hand else "exit_idle.png")
-    d.check(opaque_match(shot, (dlg.x, dlg.y), design) > 0.8,
-            "%s: the exit dialog shows its text (%s over %s)" % (tag, os.path.basename(design), path))
     gifs = os.path.join(d.args.source, "assets", "gif")
-    for label, at, gif in (("OK", EXIT_OK_AT, d.geometry["dialog_ok_gif"]),
-                           ("Cancel", EXIT_CANCEL_AT, d.geometry["dialog_cancel_gif"])):
-        pic = os.path.join(gifs, "%03d.gif" % gif)
-        d.check(opaque_match(shot, (dlg.x + at[0], dlg.y + at[1]), pic) > 0.9,
-                "%s: the exit dialog shows its %s button (%s)" % (tag, label, path))
+    ok_pic = os.path.join(gifs, "%03d.gif" % d.geometry["dialog_ok_gif"])
+    cancel_pic = os.path.join(gifs, "%03d.gif" % d.geometry["dialog_cancel_gif"])
+    # The background picture carries the text; the buttons cover a little of it.
+    path, (text, ok, cancel) = painted(d, tag + "-exit", [
+        (lambda shot: opaque_match(shot, (dlg.x, dlg.y), design), 0.8),
+        (lambda shot: opaque_match(shot, (dlg.x + EXIT_OK_AT[0], dlg.y + EXIT_OK_AT[1]), ok_pic), 0.9),
+        (lambda shot: opaque_match(shot, (dlg.x + EXIT_CANCEL_AT[0], dlg.y + EXIT_CANCEL_AT[1]), cancel_pic), 0.9)])
+    d.check(text > 0.8, "%s: the exit dialog shows its text (%.2f of %s, %s)"
+            % (tag, text, os.path.basename(design), path))
+    d.check(ok > 0.9, "%s: the exit dialog shows its OK button (%.2f, %s)" % (tag, ok, path))
+    d.check(cancel > 0.9, "%s: the exit dialog shows its Cancel button (%.2f, %s)" % (tag, cancel, path))
     return dlg
 
 
@@ -595,7 +612,7 @@ def case_popups(d):
     d.check(wait_for(lambda: all(hidden(d, w) for w in opened), ACT_S),
             "the chrome's minimise hides the pop-ups (%r)" % [d.window(w.id) for w in opened])
     if restore(d, "chrome minimise"):
-        time.sleep(0.5)   # whatever the window manager maps with the table
+        time.sleep(1)   # whatever the window manager maps with the table
         d.check(all(hidden(d, w) for w in opened),
                 "the restore leaves the pop-ups hidden (%r)" % [d.window(w.id) for w in opened])
         d.check(wait_for(lambda: d.hall_out.count(r"^show 6 minimize") > minimises, ACT_S),
@@ -606,8 +623,8 @@ def case_popups(d):
     if dlg:
         exit_button(d, dlg, EXIT_CANCEL_AT)
         d.check(popup_gone(d, dlg), "Cancel closes the exit dialog")
-        time.sleep(0.3)
-        d.check(d.table() and d.table().shown and d.client_running(), "Cancel goes back to the table")
+        d.check(wait_for(lambda: (lambda w: w and w.shown)(d.table()), ACT_S) and d.client_running(),
+                "Cancel goes back to the table")
 
     t = d.table()
     dlg = exit_dialog(d, "the close button", False,
@@ -649,22 +666,34 @@ def case_boss(d):
     d.check(wait_for(lambda: all(hidden(d, w) for w in opened), ACT_S) and len(opened) == 2,
             "F1 hides the pop-ups (%d opened: %r)" % (len(opened), [d.window(w.id) for w in opened]))
     if restore(d, "F1"):
-        time.sleep(0.5)
+        time.sleep(1)
         d.check(all(hidden(d, w) for w in opened), "the restore after F1 leaves the pop-ups hidden")
         window_size_only(d, "after F1")
         toolbar_popups_open_and_close(d, "after F1's restore")
 
     # Two own turns run out in a row: the client presses the boss key itself.
-    # Restoring counted the time-outs from 0 again; each takes the turn clock's 16 s.
+    # A restore counts the time-outs from 0 again; should slow checks above
+    # have let two run out already, the count starts at this restore.
+    if not d.table().shown:
+        log("        the table hid during the checks above: restored again")
+        restore(d, "before the time-outs")
     seat = d.server_out.find(r"^game seat (\d+) taken by %s$" % d.account)
     moves_at = len(d.server_out.snapshot())
     minimises = d.hall_out.count(r"^show 6 minimize")
+    since = time.monotonic()
     gone = wait_for(lambda: (lambda w: w and not w.shown)(d.table()), 3 * 16 + 30, step=0.5)
+    waited = time.monotonic() - since
     d.check(gone, "after two own time-outs the table hides itself (%r)" % d.table())
     d.check(wait_for(lambda: d.hall_out.count(r"^show 6 minimize") > minimises, ACT_S),
             "the automatic boss key minimises the hall")
-    own = [l for l in d.server_out.snapshot()[moves_at:] if seat and l.startswith("game move %s " % seat.group(1))]
-    d.check(len(own) >= 2, "the client moved by itself before it hid (%d moves of its seat)" % len(own))
+    # The second time-out's move goes out right after the key.
+    def own_moves():
+        return [l for l in d.server_out.snapshot()[moves_at:]
+                if seat and l.startswith("game move %s " % seat.group(1))]
+    d.check(wait_for(lambda: len(own_moves()) >= 2, ACT_S),
+            "the client made both timed-out moves itself (%d moves of its seat)" % len(own_moves()))
+    # A whole turn of 15 s at least runs out before the second time-out.
+    d.check(not gone or waited >= 14, "the table hid only after a whole own turn ran out (%.1f s)" % waited)
     if gone and restore(d, "the automatic boss key"):
         window_size_only(d, "after the automatic boss key")
         toolbar_popups_open_and_close(d, "after the automatic boss key's restore")
