@@ -327,8 +327,19 @@ class Desktop:
                 if w.shown and (not t or w.id != t.id) and w.kind not in ("TOOLTIP", "POPUP_MENU", "DROPDOWN_MENU")]
 
     def click(self, x, y):
-        self.x(["xdotool", "mousemove", "--sync", str(int(round(x))), str(int(round(y)))])
-        self.x(["xdotool", "click", "1"])
+        # One xdotool run: the server takes the move before the click. (Its
+        # --sync waits for a move, which never comes when the pointer is there.)
+        self.x(["xdotool", "mousemove", str(int(round(x))), str(int(round(y))), "click", "1"])
+
+    def focus(self):
+        out = self.x(["xdotool", "getwindowfocus"]).strip()
+        return int(out) if out.isdigit() else None
+
+    def keys_to(self, win):
+        """The keyboard to the window, as the window manager gives it."""
+        if self.focus() != win.id:
+            self.x(["xdotool", "windowfocus", str(win.id)])
+            wait_for(lambda: self.focus() == win.id, ACT_S)
 
     def key(self, name):
         self.x(["xdotool", "key", name])
@@ -655,10 +666,12 @@ def case_boss(d):
     d.click_toolbar(READY)
     d.require(d.server_out.wait(r"^game deal", UP_S), "开始 readies the player and the hand is dealt")
 
-    # F1 with pop-ups open.
-    opened = open_popups(d, [CHAT_LOG, SCORE])
-    minimises = d.hall_out.count(r"^show 6 minimize")
+    # F1 with pop-ups open. A press on the table hides them, so the table
+    # gets the keys before they open.
     d.click_felt()
+    opened = open_popups(d, [CHAT_LOG, SETTINGS])
+    d.keys_to(d.table())
+    minimises = d.hall_out.count(r"^show 6 minimize")
     d.key("F1")
     d.check(wait_for(lambda: (lambda w: w and not w.shown)(d.table()), ACT_S),
             "F1 hides the table (%r)" % d.table())
