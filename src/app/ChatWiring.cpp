@@ -129,6 +129,7 @@ std::unique_ptr<chat::Chat> MakeChat(Client& client)
         case table::Popup::Information: chat.HidePopups(chat::Chat::PopupInformation); break;
         case table::Popup::VosSet: client.sound().HideSettings(); break;
         case table::Popup::FrmDialect: client.sound().HideDialectChooser(); break;
+        case table::Popup::frmTiShi: client.sound().HideDialectTip(); break;
         case table::Popup::ChuPai: client.flow().HideNotice(); break;
         case table::Popup::frmExit: client.shell().form().dialogs.hideExit(); break;
         case table::Popup::frmOtherExit: client.shell().form().UnloadOtherExit(); break;

@@ -155,14 +155,26 @@ void Client::leaveAfterGame()
 
 void Client::tableMinimized()
 {
-    sound_->onTableMinimized();
     chat_->speakBoxes().OnTableMinimised();
+    table_->onTableMinimized();
+    sound_->onTableMinimized();
 }
 
 void Client::tableRestored()
 {
     flow_->onTableRestored();
     chat_->speakBoxes().OnTableResized();
+}
+
+void Client::chromeMinimised()
+{
+    chat_->HidePopups(chat::Chat::PopupTalk | chat::Chat::PopupPhrases);
+    sound_->HideSettings();
+}
+
+void Client::dragStarting()
+{
+    chat_->HidePopups(chat::Chat::PopupTalk | chat::Chat::PopupPhrases);
 }
 
 void Client::tableClosing()

@@ -67,6 +67,8 @@ private:
     void leaveAfterGame() override;
     void tableMinimized() override;
     void tableRestored() override;
+    void chromeMinimised() override;
+    void dragStarting() override;
     void tableClosing() override;
 
     shell::Host host_;

@@ -177,6 +177,9 @@ Control::Control(Container* parent, QWidget* widget, bool visible)
     if (container_) {
         widget->setParent(container_->containerWidget());
         container_->children_.push_back(this);
+        // Qt's default size for a widget made without a parent is 640 x 480;
+        // a control that is never placed must not cover its container.
+        applyGeometry();
     }
     applyFont();
     if (visible_ && container_)

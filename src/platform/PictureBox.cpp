@@ -13,6 +13,11 @@ PictureBox::PictureBox(Container& parent)
     listenOn(surface_, surface_);
 }
 
+PictureBox::PictureBox(Container& parent, Scale scale) : PictureBox(parent)
+{
+    setScaleMode(scale);
+}
+
 QPixmap PictureBox::Picture() const
 {
     loadPicture();

@@ -14,6 +14,9 @@ class PictureSurface;
 class PictureBox : public Control, public Container {
 public:
     explicit PictureBox(Container& parent);
+    // A box designed in the given units: controls made on it before any
+    // layout already measure in them.
+    PictureBox(Container& parent, Scale scale);
 
     QWidget* containerWidget() const override { return widget(); }
 

@@ -2,6 +2,8 @@
 
 #include "shell/MainWindow.h"
 
+#include "platform/Pictures.h"
+
 #include <QTimer>
 
 namespace shell {
@@ -14,6 +16,16 @@ void dialogFrame(platform::Form& f, double w, double h)
     f.setShowInTaskbar(false);
     f.setCaption(QString::fromUtf8("退出"));
     f.Move(0, 0, w, h);
+}
+
+// The dialog buttons' faces: entries 0 (OK) and 2 (Cancel) of the dialog
+// button pictures, which start at 170 at both scales.
+constexpr int DialogOkPicture = 170, DialogCancelPicture = 172;
+
+void giveFace(platform::Image& button, int id)
+{
+    if (auto p = platform::LoadStillPicture(id))
+        button.setPicture(*p);
 }
 
 void centre(platform::Form& f, double left, double top, double width, double height)
@@ -44,6 +56,8 @@ ExitWindow::ExitWindow()
     Pic2.setPicture(DesignPicture("exit_in_hand.png"));
     pbCloseMe.Move(720, 1860, 65 * 15, 30 * 15);
     pbCancel.Move(2640, 1860, 65 * 15, 30 * 15);
+    giveFace(pbCloseMe, DialogOkPicture);
+    giveFace(pbCancel, DialogCancelPicture);
     for (auto* b : {&pbCloseMe, &pbCancel})
         b->setMousePointer(platform::Pointer::Custom);
 }

@@ -10,6 +10,7 @@ MainForm::MainForm(Host& host, Shell& shell, ShellPeers& peers) : host_(host), s
 {
     view.onClose = [this] { host_.entry([this] { ToggleExit(); }); };
     view.onMinimise = [this] { host_.entry([this] { ImgMin_Click(); }); };
+    view.onDragStart = [this] { host_.entry([this] { peers_.dragStarting(); }); };
     view.form.Resize = [this] {
         // A change made by the window system (the taskbar) runs the same handling.
         const bool min = view.form.WindowState() == 1;
@@ -78,6 +79,8 @@ void MainForm::Form_Resize()
         peers_.tableMinimized();
         return;
     }
+    // To the front without moving or sizing it.
+    view.form.ZOrder(0);
     shell_.MinimizeHallWindow();
     peers_.tableRestored();
 }
@@ -132,6 +135,7 @@ void MainForm::ToggleExit()
 void MainForm::ImgMin_Click()
 {
     setMinimized(true);
+    peers_.chromeMinimised();
 }
 
 void MainForm::Form_Unload()

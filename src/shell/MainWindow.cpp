@@ -81,15 +81,17 @@ void MainWindow::DrawWindowFrame()
     lcaption.setForeColor(Qt::white);
 }
 
-void MainWindow::raiseChrome()
+void MainWindow::lowerChrome()
 {
-    for (platform::Control* c : {static_cast<platform::Control*>(&ImgIcon), static_cast<platform::Control*>(&lcaption),
-                                 static_cast<platform::Control*>(&LbMove)})
-        c->ZOrder(0);
-    for (size_t i = 0; i < 4; ++i) {
-        ImgClose[i]->ZOrder(0);
-        ImgMin[i]->ZOrder(0);
+    // Each goes under the one before: the buttons stay above the strip and
+    // the strip above the title, so a press on the title drags.
+    for (size_t i = 4; i-- > 0;) {
+        ImgMin[i]->ZOrder(1);
+        ImgClose[i]->ZOrder(1);
     }
+    for (platform::Control* c : {static_cast<platform::Control*>(&LbMove), static_cast<platform::Control*>(&lcaption),
+                                 static_cast<platform::Control*>(&ImgIcon)})
+        c->ZOrder(1);
 }
 
 void MainWindow::backToNormal()
@@ -128,6 +130,8 @@ void MainWindow::wireChrome()
     LbMove.MouseDown = [this](int button, int, double, double) {
         if (button != 1)
             return;
+        if (onDragStart)
+            onDragStart();
         LbMove.setMousePointer(platform::Pointer::SizeAll);
         form.StartSystemMove();
     };

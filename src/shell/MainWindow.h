@@ -26,13 +26,15 @@ public:
     // Paints the eight skin pieces for the form's current size, then places
     // the icon, the buttons, the drag strip and the title.
     void DrawWindowFrame();
-    // Puts the chrome above controls created after it.
-    void raiseChrome();
+    // Puts the chrome under the other controls of the window: the table
+    // picture covers it where the window has no frame.
+    void lowerChrome();
 
     // The chrome's state: -1 while both buttons show their normal pictures.
     int16_t ChromeNormal = -1;
     std::function<void()> onClose;      // the toolbar's close button (8)
     std::function<void()> onMinimise;   // minimise the table, hide pop-ups
+    std::function<void()> onDragStart;  // before the window system moves it
 
 private:
     void wireChrome();

@@ -48,6 +48,12 @@ public:
     // ---- the table window ----
     virtual void tableMinimized() = 0;
     virtual void tableRestored() = 0;
+    // The chrome's minimise button minimised the table: the chat log, the
+    // quick phrases and the settings go too.
+    virtual void chromeMinimised() = 0;
+    // The drag strip starts moving the window: the chat log and the quick
+    // phrases, placed by the table, go.
+    virtual void dragStarting() = 0;
     virtual void tableClosing() = 0;
 };
 

@@ -18,7 +18,6 @@ struct StandaloneSurface {
         form.setBorderless(true);
         form.Move(0, 0, 1024 * scale * 15, 768 * scale * 15);
         Pic1.Move(0, 0, 1024 * scale * 15, 768 * scale * 15);
-        Pic1.setScaleMode(platform::Scale::Pixel);
         WebBrowser1.setVisible(false);
         WebBrowser2.setVisible(false);
         // The ticker's font as the start-up sets it for the scale.
@@ -33,7 +32,7 @@ struct StandaloneSurface {
     }
 
     platform::Form form;
-    platform::PictureBox Pic1{form};
+    platform::PictureBox Pic1{form, platform::Scale::Pixel};
     platform::ListBox Sysmsg0{Pic1}, Sysmsg1{Pic1};
     platform::Label Location{Pic1};
     platform::WebPane WebBrowser1{Pic1}, WebBrowser2{Pic1};

@@ -6,7 +6,7 @@
 namespace table {
 
 Table::Table(shell::Host& host, shell::Shell& shell)
-    : Pic1(shell.form().view.form), Pic2(shell.form().view.form), Pic3(shell.form().view.form),
+    : Pic1(shell.form().view.form, platform::Scale::Pixel), Pic2(shell.form().view.form), Pic3(shell.form().view.form),
       Pic4(shell.form().view.form), Pic5(shell.form().view.form),
       Sysmsg{std::make_unique<platform::ListBox>(Pic1), std::make_unique<platform::ListBox>(Pic1)}, Location(Pic1),
       view_(std::make_unique<TableView>(
@@ -24,7 +24,6 @@ Table::Table(shell::Host& host, shell::Shell& shell)
     Pic4.setPictureLoader([] { return shell::DesignPicture("table_small_blue.png"); });
     Pic5.setPictureLoader([] { return shell::DesignPicture("table_large_green.png"); });
     Pic1.setPictureLoader([this] { return Pic5.Picture(); });
-    Pic1.setScaleMode(platform::Scale::Pixel);
     for (size_t i = 0; i < 2; ++i) {
         Sysmsg[i]->Move(8, 700 + 30 * static_cast<double>(i), 400, 28);
         // The shell owns the lines' text; the list boxes show it.
@@ -37,8 +36,7 @@ Table::Table(shell::Host& host, shell::Shell& shell)
     Location.Move(880, 12, 140, 24);
     Location.setFontSize(12);
     Location.setBackStyle(0);
-    // The window frame is drawn over the table picture's edges.
-    shell.form().view.raiseChrome();
+    toBack();
 }
 
 Table::~Table()
@@ -53,7 +51,7 @@ void Table::applyDesign()
     Pic1.Move(form.Pic1.Left, form.Pic1.Top, form.Pic1.Width, form.Pic1.Height);
     if (form.Pic1SmallBackground) {
         Pic1.setPictureLoader([this] { return Pic2.Picture(); });
-        Pic1.ZOrder(1);
+        toBack();
     }
     for (auto& box : Sysmsg)
         box->setFontSize(form.SysmsgFontSize);
@@ -66,7 +64,15 @@ void Table::ShowBackground(bool large, bool blue)
     const platform::PictureBox& from = large ? (blue ? Pic3 : Pic5) : (blue ? Pic4 : Pic2);
     Pic1.setPicture(QPixmap());
     Pic1.setPicture(from.Picture());
+    toBack();
+}
+
+void Table::toBack()
+{
     Pic1.ZOrder(1);
+    // The frame's buttons, title and drag strip stay under the table
+    // picture: where the window has no frame, the table covers them.
+    shell_.form().view.lowerChrome();
 }
 
 void Table::connect(SeatCardsRefs seats, TableLinks links)

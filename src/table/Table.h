@@ -55,6 +55,8 @@ public:
     void startupStateCleared() { WebBrowser1.Failed = false; }
     void onSessionEnding() { view_->onSessionReset(); }
     void onConnectingAgain();
+    // The table window went to the taskbar: the bomb animation goes.
+    void onTableMinimized() { view_->bombPlayer.setVisible(false); }
 
     // The picture tables for the start-up's scale.
     void InitImageResourceIds();
@@ -69,6 +71,8 @@ public:
     void HideWords() { view_->Words.setVisible(false); }
 
 private:
+    // Pic1 behind the other boxes of the window, above the chrome.
+    void toBack();
     shell::Host& host_;
     shell::Shell& shell_;
 };

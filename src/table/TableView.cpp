@@ -78,10 +78,26 @@ void TableView::HideBubble(int seat)
 
 void TableView::onSessionReset()
 {
-    lblShow.setVisible(false);
-    ImgFont.setVisible(false);
-    Word1Hover = Word2Hover = false;
     ToolbarLatched[2] = -1;
+    // Nothing of the last table stays on view: the next one may have
+    // other players, or only two.
+    for (int i = 0; i < 3; ++i) {
+        if (platform::Image* t = Tou.find(i))
+            t->setPicture(QPixmap());
+        for (auto* labels : {&Nid, &Cash, &Level})
+            if (platform::Label* l = labels->find(i))
+                l->setCaption(QString());
+        if (platform::Image* ok = OK.find(i))
+            ok->setVisible(false);
+        HideBubble(i);
+    }
+    Word1Hover = Word2Hover = false;
+    ImgFont.setVisible(false);
+    lblShow.setVisible(false);
+    GifPlayer->setLblFontBlank(ScaleX);
+    lbwealth.setCaption(QString());
+    lbwealth.setVisible(false);
+    Imgwealth.setVisible(false);
 }
 
 TableView::~TableView()
@@ -168,6 +184,9 @@ void TableView::design()
     shanImage[0].setVisible(false);
     sc_chat.Load(1);
     sc_chat[1].setVisible(true);
+    // The advert frames take the layout's size at both scales.
+    Bird.setStretch(true);
+    imgAd2.setStretch(true);
     Bird.setPicture(designPicture("ad_lower.png"));
     imgAd2.setPicture(designPicture("ad_upper.png"));
     ImgFont.setVisible(false);

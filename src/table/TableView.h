@@ -157,8 +157,10 @@ public:
     bool BubbleVisible(int seat) const;
     void SetBubblePicture(int seat, const QPixmap& picture);
     void SetLocationTop(double top);   // imgLocation, in Pic1's pixels
-    // The table's part of ResetSession: the tip box hidden, the phrase
-    // buttons' flags cleared (their pictures stay), the Ready button latched.
+    // The table's part of ResetSession: the Ready button latched, the seats'
+    // portraits, names, coins, levels, ready signs and bubbles cleared, the
+    // banner, the tip box and the wealth mark hidden, the intro's caption
+    // emptied, the phrase buttons' flags cleared (their pictures stay).
     void onSessionReset();
 
     // ---- tip boxes and the turn clock ----

@@ -1,0 +1,127 @@
+// The pop-up windows around the table window's own state: minimising by
+// the chrome, dragging by the strip, a press on the table, and the
+// animation and stacking around a minimise and a restore.
+#include "TableRig.h"
+
+#include "chat/ChatLog.h"
+#include "chat/QuickPhrases.h"
+#include "sound/FrmDialect.h"
+#include "sound/VosSet.h"
+
+#include <QFile>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+struct Popups : ::testing::Test {
+    TableRig t;
+    table::TableView& v = t.view();
+
+    void SetUp() override
+    {
+        t.seat();
+        t.showTable();
+    }
+    bool talkShown() { return t.rig.client->chat().talkMade() && t.rig.client->chat().talk().Visible(); }
+    bool phrasesShown() { return t.rig.client->chat().phrasesMade() && t.rig.client->chat().phrases().Visible(); }
+    bool settingsShown()
+    {
+        auto* s = t.rig.client->sound().vosSetIfMade();
+        return s && s->Visible();
+    }
+    // The settings and either the chat log or the quick phrases (each of
+    // those two hides the other), as the player opens them.
+    void openWithSettings(bool chatLog)
+    {
+        if (chatLog)
+            v.AnNiu.Click(1);
+        else
+            v.imgword1.Click();
+        v.AnNiu.Click(3);
+        ASSERT_EQ(talkShown(), chatLog);
+        ASSERT_EQ(phrasesShown(), !chatLog);
+        ASSERT_TRUE(settingsShown());
+    }
+    QPoint centreOf(platform::Control& c)
+    {
+        return c.widget()->mapTo(t.window(), c.widget()->rect().center());
+    }
+};
+
+} // namespace
+
+TEST_F(Popups, TheChromesMinimiseHidesChatLogPhrasesAndSettings)
+{
+    for (bool chatLog : {true, false}) {
+        t.showTable();
+        openWithSettings(chatLog);
+        QTest::mouseClick(t.window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          centreOf(*t.rig.form().view.ImgMin[0]));
+        ASSERT_TRUE(pumpUntil([&] { return t.rig.form().minimized(); }));
+        EXPECT_FALSE(talkShown());
+        EXPECT_FALSE(phrasesShown());
+        EXPECT_FALSE(settingsShown());
+    }
+}
+
+TEST_F(Popups, APressOnTheDragStripHidesChatLogAndPhrases)
+{
+    for (bool chatLog : {true, false}) {
+        openWithSettings(chatLog);
+        QWindow* w = t.window()->windowHandle();
+        const QPoint at = centreOf(t.rig.form().view.LbMove);
+        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+        EXPECT_FALSE(talkShown());
+        EXPECT_FALSE(phrasesShown());
+        EXPECT_TRUE(settingsShown());   // the strip leaves the settings alone
+        EXPECT_FALSE(t.rig.form().minimized());
+        v.AnNiu.Click(3);   // settings closed for the next round
+    }
+}
+
+TEST_F(Popups, APressOnTheTableHidesTheDialectTip)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TC_SOURCE_DIR "/assets/program/dialect.ini"),
+                            t.rig.dir.filePath(QStringLiteral("dialect.ini"))));
+    sound::FrmDialect& chooser = t.rig.client->sound().frmDialect();
+    chooser.Show();
+    ASSERT_GT(chooser.LabelCount(), 0);
+    chooser.LabelMouseMove(0);
+    ASSERT_NE(chooser.tip(), nullptr);
+    ASSERT_TRUE(chooser.tip()->form.Visible());
+    // A press on the bare table.
+    QTest::mouseClick(t.window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, centreOf(t.rig.client->table().Pic1));
+    EXPECT_FALSE(chooser.tip()->form.Visible());
+    EXPECT_FALSE(chooser.Visible());
+}
+
+TEST_F(Popups, MinimisingHidesTheBombAnimation)
+{
+    t.deal();
+    t.dispatch(PlayReportFrame(1, 2, true));   // the hand's opening: the left seat leads
+    // The left seat's bomb of four sevens.
+    t.dispatch(PlayReportFrame(2, 4, true, 9, {{1, 7, 0, 40}, {2, 7, 0, 41}, {4, 7, 0, 42}, {8, 7, 0, 43}}));
+    t.showTable();
+    ASSERT_TRUE(v.bombPlayer.Visible());
+    t.rig.form().setMinimized(true);
+    EXPECT_FALSE(v.bombPlayer.Visible());
+}
+
+TEST_F(Popups, RestoringBringsTheTableToTheFront)
+{
+    QWidget other;
+    other.setGeometry(100, 100, 300, 200);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == &other; }));
+    t.rig.form().setMinimized(true);
+    t.rig.form().setMinimized(false);
+    EXPECT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == t.window(); }));
+}
