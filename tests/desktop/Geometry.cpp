@@ -3,8 +3,8 @@
 //
 //   desktop_geometry   prints one JSON object: per scale, the toolbar
 //                      buttons' rectangles in pixels of the table picture
-//                      and the ids of the pictures they show; the dialog
-//                      buttons' picture ids
+//                      and the ids of the pictures they show, the first
+//                      quick-phrase button's; the dialog buttons' picture ids
 #include "platform/Resources.h"
 #include "table/Layout.h"
 #include "table/PictureTables.h"
@@ -45,7 +45,11 @@ std::string scaleObject(float s)
                       size.height(), id);
         out += row;
     }
-    return out + "]}";
+    // The first quick-phrase button, sized at design.
+    char word[160];
+    std::snprintf(word, sizeof word, "], \"word1\": {\"left\": %.4f, \"top\": %.4f, \"width\": %.4f, \"height\": %.4f}}",
+                  L.imgword1.Left, L.imgword1.Top, L.imgword1.Width, L.imgword1.Height);
+    return out + word;
 }
 
 } // namespace

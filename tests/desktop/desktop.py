@@ -49,6 +49,8 @@ DIALECT_ROW = (136, 56, 65, 30)
 CHAT_LOG, SETTINGS, MINIMISE, SCORE, HISTORY, EXIT, READY = 1, 3, 4, 5, 6, 8, 2
 POPUP_BUTTONS = [("聊天", CHAT_LOG), ("方言", SETTINGS), ("战绩", SCORE), ("历史", HISTORY)]
 
+# Longer than the toolkit's double-click time (400 ms).
+DOUBLE_CLICK_S = 0.8
 # Generous: a loaded two-core CI machine builds and tests at once.
 UP_S = 60
 ACT_S = 10
@@ -326,10 +328,24 @@ class Desktop:
         return [w for w in self.client_windows()
                 if w.shown and (not t or w.id != t.id) and w.kind not in ("TOOLTIP", "POPUP_MENU", "DROPDOWN_MENU")]
 
+    def above_table(self, win):
+        """Whether the window manager stacks the window over the table."""
+        out = self.x(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"])
+        order = [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", out)]   # bottom to top
+        t = self.table()
+        return t and win.id in order and t.id in order and order.index(win.id) > order.index(t.id)
+
     def click(self, x, y):
+        x, y = int(round(x)), int(round(y))
+        # A second press on the same spot within the double-click time is a
+        # double click: a person's next click there comes later.
+        last = getattr(self, "_last_click", None)
+        if last and abs(last[0] - x) <= 5 and abs(last[1] - y) <= 5:
+            time.sleep(max(0.0, last[2] + DOUBLE_CLICK_S - time.monotonic()))
         # One xdotool run: the server takes the move before the click. (Its
         # --sync waits for a move, which never comes when the pointer is there.)
-        self.x(["xdotool", "mousemove", str(int(round(x))), str(int(round(y))), "click", "1"])
+        self.x(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+        self._last_click = (x, y, time.monotonic())
 
     def focus(self):
         out = self.x(["xdotool", "getwindowfocus"]).strip()
@@ -378,6 +394,11 @@ class Desktop:
 
     def click_toolbar(self, b):
         self.click(*self.toolbar_centre(b))
+
+    def click_word1(self):
+        r = self.scale()["word1"]
+        ox, oy = self.pic1_origin()
+        self.click(ox + r["left"] + r["width"] / 2, oy + r["top"] + r["height"] / 2)
 
     def click_felt(self):
         # An empty spot of the felt above the play area: gives the table
@@ -525,13 +546,15 @@ def popup_gone(d, popup):
 
 
 def toolbar_popups_open_and_close(d, tag):
-    """Each toolbar pop-up opens at a click on its button and closes at the next."""
+    """Each toolbar pop-up opens over the table at a click on its button and
+    closes at the next."""
     for name, b in POPUP_BUTTONS:
         before = d.popups()
         d.click_toolbar(b)
         w = new_popup(d, before)
         if not d.check(w, "%s: %s opens its window" % (tag, name)):
             continue
+        d.check(d.above_table(w), "%s: %s's window stands over the table (%r)" % (tag, name, w))
         if b == SETTINGS:
             chooser_opens_and_closes(d, w, tag)
         d.click_toolbar(b)
@@ -548,15 +571,42 @@ def chooser_opens_and_closes(d, settings, tag):
         d.check(popup_gone(d, chooser), "%s: the dialect row closes the chooser again" % tag)
 
 
+WORD1 = "word1"
+
+
 def open_popups(d, buttons):
+    """Opens each by its toolbar button (or the first quick-phrase button)."""
     opened = []
     for b in buttons:
         before = d.popups()
-        d.click_toolbar(b)
+        if b == WORD1:
+            d.click_word1()
+        else:
+            d.click_toolbar(b)
         w = new_popup(d, before)
         if w:
             opened.append(w)
     return opened
+
+
+def minimise_hides_popups(d, tag, buttons, minimise):
+    """The pop-ups the buttons open are hidden by the minimise and stay hidden
+    after the window manager's restore."""
+    opened = open_popups(d, buttons)
+    d.check(len(opened) == len(buttons), "%s: %d pop-ups open (%d)" % (tag, len(buttons), len(opened)))
+    minimises = d.hall_out.count(r"^show 6 minimize")
+    minimise()
+    d.check(wait_for(lambda: (lambda w: w and not w.shown)(d.table()), ACT_S),
+            "%s hides the table (%r)" % (tag, d.table()))
+    d.check(wait_for(lambda: all(hidden(d, w) for w in opened), ACT_S),
+            "%s hides the pop-ups (%r)" % (tag, [d.window(w.id) for w in opened]))
+    if restore(d, tag):
+        time.sleep(1)   # whatever the window manager maps with the table
+        d.check(all(hidden(d, w) for w in opened),
+                "%s: the restore leaves the pop-ups hidden (%r)" % (tag, [d.window(w.id) for w in opened]))
+        d.check(wait_for(lambda: d.hall_out.count(r"^show 6 minimize") > minimises, ACT_S),
+                "%s: the restore minimises the hall" % tag)
+        window_keeps_its_size(d, "%s: after the restore" % tag)
 
 
 def hidden(d, win):
@@ -580,6 +630,7 @@ def exit_dialog(d, tag, in_hand, open_it):
     if not d.check(dlg, "%s: the exit dialog opens" % tag):
         return None
     t = d.table()
+    d.check(d.above_table(dlg), "%s: the exit dialog stands over the table" % tag)
     d.check((dlg.w, dlg.h) == EXIT_SIZE, "%s: the exit dialog is %dx%d (%r)" % (tag, EXIT_SIZE[0], EXIT_SIZE[1], dlg))
     d.check(abs(dlg.x - (t.x + (t.w - dlg.w) // 2)) <= 1 and abs(dlg.y - (t.y + (t.h - dlg.h) // 2)) <= 1,
             "%s: the exit dialog is centred on the table (%r)" % (tag, dlg))
@@ -613,22 +664,15 @@ def case_popups(d):
     window_keeps_its_size(d, "up")
     toolbar_popups_open_and_close(d, "before the deal")
 
-    opened = open_popups(d, [CHAT_LOG, SCORE, SETTINGS, HISTORY])
-    d.check(len(opened) == 4, "four pop-ups open before the minimise (%d)" % len(opened))
-    minimises = d.hall_out.count(r"^show 6 minimize")
     t = d.table()
-    d.click(t.x + MIN_AT[0] + CHROME_BUTTON / 2, t.y + MIN_AT[1] + CHROME_BUTTON / 2)
-    d.check(wait_for(lambda: (lambda w: w and not w.shown)(d.table()), ACT_S),
-            "the chrome's minimise hides the table (%r)" % d.table())
-    d.check(wait_for(lambda: all(hidden(d, w) for w in opened), ACT_S),
-            "the chrome's minimise hides the pop-ups (%r)" % [d.window(w.id) for w in opened])
-    if restore(d, "chrome minimise"):
-        time.sleep(1)   # whatever the window manager maps with the table
-        d.check(all(hidden(d, w) for w in opened),
-                "the restore leaves the pop-ups hidden (%r)" % [d.window(w.id) for w in opened])
-        d.check(wait_for(lambda: d.hall_out.count(r"^show 6 minimize") > minimises, ACT_S),
-                "the restore minimises the hall")
-        window_keeps_its_size(d, "after the restore")
+    # The chrome's minimise hides the chat log, the quick phrases and the
+    # settings; the toolbar's 隐藏 the score and history boards as well. (The
+    # chat log and the quick phrases share a place: each hides the other.)
+    minimise_hides_popups(d, "the chrome's minimise", [CHAT_LOG, SETTINGS],
+                          lambda: d.click(t.x + MIN_AT[0] + CHROME_BUTTON / 2, t.y + MIN_AT[1] + CHROME_BUTTON / 2))
+    minimise_hides_popups(d, "the chrome's minimise", [WORD1],
+                          lambda: d.click(t.x + MIN_AT[0] + CHROME_BUTTON / 2, t.y + MIN_AT[1] + CHROME_BUTTON / 2))
+    minimise_hides_popups(d, "隐藏", [WORD1, SETTINGS, SCORE, HISTORY], lambda: d.click_toolbar(MINIMISE))
 
     dlg = exit_dialog(d, "退出", False, lambda: d.click_toolbar(EXIT))
     if dlg:
@@ -735,13 +779,7 @@ def case_small(d):
     d.start((1000, 700), "desksmall")
     table_comes_up(d)
     window_keeps_its_size(d, "small screen")
-    for name, b in POPUP_BUTTONS[:1] + POPUP_BUTTONS[2:3]:
-        before = d.popups()
-        d.click_toolbar(b)
-        w = new_popup(d, before)
-        if d.check(w, "small screen: %s opens its window" % name):
-            d.click_toolbar(b)
-            d.check(popup_gone(d, w), "small screen: %s closes it again" % name)
+    toolbar_popups_open_and_close(d, "small screen")
     dlg = exit_dialog(d, "small screen", False, lambda: d.click_toolbar(EXIT))
     if dlg:
         exit_button(d, dlg, EXIT_OK_AT)
