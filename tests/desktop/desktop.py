@@ -722,6 +722,14 @@ def case_boss(d):
     d.check(wait_for(lambda: d.hall_out.count(r"^show 6 minimize") > minimises, ACT_S), "F1 minimises the hall")
     d.check(wait_for(lambda: all(hidden(d, w) for w in opened), ACT_S) and len(opened) == 2,
             "F1 hides the pop-ups (%d opened: %r)" % (len(opened), [d.window(w.id) for w in opened]))
+    # The boss key plays on with a turn of one second: two own moves come
+    # sooner than one turn of 15 s could run out (unless the hand ends).
+    seat = d.server_out.find(r"^game seat (\d+) taken by %s$" % d.account)
+    moves_at = len(d.server_out.snapshot())
+    own = lambda: [l for l in d.server_out.snapshot()[moves_at:]
+                   if seat and l.startswith("game move %s " % seat.group(1)) or l.startswith("game settle ")]
+    d.check(wait_for(lambda: len(own()) >= 2 or any(l.startswith("game settle ") for l in own()), ACT_S),
+            "with the table hidden the client plays on by itself (%s)" % own())
     if restore(d, "F1"):
         time.sleep(1)
         d.check(all(hidden(d, w) for w in opened), "the restore after F1 leaves the pop-ups hidden")
@@ -734,7 +742,6 @@ def case_boss(d):
     if not d.table().shown:
         log("        the table hid during the checks above: restored again")
         restore(d, "before the time-outs")
-    seat = d.server_out.find(r"^game seat (\d+) taken by %s$" % d.account)
     moves_at = len(d.server_out.snapshot())
     minimises = d.hall_out.count(r"^show 6 minimize")
     since = time.monotonic()
