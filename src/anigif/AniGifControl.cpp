@@ -55,7 +55,6 @@ AniGifControl::AniGifControl(platform::Clock& clock, bool clearsAfterLastFrame, 
 {
     setMouseTracking(true);
     frameTimer_.TimerEvent = [this] {
-        shownValid_ = false;
         frameTimer_.setEnabled(false);
         engine_.OnTimer();
     };
@@ -69,7 +68,6 @@ AniGifControl::~AniGifControl()
 
 void AniGifControl::changed(const QString& name)
 {
-    shownValid_ = false;
     if (PropertyChanged)
         PropertyChanged(name);
 }
@@ -81,14 +79,12 @@ float AniGifControl::toContainer(int32_t pixels) const
 
 void AniGifControl::afterLoad(int32_t frames)
 {
-    shownValid_ = false;
     if (frames > 0 && (engine_.Stretch == 1 || engine_.Stretch == 3 || engine_.Stretch == 4))
         engine_.OnResize();
 }
 
 void AniGifControl::setAnimatedGIF(const std::shared_ptr<Picture>& aGif)
 {
-    shownValid_ = false;
     if (aGif)
         engine_.GifBuffer = aGif->source;
     else
@@ -204,7 +200,6 @@ void AniGifControl::applyCursor()
 
 bool AniGifControl::LoadAnimatedGIF_File(const QString& fileName)
 {
-    shownValid_ = false;
     QFileInfo info(fileName);
     if (info.exists() && info.isFile()) {
         QFile f(fileName);
@@ -220,7 +215,6 @@ bool AniGifControl::LoadAnimatedGIF_File(const QString& fileName)
 
 bool AniGifControl::LoadAnimatedGIF_Array(const std::vector<uint8_t>& bytes)
 {
-    shownValid_ = false;
     if (!bytes.empty())
         engine_.GifBuffer = bytes;
     int32_t frames = engine_.LoadGIFBuffer();
@@ -318,7 +312,6 @@ void AniGifControl::remoteFinished(QNetworkReply* reply)
 
 void AniGifControl::ReadProperties(const PropertyBag& bag)
 {
-    shownValid_ = false;
     QByteArray gif = bag.ReadProperty(QStringLiteral("GIF")).toByteArray();
     engine_.GifBuffer.assign(gif.begin(), gif.end());
     // Clamped as the setter clamps it, so a stored value cannot bypass it.
@@ -382,13 +375,6 @@ void AniGifControl::RaiseReportOver(int32_t frame)
         platform::RunEvent(gate_, "AniGif.reportOver", [&] { h(frame); });
 }
 
-AniGifControl::ShownKey AniGifControl::shownKey() const
-{
-    return ShownKey{width(), height(), engine_.CurrentFrame, engine_.FrameTotal, engine_.Mirrored,
-                    engine_.Stretch, engine_.ScaleFactorX, engine_.ScaleFactorY, engine_.FrameStrip(),
-                    engine_.Canvas(), userMode_};
-}
-
 void AniGifControl::paintFrame()
 {
     // Kept across frames; a frame that drew on it leaves it to be cleared.
@@ -414,21 +400,19 @@ void AniGifControl::paintFrame()
         surfaceDirty_ = true;
     if (!userMode_)
         dc.each([&](Bitmap& b) { DottedRectangle(b, Box{0, 0, width(), height()}, 0x646464); });
-    shownValid_ = false;
     if (!fits || shown_.isNull())
         return;
     if (!direct.done)
         s.argb(reinterpret_cast<uint32_t*>(shown_.bits()), size_t(shown_.bytesPerLine() / 4));
-    // Keyed on the state after the paint: the last-frame rule may clear it.
-    shownFrom_ = shownKey();
-    shownValid_ = true;
 }
 
 void AniGifControl::paintEvent(QPaintEvent* e)
 {
-    if (!shownValid_ || shownFrom_ != shownKey())
-        paintFrame();
-    if (!shownValid_)
+    // Every repaint runs the paint step, asked for or not: the last-frame
+    // rule reports at each one, and a control that cleared itself shows
+    // nothing from then on.
+    paintFrame();
+    if (shown_.isNull() || shown_.size() != size())
         return;
     QPainter p(this);
     p.setClipRegion(e->region());
@@ -437,20 +421,17 @@ void AniGifControl::paintEvent(QPaintEvent* e)
 
 void AniGifControl::resizeEvent(QResizeEvent*)
 {
-    shownValid_ = false;
     engine_.OnResize();
 }
 
 void AniGifControl::showEvent(QShowEvent* e)
 {
-    shownValid_ = false;
     if (!e->spontaneous())
         engine_.StartStopAnimation(1);
 }
 
 void AniGifControl::hideEvent(QHideEvent* e)
 {
-    shownValid_ = false;
     if (!e->spontaneous())
         engine_.SetAction(2);
 }

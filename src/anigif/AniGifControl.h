@@ -57,7 +57,6 @@ public:
     int32_t Action() const { return engine_.Action; }
     void setAction(int32_t act)
     {
-        shownValid_ = false;
         engine_.SetAction(act);
     }
 
@@ -77,7 +76,6 @@ public:
     bool LoadAnimatedGIF_Array(const QByteArray& bytes);
     void Refresh() override
     {
-        shownValid_ = false;
         repaint();
     }
 
@@ -86,7 +84,6 @@ public:
     void setUserMode(bool run)
     {
         userMode_ = run;
-        shownValid_ = false;
     }
     void setContainerUnitsPerPixel(float units) { unitsPerPixel_ = units; }
     void ReadProperties(const PropertyBag& bag);
@@ -115,7 +112,6 @@ protected:
     void InnerSize(int32_t& w, int32_t& h) const override;
     void RequestRepaint() override
     {
-        shownValid_ = false;
         update();
     }
     bool SetTimer(int32_t ms) override;
@@ -143,26 +139,12 @@ private:
     void mouseEvent(const char* source, const MouseHandler& handler, int16_t buttons, QMouseEvent* e);
     float toContainer(int32_t pixels) const;
 
-    // What the engine drew last, and what it drew it from. A repaint the
-    // engine did not ask for (a sibling over or under this control moved or
-    // repainted) shows it again instead of drawing the frame once more.
-    struct ShownKey {
-        int32_t w = 0, h = 0, frame = 0, total = 0, mirrored = 0, stretch = 0;
-        float sx = 0, sy = 0;
-        const void* strip = nullptr;
-        const void* canvas = nullptr;
-        bool userMode = true;
-        bool operator==(const ShownKey&) const = default;
-    };
-    ShownKey shownKey() const;
     void paintFrame();
 
     AniGifEngine engine_;
     std::unique_ptr<Surface> surface_;
     bool surfaceDirty_ = false;
     QImage shown_;
-    ShownKey shownFrom_;
-    bool shownValid_ = false;
     platform::Timer frameTimer_;
     bool userMode_ = true;
     float unitsPerPixel_ = 1.0f;

@@ -14,6 +14,7 @@
 #include "chat/InfoCard.h"
 #include "chat/QuickPhrases.h"
 #include "chat/ScoreBoard.h"
+#include "sound/VosSet.h"
 
 namespace app {
 
@@ -83,7 +84,9 @@ std::unique_ptr<chat::Chat> MakeChat(Client& client)
     l.commonSoundDir = [&client] { return client.sound().folders().CommonSoundDir; };
     l.playVoice = [&client](const QString& path, int channel) { client.sound().PlayVoice(path, channel); };
     l.ticker = &sh.Sysmsg;
+    l.loadRoundRecord = [&client](int hand) { client.flow().LoadRoundRecord(hand); };
     l.chatBox = &view.Chat;
+    l.chatKeyState = &view.ChatKeyState;
     l.chatButton = [&view] { return view.AnNiu.find(1); };
     l.toolbarGifId = [&view](int entry) {
         return int(table::PictureId(view.tables.ToolbarGifIds, entry).value_or(0));
@@ -132,15 +135,37 @@ std::unique_ptr<chat::Chat> MakeChat(Client& client)
         case table::Popup::frmTiShi: client.sound().HideDialectTip(); break;
         case table::Popup::ChuPai: client.flow().HideNotice(); break;
         case table::Popup::frmExit: client.shell().form().dialogs.hideExit(); break;
-        case table::Popup::frmOtherExit: client.shell().form().UnloadOtherExit(); break;
+        case table::Popup::frmOtherExit:
+            // Hidden only: its message and buttons stay for the restore.
+            if (shell::OtherExitWindow* w = client.shell().form().dialogs.otherExitWindow())
+                w->form.setVisible(false);
+            break;
         default: break;
         }
     };
-    tl.ShowWindowAt = [&chat, &client](table::Popup p, double, double, bool) {
+    // The sizes the toolbar places the boards and the settings by (twips).
+    tl.WindowSize = [&chat, &client](table::Popup p) {
+        const platform::Form* f = nullptr;
         switch (p) {
-        case table::Popup::Talk: chat.Lbchat_Click(); break;
-        case table::Popup::Score: chat.ShowScoreCentred(); break;
-        case table::Popup::Hero: chat.ShowHeroCentred(); break;
+        case table::Popup::Talk: f = &chat.talk().form; break;
+        case table::Popup::Score: f = &chat.score().form; break;
+        case table::Popup::Hero: f = &chat.hero().form; break;
+        case table::Popup::VosSet: f = &client.sound().vosSet().form; break;
+        default: break;
+        }
+        return f ? QSizeF(f->Width(), f->Height()) : QSizeF();
+    };
+    tl.ShowWindowAt = [&chat, &client](table::Popup p, double left, double top, bool) {
+        auto showAt = [&](platform::Form& board) {
+            board.Move(left, top);
+            board.Show();
+            board.ZOrder(0);
+        };
+        switch (p) {
+        // Placed and shown: the table's callers decide whether it toggles.
+        case table::Popup::Talk: chat.talk().Open(); break;
+        case table::Popup::Score: showAt(chat.score().form); break;
+        case table::Popup::Hero: showAt(chat.hero().form); break;
         case table::Popup::VosSet: client.sound().ToolbarSettingsClick(); break;
         default: break;
         }

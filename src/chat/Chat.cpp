@@ -15,7 +15,9 @@
 
 namespace chat {
 
-Chat::Chat(ChatLinks links) : TimerChat(*links.clock), links_(std::move(links))
+Chat::Chat(ChatLinks links)
+    : ChatKeyState(links.chatKeyState ? *links.chatKeyState : ownKeyState_), TimerChat(*links.clock),
+      links_(std::move(links))
 {
     Q_ASSERT(links_.timedSlots && links_.chatBox);
     TimerChat.setInterval(800);
@@ -115,29 +117,14 @@ void Chat::Lbchat_Click()
     talk().Open();
 }
 
-void Chat::keyState(int KeyCode)
-{
-    if (KeyCode == 18) {
-        ChatKeyState[0] = 1;
-    } else if (KeyCode == 67) {
-        ChatKeyState[1] = 1;
-    } else {
-        ChatKeyState = {0, 0};
-    }
-}
-
-void Chat::TableKeyDown(int KeyCode)
-{
-    keyState(KeyCode);
-    if (ChatKeyState[0] == 1 && ChatKeyState[1] == 1) {
-        ChatKeyState = {0, 0};
-        talk().Open();
-    }
-}
-
 void Chat::Text1_KeyDown(int KeyCode)
 {
-    keyState(KeyCode);
+    if (KeyCode == 18)
+        ChatKeyState[0] = 1;
+    else if (KeyCode == 67)
+        ChatKeyState[1] = 1;
+    else
+        ChatKeyState = {0, 0};
     if (ChatKeyState[0] == 1 && ChatKeyState[1] == 1) {
         ChatKeyState = {0, 0};
         talk().Hide();

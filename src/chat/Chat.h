@@ -54,7 +54,14 @@ public:
     QString ChatTargetPrefix;    // "你对" + nickname + "说 ："; empty: no target
     QString ChatDraft;
     int16_t TalkBlinkCount = 0;  // blink steps still to come
-    std::array<int16_t, 2> ChatKeyState{};   // Alt seen, C seen
+
+private:
+    std::array<int16_t, 2> ownKeyState_{};   // when no table shares its flags
+
+public:
+    // Alt seen, C seen: the flags of the table's key handler, which the
+    // log's list keeps by the same rule.
+    std::array<int16_t, 2>& ChatKeyState;
     platform::Timer TimerChat;
 
     // The chat branch of SendCommand, for a frame of command 19: packs
@@ -74,7 +81,6 @@ public:
 
     // ---- chat log ----
     void Lbchat_Click();                 // toggles the log (also toolbar button 1)
-    void TableKeyDown(int KeyCode);      // Alt then C on the table opens the log
     void Text1_KeyDown(int KeyCode);     // Alt then C in the log closes it
 
     // ---- quick phrases ----
@@ -118,6 +124,8 @@ public:
     bool talkMade() const { return talk_ != nullptr; }
     bool phrasesMade() const { return phrases_ != nullptr; }
     bool informationMade() const { return information_ != nullptr; }
+    // What the client handed in.
+    const ChatLinks& links() const { return links_; }
 
     // ---- resets ----
     // At start-up: the chat line may send, no blink pending.
@@ -144,7 +152,6 @@ private:
     uint8_t ownSeatBit() const { return seat(0).SeatBit; }
     // RelativeSeat of a bit, or -1 when the lookup gives no seat.
     int relative(uint8_t bit) const;
-    void keyState(int KeyCode);
 
     ChatLinks links_;
     std::unique_ptr<Talk> talk_;

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -80,6 +81,9 @@ struct ChatLinks {
     // picture id of a toolbar picture entry. The button is looked up when
     // used: the table's layout makes it after chat is built.
     platform::TextBox* chatBox = nullptr;
+    // The Alt and C flags of the table's key handler; the log's list keeps
+    // the same two. Empty: chat keeps its own.
+    std::array<int16_t, 2>* chatKeyState = nullptr;
     std::function<platform::Image*()> chatButton;
     std::function<int(int entry)> toolbarGifId;
 

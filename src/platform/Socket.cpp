@@ -15,7 +15,25 @@ constexpr int kLingerMs = 5000;
 
 } // namespace
 
-Socket::Socket(Clock& clock) : clock_(clock) {}
+Socket::Socket(Clock& clock) : clock_(clock)
+{
+    connectLimit_.TimerEvent = [this] { connectTimedOut(); };
+}
+
+void Socket::connectTimedOut()
+{
+    connectLimit_.setEnabled(false);
+    if (state_ != StateConnecting || !sock_)
+        return;
+    // Given up as the system would after its own time-out.
+    QTcpSocket* s = sock_;
+    sock_ = nullptr;
+    s->disconnect();
+    s->abort();
+    s->deleteLater();
+    state_ = StateError;
+    queue({Ev::Error, ErrTimedOut, QStringLiteral("Connection timed out")});
+}
 
 Socket::~Socket()
 {
@@ -53,6 +71,10 @@ void Socket::Connect()
     sock_ = new QTcpSocket();
     attach();
     state_ = StateConnecting;
+    if (connectLimitMs_ > 0) {
+        connectLimit_.setInterval(connectLimitMs_);
+        connectLimit_.setEnabled(true);
+    }
     sock_->connectToHost(RemoteHost, static_cast<quint16>(RemotePort));
 }
 
@@ -60,6 +82,7 @@ void Socket::attach()
 {
     QTcpSocket* s = sock_;
     QObject::connect(s, &QTcpSocket::connected, s, [this] {
+        connectLimit_.setEnabled(false);
         state_ = StateConnected;
         queue(Pending{Ev::Connected, 0, {}});
     });
@@ -77,6 +100,7 @@ void Socket::attach()
 
 void Socket::onError(int qtError)
 {
+    connectLimit_.setEnabled(false);
     const auto e = static_cast<QAbstractSocket::SocketError>(qtError);
     if (e == QAbstractSocket::RemoteHostClosedError) {
         // An orderly close by the peer; `disconnected` reports it.
@@ -122,6 +146,7 @@ void Socket::retire()
 
 void Socket::Close()
 {
+    connectLimit_.setEnabled(false);
     pending_.clear();
     state_ = StateClosed;
     if (sock_)

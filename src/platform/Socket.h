@@ -53,6 +53,12 @@ public:
     QString RemoteHost;
     int RemotePort = 0;
 
+    // A connection not made within this many milliseconds of the socket's
+    // clock is given up: State() becomes 9 and Error reports ErrTimedOut.
+    // 0: no limit but the system's own.
+    void setConnectTimeLimitMs(int ms) { connectLimitMs_ = ms; }
+    int ConnectTimeLimitMs() const { return connectLimitMs_; }
+
     // Starts connecting to RemoteHost:RemotePort. An open connection is
     // closed first.
     void Connect();
@@ -94,8 +100,11 @@ private:
     void drain();
     void onError(int qtError);
     bool ioInFlight() const;
+    void connectTimedOut();
 
     Clock& clock_;
+    int connectLimitMs_ = 0;
+    Timer connectLimit_{clock_};
     QTcpSocket* sock_ = nullptr;      // owned through graveyard_ or deleted in Close
     QObject graveyard_;               // parent of sockets that are still closing
     int state_ = StateClosed;

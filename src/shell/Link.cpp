@@ -146,6 +146,10 @@ void Shell::LoginStep()
     if (!session.stillCurrent() || host_.ended())
         return;   // the hall reset or restarted the connection meanwhile
     if (!connected) {
+        // An attempt the reconnect driver started during the wait is still on
+        // its way: the next login step waits for it.
+        if (frmReconnectLoaded && Winsock1.State() == platform::Socket::StateConnecting)
+            return;
         ConnectPending() = false;
         ConnectTicks() = 0;
         if (frmReconnectLoaded)

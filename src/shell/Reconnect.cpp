@@ -47,11 +47,12 @@ void Shell::TimerCount_Timer()
         return;
     }
     if (ReconnectAttempts < ReconnectAttemptLimit) {
-        // One attempt at a time: a connection still being made is waited for.
-        if (Winsock1.State() == platform::Socket::StateConnecting || loginWaiting_ || proxyWaiting_)
-            return;
+        // Every tick counts, so the driver gives up on time against a host
+        // that never answers. A direct attempt starts afresh; the proxy's
+        // wait, still running below this tick, stands for the new attempt.
         ++ReconnectAttempts;
-        StartReconnect(LoginPacket);
+        if (!proxyWaiting_)
+            StartReconnect(LoginPacket);
         return;
     }
     if (!form().minimized())

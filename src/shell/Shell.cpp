@@ -21,6 +21,8 @@ Shell::Shell(Host& host, ShellPeers& peers)
     TimerKeepAlive.TimerEvent = [this] { host_.entry([this] { TimerKeepAlive_Timer(); }); };
     TimerReconnect.TimerEvent = [this] { host_.entry([this] { TimerReconnect_Timer(); }); };
     TimerCount.TimerEvent = [this] { host_.entry([this] { TimerCount_Timer(); }); };
+    // The socket gives up a connection that does not come, as the wait for it does.
+    Winsock1.setConnectTimeLimitMs(ConnectWaitLimitMs);
     Winsock1.DataArrival = [this](long) { host_.entry([this] { Winsock1_DataArrival(); }); };
     Winsock1.CloseEvent = [this] { host_.entry([this] { Winsock1_Close(); }); };
     form_ = std::make_unique<MainForm>(host_, *this, peers_);

@@ -47,28 +47,6 @@ void Sound::SetMainVolume(int32_t level) { channels_.SetMainVolume(level); }
 void Sound::PlayVoice(const QString& path, long long channel) { channels_.PlayVoice(path, channel); }
 void Sound::StopMidi() { channels_.StopMidi(); }
 
-void Sound::PlayCombinationSound(int type, int cardCount, bool ownSeat)
-{
-    SoundPath.clear();
-    if (type == 1 || type == 2) {
-        SoundPath = folders_.EffectsDir + QStringLiteral("sys070.wav");
-        if (ownSeat) {
-            if (VoiceOn)
-                PlayVoice(SoundPath, 3);
-        } else if (EffectsOn) {
-            PlayMainSound(SoundPath, 0);
-            SetMainVolume(3000);
-        }
-        return;
-    }
-    const QString file = CombinationAnnouncement(type, cardCount);
-    if (file.isEmpty())
-        return;
-    SoundPath = folders_.CardSoundDir + file;
-    if (EffectsOn && (!ownSeat || VoiceOn))
-        PlayVoice(SoundPath, 3);
-}
-
 void Sound::announceDialect(uint32_t code)
 {
     protocol::Frame f = protocol::EncodeVoiceCodeNotice({ownSeatBit ? ownSeatBit() : uint8_t(0), code});

@@ -39,9 +39,6 @@ public:
     int16_t MusicOn = -1, EffectsOn = -1, VoiceOn = -1;
     int16_t TableTheme = 0;        // 0 green, -1 blue
     QString DialectIniPath;        // the per-user dialect file in use
-    // Paths callers build before a play; SoundPath names the last sound the
-    // sound table played, empty when its last row had none.
-    QString SoundPath, BombSoundPath;
 
     // Wired by the app: the sound device (none: a silent machine), what the
     // game flow knows of the own seat and the hand, and the table's controls.
@@ -74,12 +71,6 @@ public:
     QString BackgroundMusic() const { return folders_.SoundFiles[1]; }
     const SoundFolders& folders() const { return folders_; }
     SoundChannels& channels() { return channels_; }
-
-    // The sound table's rows for a combination: a single or a pair (the
-    // click on the main channel for another seat, on channel 3 for the own
-    // seat) and the announcements on channel 3. The two jokers and the
-    // types without a row play nothing and leave SoundPath empty.
-    void PlayCombinationSound(int type, int cardCount, bool ownSeat);
 
     // The login's dialect code (10 when nothing better is found).
     uint32_t GetDialectCode();

@@ -50,19 +50,29 @@ void TableView::hintRaise(int c)
     SeatCards& own = Seats(0);
     const int count = std::clamp<int>(own.CardCount, 0, 20);
     std::array<bool, 20> taken{};
+    // k: the slot that stands in for a rank the hand lacks; every wild card
+    // raised moves it on by one.
+    int k = 0;
+    auto raise = [&](int j) {
+        if (platform::Image* img = cardImage(0, own.Slot[size_t(j)].Image))
+            img->setTop(HandTop - img->Height() / 5);
+        taken[size_t(j)] = true;
+    };
     for (int i = 0; i < n; ++i) {
         const int r = hints.Hints[c][rules::kFirstRankCell + i];
-        // Hints propose plain cards only: a wild card of that rank stands
-        // for any rank and is never raised in its place. A rank the hand
-        // does not hold raises nothing.
-        for (int j = 0; j < count; ++j) {
-            const rules::CardCode code = rules::CardCode(own.Slot[size_t(j)].Card);
-            if (taken[size_t(j)] || rules::IsWildCard(code) || rules::CardRank(code) != r)
-                continue;
-            if (platform::Image* img = cardImage(0, own.Slot[size_t(j)].Image))
-                img->setTop(HandTop - img->Height() / 5);
-            taken[size_t(j)] = true;
-            break;
+        int found = -1;
+        for (int j = 0; j < count && found < 0; ++j)
+            if (!taken[size_t(j)] && rules::CardRank(rules::CardCode(own.Slot[size_t(j)].Card)) == r)
+                found = j;
+        if (found >= 0) {
+            raise(found);
+            if (rules::IsWildCard(rules::CardCode(own.Slot[size_t(found)].Card)))
+                ++k;
+        } else {
+            // No slot past the hand: a hand shorter than k raises nothing more.
+            if (k < count)
+                raise(k);
+            ++k;
         }
     }
 }

@@ -4,6 +4,8 @@
 
 #include "table/TableView.h"
 
+#include "table/Layout.h"
+
 #include "platform/Waits.h"
 
 namespace table {
@@ -104,7 +106,8 @@ void TableView::AnimatePlayedCards(int16_t count, int16_t seat, const std::array
     if (cards.empty() || !cards.front())
         return;
     const int n = int(cards.size());
-    const double w = std::trunc(cards.front()->Width()), h = std::trunc(cards.front()->Height());
+    // Whole pixels, to the nearest: 93.75 at the small scale is 94.
+    const double w = RoundHalfEven(cards.front()->Width()), h = RoundHalfEven(cards.front()->Height());
     const int stepUnits = count > 5 ? 12 : 8;
     const double dy = stepUnits * ScaleY, dx = (seat == 1 ? 1 : -1) * stepUnits * ScaleX;
     const int16_t anchorY = Seats(seat).PlayAnchorY;

@@ -15,6 +15,8 @@ Table::Table(shell::Host& host, shell::Shell& shell)
           host.clock(), shell.form().ScaleX, SeatCardsRefs{&unseated_[0], &unseated_[1], &unseated_[2]}, TableLinks{})),
       ToolbarLatched(view_->ToolbarLatched), host_(host), shell_(shell)
 {
+    WebBrowser1.setAnchor(&view_->Bird);
+    WebBrowser2.setAnchor(&view_->imgAd2);
     for (auto* pic : {&Pic2, &Pic3, &Pic4, &Pic5})
         pic->setVisible(false);   // backgrounds only, never shown
     // A background is decoded when the scale, a colour change or the

@@ -27,9 +27,9 @@ public:
     platform::PictureBox Pic1, Pic2, Pic3, Pic4, Pic5;
     std::array<std::unique_ptr<platform::ListBox>, 2> Sysmsg;
     platform::Label Location;
-    Anchor Bird, imgAd2;
-    TablePane WebBrowser1{Pic1, Bird};
-    TablePane WebBrowser2{Pic1, imgAd2};
+    // Over the view's images Bird and imgAd2.
+    TablePane WebBrowser1{Pic1};
+    TablePane WebBrowser2{Pic1};
 
     // Places the table picture and its texts as the start-up laid them out.
     void applyDesign();

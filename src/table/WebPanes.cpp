@@ -2,7 +2,7 @@
 
 namespace table {
 
-TablePane::TablePane(platform::Container& parent, const Anchor& anchor) : pane(parent), anchor_(anchor)
+TablePane::TablePane(platform::Container& parent) : pane(parent)
 {
     pane.setVisible(false);
     pane.DocumentComplete = [this](const QString&) { DocumentComplete(); };
@@ -19,7 +19,8 @@ void TablePane::DocumentComplete()
 {
     if (Failed)
         return;
-    pane.Move(anchor_.Left, anchor_.Top);
+    if (anchor_)
+        pane.Move(anchor_->Left(), anchor_->Top());
     pane.setVisible(true);
     bringToFront();
 }

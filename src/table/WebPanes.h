@@ -3,19 +3,20 @@
 // opens no context menu, and hides for good after a failed navigation. The
 // pane control holds its own address, place and visibility.
 
+#include "platform/Image.h"
 #include "platform/WebPane.h"
 
 #include <QString>
 
 namespace table {
 
-struct Anchor {
-    double Left = 0, Top = 0;
-};
-
 class TablePane {
 public:
-    TablePane(platform::Container& parent, const Anchor& anchor);
+    explicit TablePane(platform::Container& parent);
+
+    // The image the pane covers once its page has loaded; read at each
+    // completion, as the layout may have moved it since.
+    void setAnchor(const platform::Image* anchor) { anchor_ = anchor; }
 
     platform::WebPane pane;
     bool Failed = false;          // AdPane1Failed / AdPane2Failed
@@ -36,7 +37,7 @@ private:
     void DocumentComplete();
     void NavigateError();
 
-    const Anchor& anchor_;
+    const platform::Image* anchor_ = nullptr;
 };
 
 } // namespace table

@@ -621,7 +621,7 @@ TEST(AniGifControl, TransparentPixelsShowTheParent)
     EXPECT_EQ(QColor(shot.pixel(10, 5)), QColor(200, 0, 0));  // outside the control
 }
 
-TEST(AniGifControl, ASiblingsRepaintShowsTheFrameAgainWithoutPaintingItAgain)
+TEST(AniGifControl, EveryRepaintRunsThePaintStepAndItsLastFrameRule)
 {
     platform::TestClock clock;
     QWidget window;
@@ -644,9 +644,46 @@ TEST(AniGifControl, ASiblingsRepaintShowsTheFrameAgainWithoutPaintingItAgain)
     over.clear();
     sibling.repaint();
     sibling.repaint();
-    EXPECT_TRUE(over.empty());   // the last-frame rule runs once per frame shown
+    EXPECT_EQ(over, (std::vector<int>{3, 3}));   // a repaint it did not ask for too
     EXPECT_EQ(c.grab().toImage(), last);
     clock.advance(100);
     ASSERT_EQ(c.CurrentFrame(), 1);
     EXPECT_NE(c.grab().toImage(), last);
+}
+
+TEST(AniGifControl, TheVariantShowsNothingAtTheRepaintAfterItClearedItself)
+{
+    platform::TestClock clock;
+    QWidget window;
+    window.resize(20, 20);
+    window.setAutoFillBackground(true);
+    QPalette pal = window.palette();
+    pal.setColor(QPalette::Window, QColor(200, 0, 0));
+    window.setPalette(pal);
+    ucAniGIF1 c(clock, &window);
+    c.setGeometry(0, 0, 4, 4);
+    c.setStretch(4);
+    std::vector<int> over;
+    c.reportOver = [&](int32_t f) { over.push_back(f); };
+    window.show();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();   // exposed: repaints reach the screen
+    c.setDelayAnimation(0);
+    ASSERT_TRUE(c.LoadAnimatedGIF_Array(threeFrames({100, 100, 100})));
+    over.clear();   // the first paints, of a control with nothing loaded
+    clock.advance(100);
+    ASSERT_EQ(c.CurrentFrame(), 2);
+    EXPECT_NE(QColor(window.grab().toImage().pixel(1, 1)), QColor(200, 0, 0));
+    clock.advance(100);   // the last frame's paint clears the control
+    ASSERT_EQ(c.CurrentFrame(), 0);
+    EXPECT_EQ(over, std::vector<int>{0});
+    // Any repaint from now on shows the table under it, and reports nothing:
+    // the frame shown (none) is not the last one.
+    for (int i = 0; i < 2; ++i) {
+        const QImage shot = window.grab().toImage();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                ASSERT_EQ(QColor(shot.pixel(x, y)), QColor(200, 0, 0)) << x << "," << y;
+    }
+    EXPECT_EQ(over, std::vector<int>{0});
 }

@@ -31,12 +31,12 @@ TEST(ChatLog, LabelTogglesAndClosesThePhraseWindow)
     EXPECT_FALSE(log.Visible());
 }
 
-TEST(ChatLog, AltThenCOpensOnTheTableAndClosesInTheLog)
+TEST(ChatLog, AltThenCInTheLogClosesIt)
 {
     struct Case {
         const char* what;
         std::vector<int> keys;
-        bool opens;
+        bool closes;
     } cases[] = {
         {"Alt then C", {18, 67}, true},
         {"C then Alt", {67, 18}, true},
@@ -45,26 +45,13 @@ TEST(ChatLog, AltThenCOpensOnTheTableAndClosesInTheLog)
     };
     for (const Case& c : cases) {
         ChatRig rig;
+        rig.chat->Lbchat_Click();
+        ASSERT_TRUE(rig.chat->talk().Visible());
         for (int k : c.keys)
-            rig.chat->TableKeyDown(k);
-        EXPECT_EQ(rig.chat->talkMade() && rig.chat->talk().Visible(), c.opens) << c.what;
+            rig.chat->Text1_KeyDown(k);
+        EXPECT_EQ(!rig.chat->talk().Visible(), c.closes) << c.what;
+        EXPECT_EQ(rig.chat->ChatKeyState, (std::array<int16_t, 2>{0, c.closes ? int16_t(0) : int16_t(1)})) << c.what;
     }
-
-    ChatRig rig;
-    rig.chat->imgword_Click(2);
-    rig.chat->TableKeyDown(18);
-    rig.chat->TableKeyDown(67);
-    EXPECT_TRUE(rig.chat->talk().Visible());
-    EXPECT_TRUE(rig.chat->phrases().Visible());   // opening by keys leaves the phrases alone
-    rig.chat->TableKeyDown(18);
-    rig.chat->TableKeyDown(67);
-    EXPECT_TRUE(rig.chat->talk().Visible());      // the keys on the table never close it
-
-    // A flag set on the table counts in the log.
-    rig.chat->TableKeyDown(18);
-    rig.chat->Text1_KeyDown(67);
-    EXPECT_FALSE(rig.chat->talk().Visible());
-    EXPECT_EQ(rig.chat->ChatKeyState, (std::array<int16_t, 2>{0, 0}));
 }
 
 TEST(ChatLog, LayoutByScaleAndTranslucencyBySystem)

@@ -3,6 +3,7 @@
 #include "ClientRig.h"
 
 #include "platform/core/Gbk.h"
+#include "table/TableView.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,8 @@ TEST(DispatchSmall, SecondPaneOpensTheSmallTablePage)
 TEST_F(Dispatch, WebPaneEvents)
 {
     auto& pane = rig.client->table().WebBrowser2;
-    rig.client->table().imgAd2 = {300, 400};
+    // The image's place is read at the event: wherever it stands now.
+    rig.client->table().view().imgAd2.Move(300, 400);
     pane.pane.DocumentComplete(QString());
     EXPECT_EQ(pane.Left(), 300);
     EXPECT_EQ(pane.Top(), 400);
@@ -156,7 +158,7 @@ TEST_F(Dispatch, WebPaneEvents)
     EXPECT_FALSE(table::TablePane::oncontextmenu());
     pane.pane.NavigateError(QString(), 0);
     EXPECT_FALSE(pane.Visible());
-    rig.client->table().imgAd2 = {1, 2};
+    rig.client->table().view().imgAd2.Move(1, 2);
     pane.pane.DocumentComplete(QString());   // after a failure the pane stays hidden
     EXPECT_FALSE(pane.Visible());
     EXPECT_EQ(pane.Left(), 300);

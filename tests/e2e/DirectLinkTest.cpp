@@ -3,6 +3,8 @@
 #include "ClientRig.h"
 #include "ServerProcess.h"
 
+#include "table/TableView.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -125,13 +127,14 @@ TEST(DirectPanes, FirstPaneShowsTheLoginsPageOnItsAnchor)
     ASSERT_TRUE(server.start({"--account", "user01:key01", "--ad-url", page}));
     ClientRig rig;
     auto& t = rig.client->table();
-    t.Bird = {500, 600};
     ASSERT_TRUE(rig.start(LaunchLine(server.port())));
+    const double left = t.view().Bird.Left(), top = t.view().Bird.Top();   // where the layout put it
     ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LoggedIn == -1; }));
     EXPECT_EQ(t.WebBrowser1.LocationURL(), page);
     EXPECT_EQ(t.WebBrowser1.Top(), 1024 * 15.0);   // out of sight while it loads
-    ASSERT_TRUE(pumpUntil([&] { return t.WebBrowser1.Left() == 500; }));
-    EXPECT_EQ(t.WebBrowser1.Top(), 600);
+    ASSERT_TRUE(pumpUntil([&] { return t.WebBrowser1.Left() == left; }));
+    EXPECT_EQ(t.WebBrowser1.Top(), top);
+    EXPECT_EQ(left, 938);
     EXPECT_TRUE(t.WebBrowser1.Visible());
     EXPECT_TRUE(t.WebBrowser1.DocumentBound);
     EXPECT_TRUE(rig.client->table().WebBrowser1.pane.Visible());

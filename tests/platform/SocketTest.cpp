@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 #include "platform/Socket.h"
 
+#include "StalledListener.h"
 #include "TestSupport.h"
 
 #include <QTcpServer>
@@ -226,6 +227,30 @@ TEST_F(SocketTest, ClosedPortGivesErrorState)
     EXPECT_EQ(closes, 0);
     sock.Close();
     EXPECT_EQ(sock.State(), Socket::StateClosed);
+}
+
+TEST_F(SocketTest, AConnectThatNeverCompletesEndsAtItsTimeLimit)
+{
+    testsupport::StalledListener host;
+    ASSERT_TRUE(host.stall());
+    sock.setConnectTimeLimitMs(15000);
+    sock.Connect(QStringLiteral("127.0.0.1"), host.port());
+    pumpUntil([] { return false; }, 100);   // real time: the system drops the request
+    clock.advance(14999);
+    EXPECT_EQ(sock.State(), Socket::StateConnecting);
+    EXPECT_TRUE(errors.empty());
+    clock.advance(1);
+    EXPECT_EQ(sock.State(), Socket::StateError);
+    ASSERT_TRUE(pumpUntil([&] { return !errors.empty(); }));
+    EXPECT_EQ(errors, std::vector<int>{Socket::ErrTimedOut});
+    EXPECT_EQ(connects, 0);
+
+    // A connection made in time stops the limit.
+    errors.clear();
+    connectToPeer();
+    clock.advance(20000);
+    EXPECT_EQ(sock.State(), Socket::StateConnected);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(SocketTest, BadPortIsAnErrorNotACrash)

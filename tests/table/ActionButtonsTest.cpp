@@ -133,28 +133,62 @@ TEST(ActionButtons, BombCandidateRaisesFourCards)
     EXPECT_EQ(rig.view->SelectedCount, 4);
 }
 
-TEST(ActionButtons, HintRaisesPlainCardsOnly)
+TEST(ActionButtons, HintTakesTheLowerSlotOfARankAndSlotKForAMissingOne)
 {
     TurnRig rig;
     rig.beatSingle(4);
     // The wild 5 (spades) sorts before the plain 5 (diamonds).
     const auto wild5 = MakeCard(5, 8, true);
-    rig.dealOwn({MakeCard(5, 1), wild5, MakeCard(12, 2)});
+    rig.dealOwn({MakeCard(12, 2), wild5, MakeCard(5, 1), MakeCard(3, 4)});
     ASSERT_EQ(rules::CardCode(rig.seats[0].Slot[1].Card), wild5);
-    rig.view->Operation_Click(1);
-    EXPECT_FALSE(rig.view->IsRaised(rig.seats[0].Slot[1].Image));
-    EXPECT_TRUE(rig.view->IsRaised(rig.seats[0].Slot[2].Image));
-    // A candidate rank the hand lacks raises nothing, and no slot past the
-    // hand: the images beyond CardCount stay where they are.
-    rig.view->hints = {};
-    rig.view->hints.HintCount = 1;
-    rig.view->hints.Hints[0][0] = rules::Single;
-    rig.view->hints.Hints[0][5] = 11;
-    rig.view->HintIndex = 0;
-    rig.view->Operation_Click(1);
-    EXPECT_TRUE(rig.raisedRanks().empty());
-    for (int i = 3; i < 20; ++i)
-        EXPECT_EQ(rig.view->cardImage0[i].Top(), 0) << i;
+    auto raisedSlots = [&] {
+        std::vector<int> out;
+        for (int j = 0; j < rig.seats[0].CardCount; ++j)
+            if (rig.view->IsRaised(rig.seats[0].Slot[j].Image))
+                out.push_back(j);
+        return out;
+    };
+    auto press = [&](std::vector<int16_t> ranks, int16_t type) {
+        rig.view->hints = {};
+        rig.view->hints.HintCount = 1;
+        rig.view->hints.Hints[0][0] = type;
+        for (size_t i = 0; i < ranks.size(); ++i)
+            rig.view->hints.Hints[0][5 + i] = ranks[i];
+        rig.view->HintComputed = -1;
+        rig.view->HintIndex = 0;
+        rig.view->Operation_Click(1);
+        return raisedSlots();
+    };
+    struct Case {
+        const char* what;
+        std::vector<int16_t> ranks;
+        int16_t type;
+        std::vector<int> raised;
+    } cases[] = {
+        {"the wild 5 in the lower slot", {5}, rules::Single, {1}},
+        {"a missing rank: slot k, 0", {11}, rules::Single, {0}},
+        {"after the wild 5 k is 1, taken: raised again", {5, 5, 11}, rules::ThreeAces, {1, 2}},
+        {"after a plain card k stays", {12, 11, 11}, rules::ThreeAces, {0, 1}},
+        {"each miss moves k on", {11, 11, 11}, rules::ThreeAces, {0, 1, 2}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(press(c.ranks, c.type), c.raised) << c.what;
+
+    EXPECT_EQ(press({11, 11, 11, 11}, rules::Bomb), (std::vector<int>{0, 1, 2, 3}));
+    // No slot past the hand: the images beyond CardCount stay where they are.
+    TurnRig one;
+    one.beatSingle(4);
+    one.dealOwn({MakeCard(3, 4)});
+    one.view->hints = {};
+    one.view->hints.HintCount = 1;
+    one.view->hints.Hints[0][0] = rules::ThreeAces;
+    for (int i = 0; i < 3; ++i)
+        one.view->hints.Hints[0][5 + i] = 11;
+    one.view->HintComputed = -1;
+    one.view->Operation_Click(1);
+    EXPECT_TRUE(one.view->IsRaised(one.seats[0].Slot[0].Image));
+    for (int i = 1; i < 20; ++i)
+        EXPECT_EQ(one.view->cardImage0[i].Top(), 0) << i;
 }
 
 TEST(ActionButtons, PassGoesToTheFlowAndResetsTheRow)

@@ -1,0 +1,131 @@
+// The own turn on the assembled client: the hint button's raise with wild
+// cards, and the slide of own cards at the small scale.
+#include "TableFrames.h"
+
+#include "rules/CardCode.h"
+#include "table/TableView.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+void click(QWidget* w, Qt::MouseButton b = Qt::LeftButton)
+{
+    const QPointF at(5, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), b, b, {});
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), b, Qt::NoButton, {});
+    QApplication::sendEvent(w, &release);
+}
+
+// Wild 5 of spades (id 1), plain 5 of diamonds (id 2), and pairs from 6 to
+// the king without the jack: no 4 and no 11 in the hand.
+std::vector<uint32_t> HandWithAWildFive()
+{
+    std::vector<uint32_t> cards{CardCodeOf(5, 8, 1, true), CardCodeOf(5, 1, 2)};
+    int id = 3;
+    for (int rank : {6, 7, 8, 9, 10, 12, 13})
+        for (int suit : {1, 2})
+            cards.push_back(CardCodeOf(rank, suit, id++));
+    return cards;
+}
+
+struct OwnTurn : ::testing::Test {
+    explicit OwnTurn(int w = 1280, int h = 1024) : rig(w, h), table(rig) {}
+    ClientRig rig;
+    SeatedTable table;
+    table::TableView& view() { return rig.client->table().view(); }
+    flow::SeatRecord& own() { return rig.fl().Seats[0]; }
+    int slotOfId(int id)
+    {
+        for (int j = 0; j < own().CardCount; ++j)
+            if ((static_cast<uint32_t>(own().Slot[size_t(j)].Card) >> 24) == uint32_t(id))
+                return j;
+        return -1;
+    }
+    std::vector<int> raisedSlots()
+    {
+        std::vector<int> out;
+        for (int j = 0; j < own().CardCount; ++j)
+            if (view().IsRaised(own().Slot[size_t(j)].Image))
+                out.push_back(j);
+        return out;
+    }
+    // The left seat leads a single 4 and the turn comes to the own seat.
+    void leftPlaysASingleFour()
+    {
+        table.dispatch(PlayReportFrame(2, 1, false, 1, {CardCodeOf(4, 4, 40)}));
+    }
+};
+
+} // namespace
+
+TEST_F(OwnTurn, HintRaisesTheWildCardOfTheRankWhenItIsInTheLowerSlot)
+{
+    ASSERT_TRUE(table.seat());
+    ASSERT_TRUE(table.deal(HandWithAWildFive(), 2));
+    leftPlaysASingleFour();
+    ASSERT_EQ(rig.fl().MyTurn, -1);
+    const int wild = slotOfId(1), plain = slotOfId(2);
+    ASSERT_LT(wild, plain);   // spades sort ahead of diamonds
+    click(view().Operation[1].widget());
+    // The first candidate is the single 5: the card in the lower slot.
+    EXPECT_EQ(raisedSlots(), std::vector<int>{wild});
+    EXPECT_EQ(view().SelectedCount, 1);
+}
+
+TEST_F(OwnTurn, HintTakesSlotKForARankTheHandLacks)
+{
+    ASSERT_TRUE(table.seat());
+    ASSERT_TRUE(table.deal(HandWithAWildFive(), 2));
+    leftPlaysASingleFour();
+    ASSERT_EQ(rig.fl().MyTurn, -1);
+    // Three aces named 5, jack, jack: the wild 5 moves k to 1; the jacks
+    // the hand lacks take slots 1 and 2.
+    view().hints = {};
+    view().hints.HintCount = 1;
+    view().hints.Hints[0][0] = rules::ThreeAces;
+    view().hints.Hints[0][5] = 5;
+    view().hints.Hints[0][6] = 11;
+    view().hints.Hints[0][7] = 11;
+    view().HintComputed = -1;
+    const int wild = slotOfId(1);
+    ASSERT_GT(wild, 2);
+    click(view().Operation[1].widget());
+    EXPECT_EQ(raisedSlots(), (std::vector<int>{1, 2, wild}));
+}
+
+struct OwnTurnSmall : OwnTurn {
+    OwnTurnSmall() : OwnTurn(800, 600) {}
+};
+
+TEST_F(OwnTurnSmall, TheOwnPlaysSlideKeepsTheFirstCardsSizeRoundedToWholePixels)
+{
+    ASSERT_TRUE(table.seat());
+    ASSERT_TRUE(table.deal(PlainHand(), 1));
+    // Hand cards slid as they are: 70.3125 x 93.75, whole 70 x 94.
+    const flow::SeatRecord& hand = own();
+    std::array<table::HandSlot, 20> played{};
+    const double s = 0.78125;
+    for (int i = 0; i < 2; ++i) {
+        const int m = hand.Slot[size_t(i)].Image;
+        played[size_t(i)] = {static_cast<uint32_t>(hand.Slot[size_t(i)].Card), int16_t(m)};
+        platform::Image& card = view().cardImage0[m];
+        ASSERT_DOUBLE_EQ(card.Height(), 120 * s);
+        card.setVisible(false);
+        card.Move(hand.PlayAnchorX + 24 * s + 40 * i, hand.PlayAnchorY + 24 * s);
+    }
+    rig.client->entry([&] { view().AnimatePlayedCards(2, 0, played, 0); });
+    for (int i = 0; i < 2; ++i) {
+        const platform::Image& card = view().cardImage0[played[size_t(i)].Image];
+        EXPECT_EQ(card.Height(), 94) << i;
+        EXPECT_EQ(card.Width(), 70) << i;
+        EXPECT_LE(card.Top(), hand.PlayAnchorY) << i;
+        EXPECT_TRUE(card.Visible()) << i;
+    }
+}

@@ -1,0 +1,37 @@
+// The silent reconnect of the assembled client against a host that stops
+// answering: every 3-second tick counts an attempt, so the client gives up
+// about 66 s after the loss however long a connect would hang.
+#include "StalledListener.h"
+#include "TableFrames.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+TEST(ReconnectToASilentHost, GivesUpAfter21AttemptsOnTime)
+{
+    StalledListener host(FreeLowPort());   // the launch line takes ports up to 32767
+    ClientRig rig;
+    rig.clock.setRealPatienceMs(20);   // a pending connect is no reason to idle
+    ASSERT_TRUE(rig.start(LaunchLine(host.port())));
+    ASSERT_TRUE(host.accept());
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LinkWatchOn(); }));   // the login went out
+    rig.client->entry([&] { rig.fl().DispatchServerCommand(LoginAcceptedFrame()); });
+    ASSERT_EQ(rig.sh().LoggedIn, -1);
+    rig.fl().GameInProgress = -1;
+    rig.form().setMinimized(false);
+
+    // From now on no connection to the host completes.
+    ASSERT_TRUE(host.stall());
+    host.dropAccepted();
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().frmReconnectLoaded; }));
+    const int64_t lost = rig.clock.nowMs();
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.client->ended(); }, 2000, 1));
+    EXPECT_EQ(rig.client->endReason(), "reconnect failed 21 times");
+    EXPECT_EQ(rig.sh().ReconnectAttempts, 21);
+    const int64_t took = rig.clock.nowMs() - lost;
+    EXPECT_GE(took, 65000);
+    EXPECT_LE(took, 67000);
+    EXPECT_EQ(rig.form().dialogs.otherExitText(), QString::fromUtf8("重连失败，请检查您的网络！"));
+    EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
+}

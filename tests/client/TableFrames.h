@@ -1,0 +1,134 @@
+#pragma once
+// Server frames for the client tests, byte by byte as the protocol lays
+// them out, and a client seated at a three-seat table over a loopback link.
+
+#include "ClientRig.h"
+
+#include <QTcpServer>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+inline void PutText(protocol::Frame& f, int at, const std::string& text)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+        f[at + static_cast<int>(i)] = static_cast<uint8_t>(text[i]);
+}
+
+inline void PutLe32(protocol::Frame& f, int at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        f[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// 18/1: the login accepted, no page for the first pane.
+inline protocol::Frame LoginAcceptedFrame()
+{
+    protocol::Frame f;
+    f[3] = 18;
+    f[6] = 1;
+    f[15] = 1;
+    return f;
+}
+
+// 20: the record of the player at seatBit as the receiver at ownBit gets it.
+inline protocol::Frame PlayerRecordFrame(uint8_t ownBit, uint8_t seatBit, const std::string& account,
+                                         bool twoSeats = false)
+{
+    protocol::Frame f;
+    f[3] = 20;
+    f[6] = ownBit;
+    f[8] = twoSeats ? 1 : 0;
+    PutText(f, 16, "n" + account);
+    PutText(f, 48, "m1");
+    f[64] = 1;
+    f[96] = 0xE8;   // 1000 coins
+    f[97] = 0x03;
+    PutText(f, 168, account);
+    f[226] = seatBit;
+    return f;
+}
+
+// A card code: suit bit, rank, wild flag, id; standsFor in a play's wild entry.
+inline uint32_t CardCodeOf(int rank, int suit, int id, bool wild = false, int standsFor = 0)
+{
+    return static_cast<uint32_t>(suit | (standsFor << 4)) | static_cast<uint32_t>(rank) << 8
+           | static_cast<uint32_t>(wild ? 1 : 0) << 16 | static_cast<uint32_t>(id) << 24;
+}
+
+// 1: the own 16 cards and the bonus task.
+inline protocol::Frame DealFrame(const std::vector<uint32_t>& cards, uint8_t bonusTask = 2)
+{
+    protocol::Frame f;
+    f[3] = 1;
+    f[6] = 1;
+    for (size_t i = 0; i < cards.size() && i < 16; ++i)
+        PutLe32(f, 16 + 4 * static_cast<int>(i), cards[i]);
+    f[116] = bonusTask;
+    return f;
+}
+
+// 6: seat played (or passed with no cards); next moves, leading a new trick when newTrick.
+inline protocol::Frame PlayReportFrame(uint8_t seat, uint8_t next, bool newTrick, uint8_t type = 0,
+                                       const std::vector<uint32_t>& cards = {})
+{
+    protocol::Frame f;
+    f[3] = 6;
+    f[6] = seat;
+    f[11] = next;
+    f[15] = newTrick ? 1 : 0;
+    f[17] = static_cast<uint8_t>(cards.size());
+    f[18] = type;
+    for (size_t k = 0; k < cards.size(); ++k)
+        PutLe32(f, 20 + 4 * static_cast<int>(k), cards[k]);
+    return f;
+}
+
+// The 16 cards of a test hand: ranks 3 to 15 and three more, ids 1..16,
+// no wild card unless asked.
+inline std::vector<uint32_t> PlainHand()
+{
+    std::vector<uint32_t> cards;
+    for (int i = 0; i < 16; ++i)
+        cards.push_back(CardCodeOf(3 + i % 13, 1 << (i % 4), i + 1));
+    return cards;
+}
+
+// A client logged in at bit 1 of a three-seat table (bits 2 and 4 beside
+// it) over a loopback link that answers nothing.
+struct SeatedTable {
+    explicit SeatedTable(ClientRig& r) : rig(r) {}
+    ClientRig& rig;
+    QTcpServer peer;
+
+    bool seat()
+    {
+        if (!peer.listen(QHostAddress::LocalHost, static_cast<quint16>(FreeLowPort())))
+            return false;
+        if (!rig.start(LaunchLine(peer.serverPort())))
+            return false;
+        if (!rig.tickUntil([&] { return rig.sh().Winsock1.State() == platform::Socket::StateConnected; }))
+            return false;
+        dispatch(LoginAcceptedFrame());
+        dispatch(PlayerRecordFrame(1, 1, "user01"));
+        dispatch(PlayerRecordFrame(1, 2, "left02"));
+        dispatch(PlayerRecordFrame(1, 4, "right04"));
+        return rig.fl().PlayersPresent == 3;
+    }
+    // The deal, and the opening report that gives the lead to seatBit.
+    bool deal(const std::vector<uint32_t>& cards, uint8_t leader)
+    {
+        dispatch(DealFrame(cards));
+        dispatch(PlayReportFrame(leader, leader, true));
+        return rig.fl().GameInProgress == -1;
+    }
+    void dispatch(const protocol::Frame& f)
+    {
+        rig.client->entry([&] { rig.fl().DispatchServerCommand(f); });
+    }
+};
+
+} // namespace testsupport
