@@ -656,9 +656,34 @@ def exit_button(d, dlg, at):
 
 # ---- the cases ----
 
+def keys_on_the_table(d):
+    """A click on the felt gives the table the keys: Esc opens the exit
+    dialog, Alt then C the chat log, which a second Alt, C leaves open."""
+    d.click_felt()
+    before = d.popups()
+    d.key("Escape")
+    dlg = new_popup(d, before)
+    if d.check(dlg and (dlg.w, dlg.h) == EXIT_SIZE, "Esc on the table opens the exit dialog (%r)" % dlg):
+        exit_button(d, dlg, EXIT_CANCEL_AT)
+        d.check(popup_gone(d, dlg), "its Cancel closes it")
+    d.click_felt()
+    before = d.popups()
+    d.key("alt")
+    d.key("c")
+    log_window = new_popup(d, before)
+    if d.check(log_window, "Alt then C on the table opens the chat log"):
+        d.key("alt")
+        d.key("c")
+        time.sleep(1)   # a toggle would hide it at once
+        d.check(not hidden(d, log_window), "a second Alt, C leaves it open")
+        d.click_toolbar(CHAT_LOG)
+        d.check(popup_gone(d, log_window), "聊天 closes it")
+
+
 def case_popups(d):
-    """A framed table: its size, the toolbar pop-ups, the chrome's minimise,
-    the exit dialog's Cancel and OK, and the close by the window manager."""
+    """A framed table: its size, the toolbar pop-ups, the chrome's minimise
+    and the toolbar's, the table's keys, the exit dialog's Cancel and OK, and
+    the close by the window manager."""
     d.start((1280, 1024), "deskpop")
     table_comes_up(d)
     window_keeps_its_size(d, "up")
@@ -673,6 +698,8 @@ def case_popups(d):
     minimise_hides_popups(d, "the chrome's minimise", [WORD1],
                           lambda: d.click(t.x + MIN_AT[0] + CHROME_BUTTON / 2, t.y + MIN_AT[1] + CHROME_BUTTON / 2))
     minimise_hides_popups(d, "隐藏", [WORD1, SETTINGS, SCORE, HISTORY], lambda: d.click_toolbar(MINIMISE))
+
+    keys_on_the_table(d)
 
     dlg = exit_dialog(d, "退出", False, lambda: d.click_toolbar(EXIT))
     if dlg:
