@@ -8,8 +8,8 @@ events (xdotool, through XTest) and reads what the window manager shows:
 mapped or not (xwininfo), _NET_WM_STATE and WM_STATE (xprop), positions,
 and screenshots of the screen (import).
 
-    desktop.py --case NAME --build DIR --source DIR --geometry PROGRAM
-               [--screen WxH] [--artifacts DIR]
+    desktop.py --case popups|boss|small --build DIR --source DIR
+               --geometry PROGRAM --artifacts DIR
 
 A failing case keeps its screenshots and logs under the artifacts folder
 and prints where they are. It ends with a line "N passed, N failed".
@@ -161,11 +161,11 @@ class Desktop:
             self.env.pop(k, None)
 
     # ---- processes ----
-    def spawn(self, argv, name, stdin=False, env=None):
+    def spawn(self, argv, name, stdin=False):
         errfile = open(os.path.join(self.tmp, name + ".err"), "wb")
         proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=errfile,
                                 stdin=subprocess.PIPE if stdin else subprocess.DEVNULL,
-                                env=env or self.env)
+                                env=self.env)
         proc.errfile = errfile
         proc.logname = name
         self.procs.append(proc)
@@ -257,6 +257,9 @@ class Desktop:
         self.start_server(account, key, bot_delay, seed)
         self.start_hall(account, key)
 
+    def client_running(self):
+        return self.hall_out.find(r"^client exited ") is None
+
     def stop(self):
         for p in (getattr(self, "hall", None), getattr(self, "server", None)):
             if p and p.poll() is None:
@@ -281,10 +284,8 @@ class Desktop:
                 p.errfile.close()
 
     # ---- the X side ----
-    def x(self, argv, check=False):
+    def x(self, argv):
         r = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=self.env)
-        if check and r.returncode != 0:
-            raise CaseFailed("%s failed: %s" % (" ".join(argv), r.stderr.decode(errors="replace")))
         return r.stdout.decode("utf-8", "replace")
 
     def window(self, wid):
@@ -634,17 +635,22 @@ def exit_dialog(d, tag, in_hand, open_it):
     d.check((dlg.w, dlg.h) == EXIT_SIZE, "%s: the exit dialog is %dx%d (%r)" % (tag, EXIT_SIZE[0], EXIT_SIZE[1], dlg))
     d.check(abs(dlg.x - (t.x + (t.w - dlg.w) // 2)) <= 1 and abs(dlg.y - (t.y + (t.h - dlg.h) // 2)) <= 1,
             "%s: the exit dialog is centred on the table (%r)" % (tag, dlg))
-    design = os.path.join(d.args.source, "assets", "design", "exit_in_hand.png" if in_hand else "exit_idle.png")
+    design, other = (os.path.join(d.args.source, "assets", "design", name) for name in
+                     (("exit_in_hand.png", "exit_idle.png") if in_hand else ("exit_idle.png", "exit_in_hand.png")))
     gifs = os.path.join(d.args.source, "assets", "gif")
     ok_pic = os.path.join(gifs, "%03d.gif" % d.geometry["dialog_ok_gif"])
     cancel_pic = os.path.join(gifs, "%03d.gif" % d.geometry["dialog_cancel_gif"])
     # The background picture carries the text; the buttons cover a little of it.
-    path, (text, ok, cancel) = painted(d, tag + "-exit", [
+    path, (text, margin, ok, cancel) = painted(d, tag + "-exit", [
         (lambda shot: opaque_match(shot, (dlg.x, dlg.y), design), 0.8),
+        (lambda shot: opaque_match(shot, (dlg.x, dlg.y), design) - opaque_match(shot, (dlg.x, dlg.y), other), 0.02),
         (lambda shot: opaque_match(shot, (dlg.x + EXIT_OK_AT[0], dlg.y + EXIT_OK_AT[1]), ok_pic), 0.9),
         (lambda shot: opaque_match(shot, (dlg.x + EXIT_CANCEL_AT[0], dlg.y + EXIT_CANCEL_AT[1]), cancel_pic), 0.9)])
     d.check(text > 0.8, "%s: the exit dialog shows its text (%.2f of %s, %s)"
             % (tag, text, os.path.basename(design), path))
+    # The two backgrounds differ in their text only.
+    d.check(margin >= 0.02, "%s: it is the text %s a hand (%.3f more like %s than %s)"
+            % (tag, "of" if in_hand else "outside", margin, os.path.basename(design), os.path.basename(other)))
     d.check(ok > 0.9, "%s: the exit dialog shows its OK button (%.2f, %s)" % (tag, ok, path))
     d.check(cancel > 0.9, "%s: the exit dialog shows its Cancel button (%.2f, %s)" % (tag, cancel, path))
     return dlg
@@ -821,13 +827,6 @@ def case_small(d):
 
 
 CASES = {"popups": case_popups, "boss": case_boss, "small": case_small}
-
-
-def client_running(self):
-    return self.hall_out.find(r"^client exited ") is None
-
-
-Desktop.client_running = client_running
 
 
 def main():
