@@ -268,17 +268,21 @@ class Desktop:
                     p.stdin.flush()
                 except OSError:
                     pass
+        # The hall ends its client; the window manager and the X server
+        # are told to go once the programs on them have.
+        asked = {getattr(self, "hall", None), getattr(self, "server", None)}
         for p in reversed(self.procs):
-            if p.poll() is None:
+            if p.poll() is not None:
+                continue
+            try:
+                p.wait(5 if p in asked else 0.01)
+            except subprocess.TimeoutExpired:
+                p.terminate()
                 try:
                     p.wait(3)
                 except subprocess.TimeoutExpired:
-                    p.terminate()
-                    try:
-                        p.wait(3)
-                    except subprocess.TimeoutExpired:
-                        p.kill()
-                        p.wait()
+                    p.kill()
+                    p.wait()
         for p in self.procs:
             if getattr(p, "errfile", None):
                 p.errfile.close()
