@@ -5,6 +5,8 @@
 #include "protocol/LoginFrame.h"
 #include "shell/MainForm.h"
 
+#include <algorithm>
+
 namespace shell {
 
 using namespace protocol;
@@ -48,11 +50,18 @@ void Shell::TimerCount_Timer()
     }
     if (ReconnectAttempts < ReconnectAttemptLimit) {
         // Every tick counts, so the driver gives up on time against a host
-        // that never answers. A direct attempt starts afresh; the proxy's
-        // wait, still running below this tick, stands for the new attempt.
+        // that never answers. A direct attempt starts afresh; a proxy's wait
+        // still running below this tick stands for the new attempt.
         ++ReconnectAttempts;
-        if (!proxyWaiting_)
-            StartReconnect(LoginPacket);
+        if (proxyWaiting_)
+            return;
+        const int64_t began = host_.clock().nowMs();
+        StartReconnect(LoginPacket);
+        // Through a proxy the attempt waits here for its connection: the
+        // ticks that fell due meanwhile count as well.
+        const int64_t missed = (host_.clock().nowMs() - began) / std::max(1, TimerCount.Interval());
+        ReconnectAttempts = static_cast<int16_t>(
+            std::min<int64_t>(ReconnectAttemptLimit, ReconnectAttempts + missed));
         return;
     }
     if (!form().minimized())

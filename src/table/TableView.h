@@ -116,6 +116,7 @@ public:
     void AnNiu_Click(int index);
     void Pic1_KeyDown(int keyCode, int shift);
     void Chat_KeyDown(int keyCode, int shift);
+    // Alt seen, C seen; the chat log's list keeps the same two.
     std::array<int16_t, 2> ChatKeyState{};
 
     // ---- hover and pressed pictures ----

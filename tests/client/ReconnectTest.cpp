@@ -1,6 +1,6 @@
-// The silent reconnect of the assembled client against a host that stops
-// answering: every 3-second tick counts an attempt, so the client gives up
-// about 66 s after the loss however long a connect would hang.
+// The silent reconnect of the assembled client against a host, or a SOCKS5
+// proxy, that stops answering: every 3-second tick counts an attempt, so the
+// client gives up about 66 s after the loss however long a connect hangs.
 #include "StalledListener.h"
 #include "TableFrames.h"
 
@@ -34,4 +34,45 @@ TEST(ReconnectToASilentHost, GivesUpAfter21AttemptsOnTime)
     EXPECT_LE(took, 67000);
     EXPECT_EQ(rig.form().dialogs.otherExitText(), QString::fromUtf8("重连失败，请检查您的网络！"));
     EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
+}
+
+TEST(ReconnectToASilentProxy, GivesUpAfter21AttemptsOnTime)
+{
+    StalledListener proxy(FreeLowPort());
+    ClientRig rig;
+    rig.clock.setRealPatienceMs(20);
+    ASSERT_TRUE(rig.start(LaunchLine(6000, 5, proxy.port())));
+    ASSERT_TRUE(proxy.accept());
+    // The proxy's side of the handshake: no authentication, connected.
+    std::string in;
+    auto await = [&](size_t n) {
+        return rig.tickUntil([&] {
+            in += proxy.received();
+            return in.size() >= n;
+        });
+    };
+    ASSERT_TRUE(await(3));
+    ASSERT_EQ(in[0], 5);
+    in.clear();
+    ASSERT_TRUE(proxy.send(std::string("\x05\x00", 2)));
+    ASSERT_TRUE(await(10));   // the connect request to the server
+    in.clear();
+    ASSERT_TRUE(proxy.send(std::string("\x05\x00\x00\x01\x00\x00\x00\x00\x00\x00", 10)));
+    ASSERT_TRUE(await(272));  // the login frame, through the tunnel
+    EXPECT_EQ(in[3], 18);
+    rig.client->entry([&] { rig.fl().DispatchServerCommand(LoginAcceptedFrame()); });
+    ASSERT_EQ(rig.sh().LoggedIn, -1);
+    rig.fl().GameInProgress = -1;
+    rig.form().setMinimized(false);
+
+    ASSERT_TRUE(proxy.stall());
+    proxy.dropAccepted();
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().frmReconnectLoaded; }));
+    const int64_t lost = rig.clock.nowMs();
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.client->ended(); }, 2000, 1));
+    EXPECT_EQ(rig.client->endReason(), "reconnect failed 21 times");
+    EXPECT_EQ(rig.sh().ReconnectAttempts, 21);
+    const int64_t took = rig.clock.nowMs() - lost;
+    EXPECT_GE(took, 63000);
+    EXPECT_LE(took, 70000);
 }

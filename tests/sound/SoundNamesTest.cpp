@@ -157,10 +157,12 @@ TEST(SoundNames, CombinationSoundsOfThePlaysAtTheTable)
             const size_t from = t.mark();
             t.otherPlays(r.seat, r.seat == 2 ? 4 : 2, r.type, r.cards);
             EXPECT_EQ(t.heard(from), r.heard) << r.type << " " << r.cards;
-            if (!r.heard.empty())
+            if (!r.heard.empty()) {
                 EXPECT_TRUE(QFile::exists(t.s.rec->Plays().back().file));
-            if (r.type == 1)
+            }
+            if (r.type == 1) {
                 EXPECT_EQ(t.s.mainFile(), t.s.folders().EffectsDir + "sys070.wav");
+            }
         }
         if (&rows != &tables.back())
             continue;

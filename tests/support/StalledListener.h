@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <string>
 #include <initializer_list>
 
 namespace testsupport {
@@ -51,6 +52,23 @@ public:
             return false;
         accepted_ = ::accept(listener_, nullptr, nullptr);
         return accepted_ >= 0;
+    }
+    // Bytes of the accepted connection that have arrived (none waited for).
+    std::string received()
+    {
+        std::string out;
+        char buf[512];
+        for (;;) {
+            const ssize_t n = accepted_ < 0 ? -1 : ::recv(accepted_, buf, sizeof buf, MSG_DONTWAIT);
+            if (n <= 0)
+                return out;
+            out.append(buf, static_cast<size_t>(n));
+        }
+    }
+    bool send(const std::string& bytes)
+    {
+        return accepted_ >= 0
+               && ::send(accepted_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
     }
     // Closes the accepted connection: the peer sees the link drop.
     void dropAccepted()
