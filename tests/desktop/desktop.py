@@ -690,10 +690,56 @@ def keys_on_the_table(d):
         d.check(popup_gone(d, log_window), "聊天 closes it")
 
 
+def hover_lights_the_button(d):
+    """The pointer over a toolbar button shows its hover face, and off it
+    the normal face again."""
+    r = d.scale()["toolbar"][CHAT_LOG]
+    ox, oy = d.pic1_origin()
+    at = (ox + r["left"], oy + r["top"])
+    gifs = os.path.join(d.args.source, "assets", "gif")
+    normal, lit = (os.path.join(gifs, "%03d.gif" % (r["gif"] + k)) for k in (0, 1))
+    d.x(["xdotool", "mousemove", str(int(at[0] + r["width"] / 2)), str(int(at[1] + r["height"] / 2))])
+    path, (score,) = painted(d, "hover", [(lambda shot: opaque_match(shot, at, lit), 0.9)])
+    d.check(score >= 0.9, "the pointer over 聊天 lights it (%.2f, %s)" % (score, path))
+    d.x(["xdotool", "mousemove", str(int(ox + 512)), str(int(oy + 450))])
+    path, (score,) = painted(d, "unhover", [(lambda shot: opaque_match(shot, at, normal), 0.9)])
+    d.check(score >= 0.9, "off it, 聊天 shows its normal face (%.2f, %s)" % (score, path))
+
+
+def drag_by_the_strip(d):
+    """The title strip drags the window and hides the chat log first; the
+    boards then open centred on the moved table."""
+    t = d.table()
+    log_window = open_popups(d, [CHAT_LOG])
+    x0, y0 = t.x + 400, t.y + 8
+    d.x(["xdotool", "mousemove", str(x0), str(y0), "mousedown", "1"])
+    for k in range(1, 6):   # the window manager follows the pointer
+        d.x(["xdotool", "mousemove", str(x0 + 24 * k), str(y0 + 14 * k)])
+        time.sleep(0.1)
+    d.x(["xdotool", "mouseup", "1"])
+    moved = wait_for(lambda: (lambda w: w if w and (w.x, w.y) != (t.x, t.y) else None)(d.table()), ACT_S)
+    # At most as far as the pointer went: the move may start a step late.
+    d.check(moved and 0 < moved.x - t.x <= 120 and 0 < moved.y - t.y <= 70,
+            "the title strip drags the table right and down with the pointer (%r)" % moved)
+    d.check(log_window and wait_for(lambda: hidden(d, log_window[0]), ACT_S), "the drag hides the chat log")
+    if moved:
+        before = d.popups()
+        d.click_toolbar(SCORE)
+        board = new_popup(d, before)
+        t = d.table()
+        d.check(board and abs(board.x - (t.x + (t.w - board.w) / 2)) <= 1 and
+                abs(board.y - (t.y + (t.h - board.h) / 2)) <= 1,
+                "战绩 opens centred on the moved table (%r over %r)" % (board, t))
+        if board:
+            d.click_toolbar(SCORE)
+            popup_gone(d, board)
+
+
 def case_popups(d):
     """A framed table: its size, the toolbar pop-ups, the chrome's minimise
-    and the toolbar's, the table's keys, the exit dialog's Cancel and OK, and
-    the close by the window manager."""
+    and the toolbar's, the table's keys, a hover face, the drag by the title
+    strip, the exit dialog's Cancel and OK, and the close by the window
+    manager."""
     d.start((1280, 1024), "deskpop")
     table_comes_up(d)
     window_keeps_its_size(d, "up")
@@ -710,6 +756,8 @@ def case_popups(d):
     minimise_hides_popups(d, "隐藏", [WORD1, SETTINGS, SCORE, HISTORY], lambda: d.click_toolbar(MINIMISE))
 
     keys_on_the_table(d)
+    hover_lights_the_button(d)
+    drag_by_the_strip(d)
 
     dlg = exit_dialog(d, "退出", False, lambda: d.click_toolbar(EXIT))
     if dlg:
