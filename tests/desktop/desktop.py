@@ -8,7 +8,7 @@ events (xdotool, through XTest) and reads what the window manager shows:
 mapped or not (xwininfo), _NET_WM_STATE and WM_STATE (xprop), positions,
 and screenshots of the screen (import).
 
-    desktop.py --case popups|boss|small --build DIR --source DIR
+    desktop.py --case popups|boss|small|drag --build DIR --source DIR
                --geometry PROGRAM --artifacts DIR
 
 A failing case keeps its screenshots and logs under the artifacts folder
@@ -737,9 +737,8 @@ def drag_by_the_strip(d):
 
 def case_popups(d):
     """A framed table: its size, the toolbar pop-ups, the chrome's minimise
-    and the toolbar's, the table's keys, a hover face, the drag by the title
-    strip, the exit dialog's Cancel and OK, and the close by the window
-    manager."""
+    and the toolbar's, the table's keys, a hover face, the exit dialog's
+    Cancel and OK, and the close by the window manager."""
     d.start((1280, 1024), "deskpop")
     table_comes_up(d)
     window_keeps_its_size(d, "up")
@@ -757,7 +756,6 @@ def case_popups(d):
 
     keys_on_the_table(d)
     hover_lights_the_button(d)
-    drag_by_the_strip(d)
 
     dlg = exit_dialog(d, "退出", False, lambda: d.click_toolbar(EXIT))
     if dlg:
@@ -865,6 +863,29 @@ def window_size_only(d, tag):
             "%s: the table window is still %dx%d at the top left (%r)" % (tag, FRAME_SIZE[0], FRAME_SIZE[1], t))
 
 
+def case_drag(d):
+    """The table dragged by its title strip: the pop-ups open where the
+    table now stands."""
+    d.start((1280, 1024), "deskdrag")
+    table_comes_up(d)
+    drag_by_the_strip(d)
+    t = d.table()
+    before = d.popups()
+    d.click_toolbar(CHAT_LOG)
+    log_window = new_popup(d, before)
+    # 0.3 of the table picture's width in, 0.685 of its height down.
+    want = (t.x + PIC1_AT[0] + int(0.3 * 1024), t.y + PIC1_AT[1] + int(0.685 * 768))
+    d.check(log_window and abs(log_window.x - want[0]) <= 1 and abs(log_window.y - want[1]) <= 1,
+            "聊天 opens the chat log at its place on the moved table, %d,%d (%r)" % (want + (log_window,)))
+    if log_window:
+        d.click_toolbar(CHAT_LOG)
+        popup_gone(d, log_window)
+    dlg = exit_dialog(d, "退出 on the moved table", False, lambda: d.click_toolbar(EXIT))
+    if dlg:
+        exit_button(d, dlg, EXIT_CANCEL_AT)
+        d.check(popup_gone(d, dlg), "Cancel closes it")
+
+
 def case_small(d):
     """A screen below 1024 x 768: the frameless full-screen table at the small
     scale, a pop-up of its toolbar and the exit dialog."""
@@ -878,7 +899,7 @@ def case_small(d):
         d.check(d.server_out.wait(r"^leave \d+ %s$" % d.account, ACT_S), "small screen: OK leaves the table")
 
 
-CASES = {"popups": case_popups, "boss": case_boss, "small": case_small}
+CASES = {"popups": case_popups, "boss": case_boss, "small": case_small, "drag": case_drag}
 
 
 def main():
