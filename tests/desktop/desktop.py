@@ -322,7 +322,15 @@ class Desktop:
         return wins[0] if wins else None
 
     def table(self):
-        return self.named(self.table_caption)
+        # Found by its caption once, then by its id.
+        if getattr(self, "table_id", None):
+            w = self.window(self.table_id)
+            if w:
+                return w
+        w = self.named(self.table_caption)
+        if w:
+            self.table_id = w.id
+        return w
 
     def hall_window(self):
         return self.named(self.hall_caption)
@@ -330,8 +338,9 @@ class Desktop:
     def popups(self):
         """The client's windows on view besides the table itself."""
         t = self.table()
+        table_id = t.id if t else getattr(self, "table_id", None)
         return [w for w in self.client_windows()
-                if w.shown and (not t or w.id != t.id) and w.kind not in ("TOOLTIP", "POPUP_MENU", "DROPDOWN_MENU")]
+                if w.shown and w.id != table_id and w.kind not in ("TOOLTIP", "POPUP_MENU", "DROPDOWN_MENU")]
 
     def above_table(self, win):
         """Whether the window manager stacks the window over the table."""
@@ -790,8 +799,14 @@ def case_boss(d):
     hand."""
     d.start((1280, 1024), "deskboss", bot_delay=150)
     table_comes_up(d)
+    seat = d.server_out.wait(r"^game seat (\d+) taken by %s$" % d.account, ACT_S)
+    d.require(seat, "the client has a seat")
+    readies_at = len(d.server_out.snapshot())
     d.click_toolbar(READY)
-    d.require(d.server_out.wait(r"^game deal", UP_S), "开始 readies the player and the hand is dealt")
+    # Sooner than the restart countdown's own ready, 15 s after the login.
+    d.check(d.server_out.wait(r"^game ready %s$" % seat.group(1), ACT_S, after=readies_at),
+            "开始 readies the player at once")
+    d.require(d.server_out.wait(r"^game deal", UP_S), "the hand is dealt")
 
     # F1 with pop-ups open. A press on the table hides them, so the table
     # gets the keys before they open.
@@ -807,7 +822,6 @@ def case_boss(d):
             "F1 hides the pop-ups (%d opened: %r)" % (len(opened), [d.window(w.id) for w in opened]))
     # The boss key plays on with a turn of one second: two own moves come
     # sooner than one turn of 15 s could run out (unless the hand ends).
-    seat = d.server_out.find(r"^game seat (\d+) taken by %s$" % d.account)
     moves_at = len(d.server_out.snapshot())
     own = lambda: [l for l in d.server_out.snapshot()[moves_at:]
                    if seat and l.startswith("game move %s " % seat.group(1)) or l.startswith("game settle ")]
