@@ -480,6 +480,10 @@ def table_comes_up(d):
     d.require(d.server_out.find(r"^login \d+ %s accepted" % d.account), "the client logged in")
     d.check(wait_for(lambda: d.hall_out.count(r"^show 6 minimize") >= 1, ACT_S),
             "the hall is minimised when the table comes up")
+    # The restore waits on the hall's minimise, then the table is reset for
+    # the first hand (which hides the chat log): a click in between would be
+    # undone. A person's first click comes later.
+    time.sleep(1.5)
     return t
 
 
