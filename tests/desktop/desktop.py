@@ -342,6 +342,12 @@ class Desktop:
         return [w for w in self.client_windows()
                 if w.shown and w.id != table_id and w.kind not in ("TOOLTIP", "POPUP_MENU", "DROPDOWN_MENU")]
 
+    def transient_for(self, win):
+        """The window a window is transient for (WM_TRANSIENT_FOR), or None."""
+        out = self.x(["xprop", "-id", str(win.id), "WM_TRANSIENT_FOR"])
+        m = re.search(r"window id # (0x[0-9a-f]+)", out)
+        return int(m.group(1), 16) if m else None
+
     def above_table(self, win):
         """Whether the window manager stacks the window over the table."""
         out = self.x(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"])
@@ -493,6 +499,7 @@ def window_keeps_its_size(d, tag):
     want = FRAME_SIZE if large else d.screen
     d.check(t and (t.w, t.h) == want and (t.x, t.y) == (0, 0),
             "%s: the table window is %dx%d at the top left (%r)" % (tag, want[0], want[1], t))
+    d.check(t and d.transient_for(t) is None, "%s: the table is transient for no window" % tag)
     extents = d.x(["xprop", "-id", str(t.id), "_NET_FRAME_EXTENTS"])
     m = re.search(r"= (\d+), (\d+), (\d+), (\d+)", extents)
     d.check(not m or m.groups() == ("0", "0", "0", "0"),
@@ -573,8 +580,19 @@ def toolbar_popups_open_and_close(d, tag):
         if not d.check(w, "%s: %s opens its window" % (tag, name)):
             continue
         d.check(d.above_table(w), "%s: %s's window stands over the table (%r)" % (tag, name, w))
+        d.check(d.transient_for(w) == getattr(d, "table_id", None),
+                "%s: %s's window is transient for the table (%r)" % (tag, name, d.transient_for(w)))
         if b == SETTINGS:
             chooser_opens_and_closes(d, w, tag)
+        cx, cy = d.toolbar_centre(b)
+        if w.x <= cx < w.x + w.w and w.y <= cy < w.y + w.h:
+            # The log's place follows the table picture's width and its size
+            # the scale: on a screen between 800 and 1024 wide it lies over
+            # its own button, so a person closes it by its title strip.
+            d.check(b == CHAT_LOG, "%s: only the chat log lies over its own button (%r)" % (tag, w))
+            d.click(w.x + w.w / 2, w.y + 8)
+            d.check(popup_gone(d, w), "%s: %s's window closes by its title strip" % (tag, name))
+            continue
         d.click_toolbar(b)
         d.check(popup_gone(d, w), "%s: %s closes its window at the second click" % (tag, name))
 
@@ -649,6 +667,7 @@ def exit_dialog(d, tag, in_hand, open_it):
         return None
     t = d.table()
     d.check(d.above_table(dlg), "%s: the exit dialog stands over the table" % tag)
+    d.check(t and d.transient_for(dlg) == t.id, "%s: the exit dialog is transient for the table" % tag)
     d.check((dlg.w, dlg.h) == EXIT_SIZE, "%s: the exit dialog is %dx%d (%r)" % (tag, EXIT_SIZE[0], EXIT_SIZE[1], dlg))
     d.check(abs(dlg.x - (t.x + (t.w - dlg.w) // 2)) <= 1 and abs(dlg.y - (t.y + (t.h - dlg.h) // 2)) <= 1,
             "%s: the exit dialog is centred on the table (%r)" % (tag, dlg))
