@@ -20,6 +20,9 @@ Client::Client(platform::Clock& clock, ClientOptions options) : host_(clock, std
     // Everything built here takes its events through the host's gate.
     const platform::OwnerScope owned(host_.eventGate());
     shell_ = std::make_unique<shell::Shell>(host_, *this);
+    // The pop-ups stand over the table, in its layer, also when the window
+    // manager holds a frameless screen-sized table as full screen.
+    platform::Form::setPopupOwner(&shell_->form().view.form);
     sound_ = std::make_unique<sound::Sound>(host_, *shell_);
     table_ = std::make_unique<table::Table>(host_, *shell_);
     flow_ = std::make_unique<flow::Flow>(host_, *shell_, *table_, *sound_);

@@ -261,6 +261,13 @@ void Control::setSizeFromPixels(const QSize& px)
     applyGeometry();
 }
 
+void Control::setPositionFromPixels(const QPoint& px)
+{
+    const Scale s = placementScale();
+    left_ = fromPixels(px.x(), s);
+    top_ = fromPixels(px.y(), s);
+}
+
 void Control::setHeightFromPixels(int px)
 {
     height_ = fromPixels(px, placementScale());

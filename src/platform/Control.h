@@ -148,6 +148,8 @@ protected:
     // Sets Width/Height from a pixel size without rounding loss.
     void setSizeFromPixels(const QSize& px);
     void setHeightFromPixels(int px);
+    // Takes a position the window system gave, without handing it back.
+    void setPositionFromPixels(const QPoint& px);
     void applyFont();
 
 private:

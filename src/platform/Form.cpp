@@ -3,6 +3,7 @@
 #include "ControlWidget.h"
 
 #include <QCloseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QWindow>
 
@@ -64,6 +65,12 @@ protected:
         QWidget::resizeEvent(e);
         if (form_)
             form_->resizeMaybe();
+    }
+    void moveEvent(QMoveEvent* e) override
+    {
+        QWidget::moveEvent(e);
+        if (form_)
+            form_->movedBySystem();
     }
     void showEvent(QShowEvent* e) override
     {
@@ -127,7 +134,7 @@ void Form::EnsureLoaded()
 void Form::Show()
 {
     EnsureLoaded();
-    window_->show();
+    showWindow(&QWidget::show);
 }
 
 void Form::Hide()
@@ -200,11 +207,11 @@ void Form::setWindowState(int state)
         return;
     }
     if (s == Qt::WindowMinimized)
-        window_->showMinimized();
+        showWindow(&QWidget::showMinimized);
     else if (s == Qt::WindowMaximized)
-        window_->showMaximized();
+        showWindow(&QWidget::showMaximized);
     else
-        window_->showNormal();
+        showWindow(&QWidget::showNormal);
 }
 
 void Form::resizeMaybe()
@@ -244,7 +251,9 @@ void Form::applyFlags()
 {
     const bool wasVisible = window_->isVisible();
     const Qt::WindowStates state = window_->windowState();
-    Qt::WindowFlags f = inTaskbar_ ? Qt::Window : Qt::Tool;
+    // The window system writes the owner (WM_TRANSIENT_FOR) only for a
+    // dialog or a tool window, not for a plain one.
+    Qt::WindowFlags f = !inTaskbar_ ? Qt::Tool : ownerWidget() ? Qt::Dialog : Qt::Window;
     if (borderless_)
         f |= Qt::FramelessWindowHint;
     if (topMost_)
@@ -253,8 +262,80 @@ void Form::applyFlags()
         return;
     window_->setWindowFlags(f);   // hides the window
     window_->setWindowState(state);
-    if (wasVisible)
+    if (wasVisible) {
+        attachOwner();
         window_->show();
+    }
+}
+
+namespace {
+QPointer<QWidget>& popupOwner()
+{
+    static QPointer<QWidget> owner;
+    return owner;
+}
+}
+
+void Form::setPopupOwner(Form* owner)
+{
+    popupOwner() = owner ? owner->window_ : nullptr;
+}
+
+void Form::setOwner(Form* owner)
+{
+    owner_ = owner && owner != this ? owner->window_ : nullptr;
+}
+
+QWidget* Form::ownerWidget() const
+{
+    QWidget* w = owner_ ? owner_.data() : popupOwner().data();
+    return w == window_ ? nullptr : w;
+}
+
+Form* Form::Owner() const
+{
+    auto* w = static_cast<FormWidget*>(ownerWidget());
+    return w ? w->form_ : nullptr;
+}
+
+// The window system reads the owner when the window is mapped, so it is
+// handed over before every show.
+void Form::attachOwner()
+{
+    QWidget* owner = ownerWidget();
+    if (!owner && !window_->windowHandle())
+        return;
+    window_->winId();
+    QWindow* parent = nullptr;
+    if (owner) {
+        owner->winId();
+        parent = owner->windowHandle();
+    }
+    window_->windowHandle()->setTransientParent(parent);
+}
+
+void Form::showWindow(void (QWidget::*how)())
+{
+    applyFlags();   // the owner may have come since the flags were set
+    attachOwner();
+    (window_->*how)();
+}
+
+// The window manager moved the window (a drag, a placement of its own): the
+// position follows, unless it is the one the program set.
+void Form::movedBySystem()
+{
+    if (!window_->isWindow() || window_->isMinimized() || !window_->isVisible())
+        return;
+    const QPoint at = window_->geometry().topLeft();
+    const QRect set = pixelRect();
+    if (at == set.topLeft())
+        return;
+    setPositionFromPixels(at);
+    if (Moved) {
+        auto h = Moved;
+        RunEvent(eventGate(), "Form.Moved", h);
+    }
 }
 
 void Form::setTopMost(bool on)

@@ -62,6 +62,14 @@ public:
     bool ShowInTaskbar() const { return inTaskbar_; }
     void setShowInTaskbar(bool on);
 
+    // The window the window manager keeps this one over, in that window's
+    // layer (it is transient for it). Null: the pop-up owner below, if any.
+    void setOwner(Form* owner);
+    Form* Owner() const;
+    // The table window every other form without an owner of its own stands
+    // over; null for none. A form is never owned by itself.
+    static void setPopupOwner(Form* owner);
+
     // Lets the window system move the window with the mouse until the button
     // is released (a drag strip's mouse-down). False where it cannot.
     bool StartSystemMove();
@@ -83,6 +91,8 @@ public:
     // are events of their own (RunEvent).
     std::function<void()> Load;
     std::function<void()> Resize;
+    // The window system moved the window; Left and Top hold where it is now.
+    std::function<void()> Moved;
     // UnloadMode 0: closed by the window system, 1: by the program.
     std::function<void(int& Cancel, int UnloadMode)> QueryUnload;
     std::function<void(int& Cancel)> Unload;
@@ -93,6 +103,10 @@ protected:
 private:
     friend class FormWidget;
     void applyFlags();
+    void attachOwner();
+    void showWindow(void (QWidget::*how)());
+    QWidget* ownerWidget() const;
+    void movedBySystem();
     void resizeMaybe();
     bool askUnload(int mode);
 
@@ -110,6 +124,7 @@ private:
     bool inTaskbar_ = true;
     int lastState_ = -1;
     QSize lastSize_;
+    QPointer<QWidget> owner_;
 };
 
 } // namespace platform

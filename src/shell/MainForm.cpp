@@ -17,6 +17,11 @@ MainForm::MainForm(Host& host, Shell& shell, ShellPeers& peers) : host_(host), s
         if (shown && min != minimized_)
             host_.entry([this, min] { setMinimized(min); });
     };
+    // Dragged by its strip: the pop-ups are placed from where it stands now.
+    view.form.Moved = [this] {
+        Left = view.form.Left();
+        Top = view.form.Top();
+    };
     view.form.Unload = [this](int&) { host_.entry([this] { Form_Unload(); }); };
     auto& sh = shell_;
     dialogs.onExitOK = [this, &sh] { host_.entry([&sh] { sh.frmExit_OK(); }); };

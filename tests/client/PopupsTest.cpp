@@ -125,3 +125,69 @@ TEST_F(Popups, RestoringBringsTheTableToTheFront)
     t.rig.form().setMinimized(false);
     EXPECT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == t.window(); }));
 }
+
+namespace {
+QWindow* transientParentOf(const platform::Form& f)
+{
+    QWindow* w = f.widget()->windowHandle();
+    return w ? w->transientParent() : nullptr;
+}
+}
+
+// The window manager keeps a transient window over its owner, in the
+// owner's layer, also over a frameless table held as full screen.
+TEST_F(Popups, EveryPopupIsTransientForTheTableWindow)
+{
+    shell::MainForm& mf = t.rig.form();
+    v.AnNiu.Click(1);
+    v.AnNiu.Click(3);
+    mf.ToggleExit();
+    mf.ShowOtherExit(QStringLiteral("桌子已解散"));
+    ASSERT_TRUE(talkShown());
+    ASSERT_TRUE(settingsShown());
+    ASSERT_TRUE(mf.dialogs.exitShown());
+    ASSERT_TRUE(mf.dialogs.otherExitShown());
+    QWindow* table = t.window()->windowHandle();
+    EXPECT_EQ(transientParentOf(t.rig.client->chat().talk().form), table);
+    EXPECT_EQ(transientParentOf(t.rig.client->sound().vosSet().form), table);
+    EXPECT_EQ(transientParentOf(mf.dialogs.exitWindow()->form), table);
+    EXPECT_EQ(transientParentOf(mf.dialogs.otherExitWindow()->form), table);
+    v.imgword1.Click();
+    ASSERT_TRUE(phrasesShown());
+    EXPECT_EQ(transientParentOf(t.rig.client->chat().phrases().form), table);
+    EXPECT_EQ(transientParentOf(mf.view.form), nullptr);
+}
+
+TEST_F(Popups, AfterTheWindowManagerMovesTheTablePopupsOpenWhereItStands)
+{
+    shell::MainForm& mf = t.rig.form();
+    platform::Form& log = t.rig.client->chat().talk().form;
+    auto openAt = [&] {
+        v.AnNiu.Click(1);
+        EXPECT_TRUE(talkShown());
+        mf.ToggleExit();
+        EXPECT_TRUE(mf.dialogs.exitShown());
+        const std::pair<QPoint, QPoint> at{log.widget()->geometry().topLeft(),
+                                           mf.dialogs.exitWindow()->form.widget()->geometry().topLeft()};
+        v.AnNiu.Click(1);
+        mf.ToggleExit();
+        EXPECT_FALSE(talkShown());
+        EXPECT_FALSE(mf.dialogs.exitShown());
+        return at;
+    };
+    const auto before = openAt();
+    const QPoint from = t.window()->geometry().topLeft();
+    // A drag by the strip: the window system moves the window.
+    t.window()->windowHandle()->setPosition(from + QPoint(200, 100));
+    QApplication::processEvents();
+    ASSERT_EQ(t.window()->geometry().topLeft(), from + QPoint(200, 100));
+    EXPECT_DOUBLE_EQ(mf.Left, mf.view.form.Left());
+    EXPECT_DOUBLE_EQ(mf.Left, (from.x() + 200) * 15.0);
+    EXPECT_DOUBLE_EQ(mf.Top, (from.y() + 100) * 15.0);
+    const auto after = openAt();
+    EXPECT_EQ(after.first, before.first + QPoint(200, 100));
+    EXPECT_EQ(after.second, before.second + QPoint(200, 100));
+    // A resize redraws the frame where the window now stands.
+    mf.DrawWindowFrame();
+    EXPECT_EQ(t.window()->geometry().topLeft(), from + QPoint(200, 100));
+}

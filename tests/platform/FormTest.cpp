@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -151,4 +152,98 @@ TEST(Form, MayBeDestroyedFromItsOwnClick)
     EXPECT_FALSE(w->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
+}
+
+namespace {
+QWindow* transientParentOf(const Form& f)
+{
+    QWindow* w = f.widget()->windowHandle();
+    return w ? w->transientParent() : nullptr;
+}
+}
+
+TEST(Form, AnOwnedFormIsTransientForItsOwnerAtEveryShow)
+{
+    Form table, popup, tool;
+    table.setBorderless(true);
+    table.Show();
+    popup.setOwner(&table);
+    tool.setShowInTaskbar(false);
+    tool.setOwner(&table);
+    EXPECT_EQ(popup.Owner(), &table);
+    popup.Show();
+    tool.Show();
+    EXPECT_EQ(transientParentOf(popup), table.widget()->windowHandle());
+    EXPECT_EQ(transientParentOf(tool), table.widget()->windowHandle());
+    // A plain window carries no owner to the window system: a dialog does.
+    EXPECT_EQ(popup.widget()->windowType(), Qt::Dialog);
+    EXPECT_EQ(tool.widget()->windowType(), Qt::Tool);
+    EXPECT_EQ(table.widget()->windowType(), Qt::Window);
+    EXPECT_EQ(transientParentOf(table), nullptr);
+    // New flags recreate the window while it is on view; it keeps its owner.
+    popup.setTopMost(true);
+    EXPECT_TRUE(popup.Visible());
+    EXPECT_EQ(transientParentOf(popup), table.widget()->windowHandle());
+    popup.Hide();
+    popup.setBorderless(true);
+    popup.setWindowState(0);
+    EXPECT_EQ(transientParentOf(popup), table.widget()->windowHandle());
+    // Without an owner it is a plain window again, and never its own.
+    popup.setOwner(&popup);
+    EXPECT_EQ(popup.Owner(), nullptr);
+    popup.Show();
+    EXPECT_EQ(transientParentOf(popup), nullptr);
+    EXPECT_EQ(popup.widget()->windowType(), Qt::Window);
+}
+
+TEST(Form, ThePopupOwnerHoldsEveryFormWithoutAnOwnerOfItsOwn)
+{
+    auto table = std::make_unique<Form>();
+    Form other, later;
+    other.setOwner(&later);
+    Form::setPopupOwner(table.get());
+    table->Show();
+    later.Show();
+    other.Show();
+    EXPECT_EQ(transientParentOf(*table), nullptr);
+    EXPECT_EQ(transientParentOf(later), table->widget()->windowHandle());
+    EXPECT_EQ(transientParentOf(other), later.widget()->windowHandle());
+    // The owner may go first: the others are plain windows again.
+    table.reset();
+    later.Hide();
+    later.Show();
+    EXPECT_EQ(later.Owner(), nullptr);
+    EXPECT_EQ(transientParentOf(later), nullptr);
+    Form::setPopupOwner(nullptr);
+}
+
+TEST(Form, AMoveByTheWindowSystemIsTheFormsNewPlace)
+{
+    Form f;
+    f.setBorderless(true);   // no frame the offscreen system would add
+    int moved = 0;
+    f.Moved = [&] { ++moved; };
+    // Not whole pixels: the program's own values stand while the window is where they put it.
+    f.Move(1507, 3004, 3000, 2250);
+    f.Show();
+    QApplication::processEvents();
+    EXPECT_EQ(f.widget()->geometry().topLeft(), QPoint(100, 200));
+    EXPECT_DOUBLE_EQ(f.Left(), 1507);
+    EXPECT_DOUBLE_EQ(f.Top(), 3004);
+    EXPECT_EQ(moved, 0);
+    // The window manager moves it (a drag by its strip).
+    f.widget()->windowHandle()->setPosition(250, 120);
+    QApplication::processEvents();
+    EXPECT_EQ(f.widget()->geometry().topLeft(), QPoint(250, 120));
+    EXPECT_DOUBLE_EQ(f.Left(), 250 * 15);
+    EXPECT_DOUBLE_EQ(f.Top(), 120 * 15);
+    EXPECT_DOUBLE_EQ(f.Width(), 3000);
+    EXPECT_EQ(moved, 1);
+    // The program moves it again: its values stand, the window follows them.
+    f.Move(300, 450);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(f.Left(), 300);
+    EXPECT_DOUBLE_EQ(f.Top(), 450);
+    EXPECT_EQ(f.widget()->geometry().topLeft(), QPoint(20, 30));
+    EXPECT_EQ(moved, 1);
 }
