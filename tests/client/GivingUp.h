@@ -10,16 +10,18 @@
 
 namespace testsupport {
 
-// Call right after the link is lost; `took` is the time from the dialog
-// to the end on the virtual clock. Wrap in ASSERT_NO_FATAL_FAILURE.
-inline void AwaitGivingUp(ClientRig& rig, int64_t& took)
+// Call right after the link is lost: the client gives up after 21 attempts,
+// fromMs to toMs after the dialog opened on the virtual clock.
+inline void AwaitGivingUp(ClientRig& rig, int64_t fromMs, int64_t toMs)
 {
     ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().frmReconnectLoaded; }));
     const int64_t lost = rig.clock.nowMs();
     ASSERT_TRUE(rig.tickUntil([&] { return rig.client->ended(); }, 2000, 1));
     EXPECT_EQ(rig.client->endReason(), "reconnect failed 21 times");
     EXPECT_EQ(rig.sh().ReconnectAttempts, 21);
-    took = rig.clock.nowMs() - lost;
+    const int64_t took = rig.clock.nowMs() - lost;
+    EXPECT_GE(took, fromMs);
+    EXPECT_LE(took, toMs);
 }
 
 } // namespace testsupport

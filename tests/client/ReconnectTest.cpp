@@ -35,10 +35,7 @@ TEST(ReconnectToASilentHost, GivesUpAfter21AttemptsOnTime)
     // From now on no connection to the host completes.
     ASSERT_TRUE(host.stall());
     host.dropAccepted();
-    int64_t took = 0;
-    ASSERT_NO_FATAL_FAILURE(AwaitGivingUp(rig, took));
-    EXPECT_GE(took, 65000);
-    EXPECT_LE(took, 67000);
+    ASSERT_NO_FATAL_FAILURE(AwaitGivingUp(rig, 65000, 67000));
     EXPECT_EQ(rig.form().dialogs.otherExitText(), QString::fromUtf8("重连失败，请检查您的网络！"));
     EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
 }
@@ -71,8 +68,5 @@ TEST(ReconnectToASilentProxy, GivesUpAfter21AttemptsOnTime)
 
     ASSERT_TRUE(proxy.stall());
     proxy.dropAccepted();
-    int64_t took = 0;
-    ASSERT_NO_FATAL_FAILURE(AwaitGivingUp(rig, took));
-    EXPECT_GE(took, 63000);
-    EXPECT_LE(took, 70000);
+    ASSERT_NO_FATAL_FAILURE(AwaitGivingUp(rig, 63000, 70000));
 }

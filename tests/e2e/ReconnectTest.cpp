@@ -84,10 +84,7 @@ TEST_F(Reconnect, GivesUpAfter21Attempts)
     rig.form().setMinimized(false);
     rig.fl().GameInProgress = -1;
     server.stop();
-    int64_t took = 0;
-    ASSERT_NO_FATAL_FAILURE(AwaitGivingUp(rig, took));
-    EXPECT_GE(took, 65000);
-    EXPECT_LE(took, 67000);
+    ASSERT_NO_FATAL_FAILURE(AwaitGivingUp(rig, 65000, 67000));
     EXPECT_EQ(rig.form().dialogs.otherExitText(), u("重连失败，请检查您的网络！"));
     EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
 }
