@@ -2,6 +2,7 @@
 // them: the toolbar and the opponents' portraits exist only after the
 // start-up's layout, which runs after chat is built.
 #include "ClientRig.h"
+#include "Mouse.h"
 #include "ToolbarPicture.h"
 
 #include "chat/InfoCard.h"
@@ -31,17 +32,6 @@ void moveOver(QWidget* w)
     const QPoint at(3, 3);
     QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::NoButton, Qt::NoButton, {});
     QApplication::sendEvent(w, &move);
-}
-
-void click(QWidget* w)
-{
-    const QPoint at(3, 3);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton,
-                      Qt::LeftButton, {});
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton,
-                        Qt::NoButton, {});
-    QApplication::sendEvent(w, &release);
 }
 
 struct ChatControls : ::testing::Test {
@@ -79,11 +69,11 @@ struct ChatControls : ::testing::Test {
 TEST_F(ChatControls, OpponentsPortraitsChooseThePrivateTarget)
 {
     view().Chat.setText("hi");
-    click(view().Tou.find(0)->widget());   // the own portrait chooses nobody
+    Click(view().Tou.find(0)->widget());   // the own portrait chooses nobody
     EXPECT_EQ(view().Chat.Text(), "hi");
-    click(view().Tou.find(1)->widget());
+    Click(view().Tou.find(1)->widget());
     EXPECT_EQ(view().Chat.Text(), u("你对乙说 ：hi"));
-    click(view().Tou.find(2)->widget());
+    Click(view().Tou.find(2)->widget());
     EXPECT_EQ(view().Chat.Text(), u("你对丙说 ：hi"));
     EXPECT_EQ(rig.client->chat().ChatTargetSeat, 4);
 }

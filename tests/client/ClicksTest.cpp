@@ -130,8 +130,8 @@ TEST_P(Clicks, ToolbarChromeAndActionButtonsWithAHandDealt)
     t->deal();
     ASSERT_EQ(t->rig.fl().GameInProgress, -1);
     // The left seat leads, the right seat beats it: the own turn to beat.
-    t->dispatch(PlayReportFrame(2, 4, true, 1, {{1, 5, 0, 30}}));
-    t->dispatch(PlayReportFrame(4, 1, false, 1, {{1, 6, 0, 31}}));
+    t->dispatch(PlayReportFrame(2, 4, true, 1, {CardCodeOf(5, 1, 30)}));
+    t->dispatch(PlayReportFrame(4, 1, false, 1, {CardCodeOf(6, 1, 31)}));
     ASSERT_EQ(t->rig.fl().MyTurn, -1);
     t->showTable();
 

@@ -72,6 +72,14 @@ void ExpectConnected(const char* owner, const Links& links)
     }
 }
 
+// The links name exactly what the owner's block of the header declares, and
+// each is connected.
+void ExpectWired(const Links& links, const char* header, const char* kind, const char* owner, const QString& member)
+{
+    EXPECT_EQ(Keys(links), Declared(header, QStringLiteral("%1 %2 {").arg(kind, owner), member));
+    ExpectConnected(owner, links);
+}
+
 #define LINK(s, name) {#name, static_cast<bool>((s).name)}
 // Overridden by the client's port when the member's owner is not the port.
 #define PORT(Impl, Port, name) {#name, !std::is_same_v<decltype(&Impl::name), decltype(&Port::name)>}
@@ -94,8 +102,7 @@ TEST(Links, EveryTableAndChatLinkIsConnected)
         LINK(t, NotYetReady), LINK(t, RoundsPlayed), LINK(t, StopRestartCountdown), LINK(t, PrepareNextHand),
         LINK(t, LeaveAfterGame), LINK(t, ReturnToHallFromReady), LINK(t, PressBossKey),
     };
-    EXPECT_EQ(Keys(table), Declared("src/table/TableLinks.h", "struct TableLinks {", FunctionMember));
-    ExpectConnected("TableLinks", table);
+    ExpectWired(table, "src/table/TableLinks.h", "struct", "TableLinks", FunctionMember);
 
     const chat::ChatLinks& c = rig.client->chat().links();
     const Links chat = {
@@ -104,14 +111,12 @@ TEST(Links, EveryTableAndChatLinkIsConnected)
         LINK(c, effectsDir), LINK(c, commonSoundDir), LINK(c, playVoice), LINK(c, chatButton),
         LINK(c, toolbarGifId), LINK(c, loadRoundRecord),
     };
-    EXPECT_EQ(Keys(chat), Declared("src/chat/ChatLinks.h", "struct ChatLinks {", FunctionMember));
-    ExpectConnected("ChatLinks", chat);
+    ExpectWired(chat, "src/chat/ChatLinks.h", "struct", "ChatLinks", FunctionMember);
     const Links chatPointers = {
         LINK(c, clock), LINK(c, system), LINK(c, timedSlots), LINK(c, ticker), LINK(c, chatBox),
         LINK(c, chatKeyState),
     };
-    EXPECT_EQ(Keys(chatPointers), Declared("src/chat/ChatLinks.h", "struct ChatLinks {", PointerMember));
-    ExpectConnected("ChatLinks", chatPointers);
+    ExpectWired(chatPointers, "src/chat/ChatLinks.h", "struct", "ChatLinks", PointerMember);
 }
 
 TEST(Links, TheFlowTalksToTheClientsPortsThatAnswerEveryCall)
@@ -159,8 +164,7 @@ TEST(Links, TheFlowTalksToTheClientsPortsThatAnswerEveryCall)
         PORT(FlowTable, TablePort, ShowHandPicture), PORT(FlowTable, TablePort, LightWarning),
         PORT(FlowTable, TablePort, PressBossKey), PORT(FlowTable, TablePort, HideSettlementCovers),
     };
-    EXPECT_EQ(Keys(table), Declared("src/flow/Ports.h", "class TablePort {", VirtualMember));
-    ExpectConnected("TablePort", table);
+    ExpectWired(table, "src/flow/Ports.h", "class", "TablePort", VirtualMember);
 
     using app::FlowSound;
     using flow::SoundPort;
@@ -169,8 +173,7 @@ TEST(Links, TheFlowTalksToTheClientsPortsThatAnswerEveryCall)
         PORT(FlowSound, SoundPort, BlueTable), PORT(FlowSound, SoundPort, PlayMainSound),
         PORT(FlowSound, SoundPort, PlayVoice),
     };
-    EXPECT_EQ(Keys(sound), Declared("src/flow/Ports.h", "class SoundPort {", VirtualMember));
-    ExpectConnected("SoundPort", sound);
+    ExpectWired(sound, "src/flow/Ports.h", "class", "SoundPort", VirtualMember);
 
     using app::FlowBoards;
     using flow::BoardsPort;
@@ -181,6 +184,5 @@ TEST(Links, TheFlowTalksToTheClientsPortsThatAnswerEveryCall)
         PORT(FlowBoards, BoardsPort, ShowScore), PORT(FlowBoards, BoardsPort, ShowHero),
         PORT(FlowBoards, BoardsPort, HideBoards),
     };
-    EXPECT_EQ(Keys(boards), Declared("src/flow/Ports.h", "class BoardsPort {", VirtualMember));
-    ExpectConnected("BoardsPort", boards);
+    ExpectWired(boards, "src/flow/Ports.h", "class", "BoardsPort", VirtualMember);
 }

@@ -1,5 +1,6 @@
 // The own turn on the assembled client: the hint button's raise with wild
 // cards, and the slide of own cards at the small scale.
+#include "Mouse.h"
 #include "TableFrames.h"
 
 #include "rules/CardCode.h"
@@ -16,11 +17,7 @@ namespace {
 
 void click(QWidget* w, Qt::MouseButton b = Qt::LeftButton)
 {
-    const QPointF at(5, 5);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), b, b, {});
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), b, Qt::NoButton, {});
-    QApplication::sendEvent(w, &release);
+    Click(w, b, {5, 5});
 }
 
 // Wild 5 of spades (id 1), plain 5 of diamonds (id 2), and pairs from 6 to

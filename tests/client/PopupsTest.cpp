@@ -107,7 +107,8 @@ TEST_F(Popups, MinimisingHidesTheBombAnimation)
     t.deal();
     t.dispatch(PlayReportFrame(1, 2, true));   // the hand's opening: the left seat leads
     // The left seat's bomb of four sevens.
-    t.dispatch(PlayReportFrame(2, 4, true, 9, {{1, 7, 0, 40}, {2, 7, 0, 41}, {4, 7, 0, 42}, {8, 7, 0, 43}}));
+    t.dispatch(PlayReportFrame(2, 4, true, 9, {CardCodeOf(7, 1, 40), CardCodeOf(7, 2, 41), CardCodeOf(7, 4, 42),
+                                                    CardCodeOf(7, 8, 43)}));
     t.showTable();
     ASSERT_TRUE(v.bombPlayer.Visible());
     t.rig.form().setMinimized(true);

@@ -1,12 +1,26 @@
 // The silent reconnect of the assembled client against a host, or a SOCKS5
 // proxy, that stops answering: every 3-second tick counts an attempt, so the
 // client gives up about 66 s after the loss however long a connect hangs.
+#include "GivingUp.h"
 #include "StalledListener.h"
 #include "TableFrames.h"
 
 #include <gtest/gtest.h>
 
 using namespace testsupport;
+
+namespace {
+
+// The login answered and a hand under way on a table on the screen.
+void LogInToAHand(ClientRig& rig)
+{
+    rig.client->entry([&] { rig.fl().DispatchServerCommand(LoginAcceptedFrame()); });
+    ASSERT_EQ(rig.sh().LoggedIn, -1);
+    rig.fl().GameInProgress = -1;
+    rig.form().setMinimized(false);
+}
+
+} // namespace
 
 TEST(ReconnectToASilentHost, GivesUpAfter21AttemptsOnTime)
 {
@@ -16,22 +30,12 @@ TEST(ReconnectToASilentHost, GivesUpAfter21AttemptsOnTime)
     ASSERT_TRUE(rig.start(LaunchLine(host.port())));
     ASSERT_TRUE(host.accept());
     ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LinkWatchOn(); }));   // the login went out
-    rig.client->entry([&] { rig.fl().DispatchServerCommand(LoginAcceptedFrame()); });
-    ASSERT_EQ(rig.sh().LoggedIn, -1);
-    rig.fl().GameInProgress = -1;
-    rig.form().setMinimized(false);
+    ASSERT_NO_FATAL_FAILURE(LogInToAHand(rig));
 
     // From now on no connection to the host completes.
     ASSERT_TRUE(host.stall());
     host.dropAccepted();
-    ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().frmReconnectLoaded; }));
-    const int64_t lost = rig.clock.nowMs();
-    ASSERT_TRUE(rig.tickUntil([&] { return rig.client->ended(); }, 2000, 1));
-    EXPECT_EQ(rig.client->endReason(), "reconnect failed 21 times");
-    EXPECT_EQ(rig.sh().ReconnectAttempts, 21);
-    const int64_t took = rig.clock.nowMs() - lost;
-    EXPECT_GE(took, 65000);
-    EXPECT_LE(took, 67000);
+    ASSERT_NO_FATAL_FAILURE(AwaitGivingUp(rig, 65000, 67000));
     EXPECT_EQ(rig.form().dialogs.otherExitText(), QString::fromUtf8("重连失败，请检查您的网络！"));
     EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
 }
@@ -60,19 +64,9 @@ TEST(ReconnectToASilentProxy, GivesUpAfter21AttemptsOnTime)
     ASSERT_TRUE(proxy.send(std::string("\x05\x00\x00\x01\x00\x00\x00\x00\x00\x00", 10)));
     ASSERT_TRUE(await(272));  // the login frame, through the tunnel
     EXPECT_EQ(in[3], 18);
-    rig.client->entry([&] { rig.fl().DispatchServerCommand(LoginAcceptedFrame()); });
-    ASSERT_EQ(rig.sh().LoggedIn, -1);
-    rig.fl().GameInProgress = -1;
-    rig.form().setMinimized(false);
+    ASSERT_NO_FATAL_FAILURE(LogInToAHand(rig));
 
     ASSERT_TRUE(proxy.stall());
     proxy.dropAccepted();
-    ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().frmReconnectLoaded; }));
-    const int64_t lost = rig.clock.nowMs();
-    ASSERT_TRUE(rig.tickUntil([&] { return rig.client->ended(); }, 2000, 1));
-    EXPECT_EQ(rig.client->endReason(), "reconnect failed 21 times");
-    EXPECT_EQ(rig.sh().ReconnectAttempts, 21);
-    const int64_t took = rig.clock.nowMs() - lost;
-    EXPECT_GE(took, 63000);
-    EXPECT_LE(took, 70000);
+    ASSERT_NO_FATAL_FAILURE(AwaitGivingUp(rig, 63000, 70000));
 }

@@ -81,7 +81,7 @@ TEST(SessionReset, TheHallsLeaveDuringAHandClearsBubblesAndTheIntro)
     t.deal();
     ASSERT_FALSE(v.IntroTickerText().isEmpty());
     t.dispatch(PlayReportFrame(1, 2, true));   // the hand's opening: the left seat leads
-    t.dispatch(PlayReportFrame(2, 4, true, 1, {{1, 5, 0, 30}}));
+    t.dispatch(PlayReportFrame(2, 4, true, 1, {CardCodeOf(5, 1, 30)}));
     t.dispatch(PlayReportFrame(4, 1, false));   // the right seat passes
     ASSERT_TRUE(v.Speak[2].Visible());
     ASSERT_TRUE(v.ImgFont.Visible());

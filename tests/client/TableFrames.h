@@ -34,9 +34,10 @@ inline protocol::Frame LoginAcceptedFrame()
     return f;
 }
 
-// 20: the record of the player at seatBit as the receiver at ownBit gets it.
+// 20: the record of the player at seatBit as the receiver at ownBit gets it;
+// the wealth value at 234..237, little-endian.
 inline protocol::Frame PlayerRecordFrame(uint8_t ownBit, uint8_t seatBit, const std::string& account,
-                                         bool twoSeats = false)
+                                         bool twoSeats = false, uint8_t wealth = 0)
 {
     protocol::Frame f;
     f[3] = 20;
@@ -49,6 +50,17 @@ inline protocol::Frame PlayerRecordFrame(uint8_t ownBit, uint8_t seatBit, const 
     f[97] = 0x03;
     PutText(f, 168, account);
     f[226] = seatBit;
+    f[234] = wealth;
+    return f;
+}
+
+// 23: the player of the account is ready (offset 15 is 1).
+inline protocol::Frame PlayerReadyFrame(const std::string& account)
+{
+    protocol::Frame f;
+    f[3] = 23;
+    f[15] = 1;
+    PutText(f, 16, account);
     return f;
 }
 
@@ -87,13 +99,13 @@ inline protocol::Frame PlayReportFrame(uint8_t seat, uint8_t next, bool newTrick
     return f;
 }
 
-// The 16 cards of a test hand: ranks 3 to 15 and three more, ids 1..16,
-// no wild card unless asked.
-inline std::vector<uint32_t> PlainHand()
+// The 16 cards of a test hand, ids 1..16, no wild card: ranks
+// 3 + (i * rankStep) % 13, so a step of 1 deals them in rank order.
+inline std::vector<uint32_t> PlainHand(int rankStep = 1)
 {
     std::vector<uint32_t> cards;
     for (int i = 0; i < 16; ++i)
-        cards.push_back(CardCodeOf(3 + i % 13, 1 << (i % 4), i + 1));
+        cards.push_back(CardCodeOf(3 + (i * rankStep) % 13, 1 << (i % 4), i + 1));
     return cards;
 }
 

@@ -1,6 +1,7 @@
 // The keys of the assembled client, pressed on the table picture, the chat
 // box and the chat log's list as key events on their widgets.
 #include "ClientRig.h"
+#include "Mouse.h"
 
 #include "chat/ChatLog.h"
 #include "chat/QuickPhrases.h"
@@ -9,7 +10,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -23,15 +23,6 @@ void key(QWidget* w, int qtKey)
     QApplication::sendEvent(w, &down);
     QKeyEvent up(QEvent::KeyRelease, qtKey, Qt::NoModifier);
     QApplication::sendEvent(w, &up);
-}
-
-void click(QWidget* w)
-{
-    const QPointF at(3, 3);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
-    QApplication::sendEvent(w, &release);
 }
 
 struct TableKeys : ::testing::Test {
@@ -71,7 +62,7 @@ TEST_F(TableKeys, AltThenCOnTheTableOpensTheLog)
 
 TEST_F(TableKeys, AltThenCLeavesAnOpenLogAndThePhrasesOpen)
 {
-    click(view().imgword2.widget());
+    Click(view().imgword2.widget());
     ASSERT_TRUE(phrasesShown());
     key(table(), Qt::Key_Alt);
     key(table(), Qt::Key_C);
@@ -105,7 +96,7 @@ TEST_F(TableKeys, F1InTheChatBoxHidesTheDepartureDialogWithoutClosingIt)
 {
     rig.form().setMinimized(false);
     rig.form().ShowOtherExit(QString::fromUtf8("有玩家离开"));
-    click(view().imgword2.widget());
+    Click(view().imgword2.widget());
     ASSERT_TRUE(rig.form().dialogs.otherExitShown());
     key(view().Chat.widget(), Qt::Key_F1);
     EXPECT_TRUE(rig.form().minimized());

@@ -1,30 +1,17 @@
 // The toolbar's board buttons on the assembled client: each toggles its
 // board, centred on the table window by the board's own size.
 #include "ClientRig.h"
+#include "Mouse.h"
 
 #include "chat/HeroBoard.h"
 #include "chat/ScoreBoard.h"
 #include "table/TableView.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
 using namespace testsupport;
-
-namespace {
-
-void click(QWidget* w)
-{
-    const QPointF at(3, 3);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
-    QApplication::sendEvent(w, &release);
-}
-
-} // namespace
 
 TEST(ToolbarBoards, ScoreAndHistoryButtonsToggleTheirBoardCentredOnTheTable)
 {
@@ -42,12 +29,12 @@ TEST(ToolbarBoards, ScoreAndHistoryButtonsToggleTheirBoardCentredOnTheTable)
         } boards[] = {{5, chat.score().form}, {6, chat.hero().form}};
         for (Board& b : boards) {
             SCOPED_TRACE(b.button);
-            click(v.AnNiu[b.button].widget());
+            Click(v.AnNiu[b.button].widget());
             ASSERT_TRUE(b.form.Visible());
             EXPECT_DOUBLE_EQ(b.form.Left(), f.Left + (f.Width - b.form.Width()) / 2);
             EXPECT_DOUBLE_EQ(b.form.Top(), f.Top + (f.Height - b.form.Height()) / 2);
             EXPECT_GT(b.form.Width(), 0);
-            click(v.AnNiu[b.button].widget());
+            Click(v.AnNiu[b.button].widget());
             EXPECT_FALSE(b.form.Visible());
         }
     }

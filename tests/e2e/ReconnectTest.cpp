@@ -1,5 +1,6 @@
 // Link loss: outside a hand back to the hall, during a hand the silent
 // reconnect with the session bytes, granted, refused or failing 21 times.
+#include "GivingUp.h"
 #include "LiveTable.h"
 
 #include <QTcpSocket>
@@ -83,14 +84,7 @@ TEST_F(Reconnect, GivesUpAfter21Attempts)
     rig.form().setMinimized(false);
     rig.fl().GameInProgress = -1;
     server.stop();
-    ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().frmReconnectLoaded; }));
-    const int64_t lost = rig.clock.nowMs();
-    ASSERT_TRUE(rig.tickUntil([&] { return rig.client->ended(); }, 2000, 1));
-    EXPECT_EQ(rig.client->endReason(), "reconnect failed 21 times");
-    EXPECT_EQ(rig.sh().ReconnectAttempts, 21);
-    const int64_t took = rig.clock.nowMs() - lost;
-    EXPECT_GE(took, 65000);
-    EXPECT_LE(took, 67000);
+    ASSERT_NO_FATAL_FAILURE(AwaitGivingUp(rig, 65000, 67000));
     EXPECT_EQ(rig.form().dialogs.otherExitText(), u("重连失败，请检查您的网络！"));
     EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
 }

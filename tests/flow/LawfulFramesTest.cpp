@@ -42,14 +42,6 @@ struct Warnings {
     }
 };
 
-std::vector<wire::CardBytes> Run5(uint8_t low, uint8_t firstId)
-{
-    std::vector<wire::CardBytes> out;
-    for (uint8_t k = 0; k < 5; ++k)
-        out.push_back(wire::Plain(static_cast<uint8_t>(low + k), 2, static_cast<uint8_t>(firstId + k)));
-    return out;
-}
-
 struct Lawful : ::testing::Test {
     FlowRig f;
     void seat()
@@ -66,6 +58,16 @@ struct Lawful : ::testing::Test {
         f.dispatch(wire::Report(1, 2, 1));
     }
     table::TableView& view() { return f.rig.client->table().view(); }
+    // A record with 16 in byte 6, as the first records of a link come.
+    static wire::RecordFields bySixteen(uint8_t seat, const std::string& account, uint32_t wealth)
+    {
+        wire::RecordFields r;
+        r.receiver = 16;
+        r.seat = seat;
+        r.account = account;
+        r.wealth = wealth;
+        return r;
+    }
 };
 
 } // namespace
@@ -73,15 +75,13 @@ struct Lawful : ::testing::Test {
 TEST_F(Lawful, ASettlementWithBytesAfterTheRevealedCardsEndsTheHand)
 {
     deal();
-    f.dispatch(wire::Report(2, 4, 0, 3, Run5(3, 70)));   // the left seat holds eleven
+    f.dispatch(wire::Report(2, 4, 0, 3, wire::PlainRun(5, 2, 70)));   // the left seat holds eleven
     ASSERT_EQ(f.fl().Seats[1].CardCount, 11);
     wire::SettlementFields s;
     s.seatA = 2;
     s.seatB = 4;
-    for (uint8_t k = 0; k < 11; ++k)
-        s.blockA.push_back(wire::Plain(static_cast<uint8_t>(3 + k), 1, static_cast<uint8_t>(100 + k)));
-    for (uint8_t k = 0; k < 16; ++k)
-        s.blockB.push_back(wire::Plain(static_cast<uint8_t>(3 + k % 13), 4, static_cast<uint8_t>(120 + k)));
+    s.blockA = wire::PlainRun(11, 1, 100);
+    s.blockB = wire::PlainRun(16, 4, 120);
     s.rows = {{1, true, 30, 25}, {2, false, 10, 10}, {4, false, 20, 15}};
     Frame frame = wire::Settlement(s);
     // After block A's eleven codes (16..59) the server left other bytes.
@@ -144,7 +144,7 @@ TEST_F(Lawful, TheLastCardWithNoNextSeatIsStillShownAndCounted)
 {
     deal();
     for (uint8_t i = 0; i < 3; ++i)
-        f.dispatch(wire::Report(2, 2, 0, 3, Run5(3, static_cast<uint8_t>(70 + 5 * i))));
+        f.dispatch(wire::Report(2, 2, 0, 3, wire::PlainRun(5, 2, static_cast<uint8_t>(70 + 5 * i))));
     ASSERT_EQ(f.fl().Seats[1].CardCount, 1);
     f.dispatch(wire::Report(2, 0, 0, 1, {wire::Plain(14, 8, 90)}));
     EXPECT_EQ(f.fl().droppedFrames, 0);
@@ -185,12 +185,7 @@ TEST_F(Lawful, ACoinShortageReadsItsSeatSetThroughTheOwnBit)
 TEST_F(Lawful, APlayerRecordWithByteSixOfSixteenFillsItsSeat)
 {
     // The first record of the link: no own bit in 16's low nibble.
-    wire::RecordFields left;
-    left.receiver = 16;
-    left.seat = 2;
-    left.account = "left02";
-    left.wealth = 7;
-    f.dispatch(wire::Record(left));
+    f.dispatch(wire::Record(bySixteen(2, "left02", 7)));
     EXPECT_EQ(f.fl().droppedFrames, 0);
     EXPECT_EQ(f.fl().Seats[0].SeatBit, 0);
     EXPECT_EQ(f.fl().Seats[1].AccountId, "left02");
@@ -198,12 +193,7 @@ TEST_F(Lawful, APlayerRecordWithByteSixOfSixteenFillsItsSeat)
     // The next record brings the own bit; the left player stays where it sits.
     f.dispatch(wire::Record(1, 1, "user01"));
     EXPECT_EQ(f.fl().Seats[0].SeatBit, 1);
-    wire::RecordFields right;
-    right.receiver = 16;
-    right.seat = 4;
-    right.account = "right04";
-    right.wealth = 3;
-    f.dispatch(wire::Record(right));
+    f.dispatch(wire::Record(bySixteen(4, "right04", 3)));
     EXPECT_EQ(f.fl().Seats[2].AccountId, "right04");
     EXPECT_EQ(f.fl().PlayersPresent, 3);
     EXPECT_EQ(f.fl().WealthMultiplier, 3);

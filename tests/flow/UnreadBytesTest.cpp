@@ -107,14 +107,6 @@ void Dealt(AssembledTable& t, uint8_t first = 2)
     t.dispatch(wire::Report(1, first, 1));
 }
 
-std::vector<wire::CardBytes> Run5(uint8_t low, uint8_t firstId)
-{
-    std::vector<wire::CardBytes> out;
-    for (uint8_t k = 0; k < 5; ++k)
-        out.push_back(wire::Plain(static_cast<uint8_t>(low + k), 2, static_cast<uint8_t>(firstId + k)));
-    return out;
-}
-
 } // namespace
 
 TEST(UnreadBytes, Deal)
@@ -137,7 +129,7 @@ TEST(UnreadBytes, PlayReports)
     auto nearlyOut = [](AssembledTable& t) {
         Dealt(t);
         for (uint8_t i = 0; i < 3; ++i)
-            t.dispatch(wire::Report(2, 2, 0, 3, Run5(3, static_cast<uint8_t>(70 + 5 * i))));
+            t.dispatch(wire::Report(2, 2, 0, 3, wire::PlainRun(5, 2, static_cast<uint8_t>(70 + 5 * i))));
     };
     RunAll({
         {"the left seat's pair, the right seat next", [](AssembledTable& t) { Dealt(t); }, pair, br::PlayReport(pair, false)},
@@ -156,10 +148,8 @@ TEST(UnreadBytes, Settlements)
     s.room = 3;
     s.seatA = 2;
     s.seatB = 4;
-    for (uint8_t k = 0; k < 11; ++k)
-        s.blockA.push_back(wire::Plain(static_cast<uint8_t>(3 + k), 1, static_cast<uint8_t>(100 + k)));
-    for (uint8_t k = 0; k < 16; ++k)
-        s.blockB.push_back(wire::Plain(static_cast<uint8_t>(3 + k % 13), 4, static_cast<uint8_t>(120 + k)));
+    s.blockA = wire::PlainRun(11, 1, 100);
+    s.blockB = wire::PlainRun(16, 4, 120);
     s.tax = 5;
     s.rows = {{1, true, 30, 25, 12, true}, {2, false, 10, 10, 0, false, true}, {4, false, 20, 15, 41}};
     s.pigeon = 2;
@@ -167,7 +157,7 @@ TEST(UnreadBytes, Settlements)
     const Frame three = wire::Settlement(s);
     auto leftPlayed = [](AssembledTable& t) {
         Dealt(t);
-        t.dispatch(wire::Report(2, 4, 0, 3, Run5(3, 70)));
+        t.dispatch(wire::Report(2, 4, 0, 3, wire::PlainRun(5, 2, 70)));
     };
 
     // Two seats: the left seat holds all sixteen.
@@ -175,8 +165,7 @@ TEST(UnreadBytes, Settlements)
     two.room = 2;
     two.roomType = 0;   // a gold-bar room
     two.seatA = 2;
-    for (uint8_t k = 0; k < 16; ++k)
-        two.blockA.push_back(wire::Plain(static_cast<uint8_t>(3 + k % 13), 2, static_cast<uint8_t>(100 + k)));
+    two.blockA = wire::PlainRun(16, 2, 100);
     two.rows = {{1, true, 40, 40}, {2, false, 40, 40}};
     const Frame twoSeats = wire::Settlement(two);
     auto seatTwo = [](AssembledTable& t) {

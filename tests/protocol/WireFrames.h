@@ -83,6 +83,15 @@ inline Frame Deal(const std::vector<CardBytes>& cards, uint8_t task)
     return f;
 }
 
+// `count` plain cards of one suit, ids from `firstId`, ranks 3 + k % 13.
+inline std::vector<CardBytes> PlainRun(int count, uint8_t suit, uint8_t firstId)
+{
+    std::vector<CardBytes> out;
+    for (int k = 0; k < count; ++k)
+        out.push_back(Plain(static_cast<uint8_t>(3 + k % 13), suit, static_cast<uint8_t>(firstId + k)));
+    return out;
+}
+
 // Sixteen plain cards of distinct ids from `firstId`, ranks 3 upward.
 inline std::vector<CardBytes> SixteenCards(uint8_t firstId = 1)
 {
