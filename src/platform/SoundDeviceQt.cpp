@@ -22,21 +22,32 @@ namespace platform {
 // runs dry and never stops by itself.
 class SoundOutput final : public QObject {
 public:
-    bool open(const QAudioDevice& device, const QAudioFormat& format, SoundDeviceMixer& mixer)
+    explicit SoundOutput(std::shared_ptr<SoundDeviceMixer> mixer) : mixer_(std::move(mixer)) {}
+
+    void open(const QAudioDevice& device, const QAudioFormat& format)
     {
-        mixer_ = &mixer;
         frameBytes_ = format.bytesPerFrame();
+        maxFrames_ = format.sampleRate();
         sink_ = std::make_unique<QAudioSink>(device, format);
         sink_->setBufferSize(format.bytesForDuration(QtSoundDevice::kBufferMs * 1000));
         io_ = sink_->start();
-        if (!io_ || sink_->error() != QAudio::NoError)
-            return false;
+        if (!io_ || sink_->error() != QAudio::NoError) {
+            io_ = nullptr;
+            return;
+        }
+        // A lost sound server stops the sink and takes its device with it:
+        // from then on the program is silent.
+        QObject::connect(sink_.get(), &QAudioSink::stateChanged, this, [this](QAudio::State s) {
+            if (s == QAudio::StoppedState) {
+                timer_.stop();
+                io_ = nullptr;
+            }
+        });
         feed();
         timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(QtSoundDevice::kFeedMs);
         QObject::connect(&timer_, &QTimer::timeout, this, [this] { feed(); });
         timer_.start();
-        return true;
     }
     void close()
     {
@@ -50,7 +61,9 @@ public:
 private:
     void feed()
     {
-        const qsizetype frames = sink_->bytesFree() / frameBytes_;
+        if (!io_)
+            return;
+        const qsizetype frames = std::min<qsizetype>(sink_->bytesFree() / frameBytes_, maxFrames_);
         if (frames <= 0)
             return;
         buffer_.resize(frames * frameBytes_);
@@ -58,8 +71,9 @@ private:
         io_->write(buffer_.constData(), buffer_.size());
     }
 
-    SoundDeviceMixer* mixer_ = nullptr;
+    std::shared_ptr<SoundDeviceMixer> mixer_;
     int frameBytes_ = 1;
+    qsizetype maxFrames_ = 0;   // a second: more room than that is no sane answer
     std::unique_ptr<QAudioSink> sink_;
     QIODevice* io_ = nullptr;   // the sink's
     QTimer timer_{this};
@@ -94,43 +108,36 @@ QtSoundDevice::QtSoundDevice()
     if (!device.isFormatSupported(format))
         return;
     rate_ = format.sampleRate();
-    mixer_ = std::make_unique<SoundDeviceMixer>(format.channelCount());
+    mixer_ = std::make_shared<SoundDeviceMixer>(format.channelCount());
     thread_ = std::make_unique<QThread>();
     thread_->setObjectName(QStringLiteral("sound output"));
+    output_ = new SoundOutput(mixer_);
+    output_->moveToThread(thread_.get());
     thread_->start();
-    auto* output = new SoundOutput;
-    output->moveToThread(thread_.get());
-    bool opened = false;
-    QMetaObject::invokeMethod(
-        output, [&] { opened = output->open(device, format, *mixer_); }, Qt::BlockingQueuedConnection);
-    output_ = output;
-    if (!opened)
-        closeOutput();
+    // Opened on its thread without waiting: the start-up goes on meanwhile,
+    // and plays made before the stream runs sound once it does. A stream
+    // that cannot open leaves the program silent.
+    QMetaObject::invokeMethod(output_, [o = output_, device, format] { o->open(device, format); });
 }
 
 QtSoundDevice::~QtSoundDevice()
 {
-    closeOutput();
-}
-
-void QtSoundDevice::closeOutput()
-{
-    if (output_) {
-        SoundOutput* output = output_;
-        QMetaObject::invokeMethod(
-            output, [output] { output->close(); delete output; }, Qt::BlockingQueuedConnection);
-        output_ = nullptr;
-    }
-    if (thread_) {
-        thread_->quit();
-        thread_->wait();
-        thread_.reset();
-    }
+    if (!thread_)
+        return;
+    QMetaObject::invokeMethod(output_, [o = output_] {
+        o->close();
+        delete o;
+        QThread::currentThread()->quit();
+    });
+    // A sound server that hangs must not hang the program's end: the thread
+    // is then left behind, holding its share of the mixer.
+    if (!thread_->wait(kCloseWaitMs))
+        (void)thread_.release();
 }
 
 std::optional<SoundChannel> QtSoundDevice::CreateChannel(const QString& wavPath)
 {
-    if (!output_)
+    if (!mixer_)
         return std::nullopt;
     QFile f(NativePath(wavPath));
     if (!f.open(QIODevice::ReadOnly))

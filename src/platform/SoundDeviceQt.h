@@ -1,9 +1,9 @@
 #pragma once
 // The sound device over Qt Multimedia: one output stream, opened once and
 // kept running on a thread of its own, fed by our mixer. A play only puts
-// samples into the mixer, so it starts with the next few milliseconds of
-// the stream and always plays out to its last sample; nothing is set up or
-// torn down per sound.
+// samples into the mixer, so it sounds as soon as what the stream already
+// holds has played, and always plays out to its last sample; nothing is set
+// up or torn down per sound.
 
 #include "platform/SoundDevice.h"
 
@@ -23,7 +23,8 @@ public:
     QtSoundDevice();
     ~QtSoundDevice() override;
 
-    bool HasDevice() const { return output_ != nullptr; }
+    // An output was found; its stream opens in the background.
+    bool HasDevice() const { return mixer_ != nullptr; }
 
     std::optional<SoundChannel> CreateChannel(const QString& wavPath) override;
     void ReleaseChannel(SoundChannel channel) override;
@@ -36,11 +37,10 @@ public:
     // How far ahead of the speaker the stream is filled, and how often.
     static constexpr int kBufferMs = 40;
     static constexpr int kFeedMs = 5;
+    static constexpr int kCloseWaitMs = 3000;
 
 private:
-    void closeOutput();
-
-    std::unique_ptr<SoundDeviceMixer> mixer_;
+    std::shared_ptr<SoundDeviceMixer> mixer_;
     std::unique_ptr<QThread> thread_;
     SoundOutput* output_ = nullptr;   // lives on thread_
     int rate_ = 0;

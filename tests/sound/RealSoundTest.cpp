@@ -317,3 +317,29 @@ TEST_F(RealSound, TheMusicLoopsUntilStoppedAtItsLevel)
     // Silence after the stop.
     EXPECT_LT(Rms(rec(), at(stopped + 100), rec().samples.size()), 0.002);
 }
+
+TEST_F(RealSound, ALostSoundServerLeavesTheProgramSilentAndRunning)
+{
+    const QString effect = tone("effect.wav", 400, 300);
+    play(effect, kMain);
+    server.listen(100);
+    server.stopServer();
+    server.listen(300);
+    // The channels go on as before, only nothing is heard.
+    for (int i = 0; i < 3; ++i) {
+        play(effect, kMain);
+        EXPECT_TRUE(ch->mainChannel());
+        ch->PlayVoice(effect, i);
+        EXPECT_TRUE(ch->voiceChannel(i));
+        ch->StopMainSound();
+        EXPECT_FALSE(ch->device()->IsPlaying(*ch->mainChannel()));
+        server.listen(50);
+    }
+    // A device made now takes plays just as quietly.
+    platform::QtSoundDevice fresh;
+    if (auto c = fresh.CreateChannel(effect)) {
+        EXPECT_TRUE(fresh.Play(*c, false));
+    }
+    // And both close without waiting on the lost server.
+    ch.reset();
+}

@@ -252,6 +252,13 @@ public:
         return {};
     }
 
+    // Ends the server, as when the machine's sound server goes away.
+    void stopServer()
+    {
+        stop(recorder_);
+        stop(server_);
+    }
+
     // Records the monitor; true once the first stretch of silence arrived.
     bool record()
     {
