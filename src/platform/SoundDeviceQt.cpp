@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <new>
 
 namespace platform {
 
@@ -146,7 +147,12 @@ std::optional<SoundChannel> QtSoundDevice::CreateChannel(const QString& wavPath)
     const auto format = ParseWave(bytes);
     if (!format)
         return std::nullopt;
-    auto samples = std::make_shared<const MixerSamples>(DecodeWave(bytes, *format, rate_, mixer_->outChannels()));
+    std::shared_ptr<const MixerSamples> samples;
+    try {
+        samples = std::make_shared<const MixerSamples>(DecodeWave(bytes, *format, rate_, mixer_->outChannels()));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;   // a file too long to hold is no sound, not the program's end
+    }
     if (samples->empty())
         return std::nullopt;
     const SoundChannel id = next_++;
