@@ -25,6 +25,12 @@ constexpr int kMain = -1;
 constexpr double kLengthSlackMs = 20;
 constexpr double kStartWithinMs = 80;
 constexpr double kLevelSlackDb = 1;
+// Spoken lines fade in and out through long stretches right at the level
+// of the loud measure, where the smallest change of level (the conversion
+// to the output's rate smears every window a little into its neighbours)
+// moves the first or last loud window by a syllable. So the heard length
+// may lie anywhere the file's own lies for a level within this factor.
+constexpr double kLevelBand = 1.1;
 
 double GainOf(int channel)
 {
@@ -49,6 +55,7 @@ struct Heard {
     int channel;
     double callMs;
     Loud own;                     // the file's loud stretch at the channel's level
+    double shortestMs, longestMs; // its length for a level kLevelBand lower or higher
     double ownRms;                // over that stretch, at the channel's level
     std::optional<Placed> rec;
     double recRms = 0;
@@ -100,7 +107,9 @@ struct RealSound : ::testing::Test {
             if (!own)
                 continue;
             const std::size_t a = std::size_t(own->startMs * pcm.rate / 1000), b = std::size_t(own->endMs * pcm.rate / 1000);
-            out.push_back({file, channel, server.now(), *own, Rms(pcm, a, b) * GainOf(channel), {}});
+            const double shortest = LoudStretch(pcm, GainOf(channel) / kLevelBand).value_or(Loud{}).lengthMs();
+            const double longest = LoudStretch(pcm, GainOf(channel) * kLevelBand)->lengthMs();
+            out.push_back({file, channel, server.now(), *own, shortest, longest, Rms(pcm, a, b) * GainOf(channel), {}});
             play(file, channel);
             server.listen(int(pcm.ms(pcm.samples.size()) + 150));
             pcms.push_back(std::move(pcm));
@@ -126,19 +135,21 @@ struct RealSound : ::testing::Test {
             EXPECT_TRUE(h.rec) << name << " was not heard";
             if (!h.rec)
                 continue;
-            const double off = h.rec->loud.lengthMs() - h.own.lengthMs();
-            EXPECT_LE(std::abs(off), kLengthSlackMs)
-                << name << ": heard " << h.rec->loud.lengthMs() << " ms of " << h.own.lengthMs();
+            const double heardMs = h.rec->loud.lengthMs();
+            const double off = heardMs - h.own.lengthMs();
+            EXPECT_GE(heardMs, h.shortestMs - kLengthSlackMs) << name << ": heard " << heardMs << " ms of " << h.own.lengthMs();
+            EXPECT_LE(heardMs, h.longestMs + kLengthSlackMs) << name << ": heard " << heardMs << " ms of " << h.own.lengthMs();
             EXPECT_NEAR(Db(h.recRms / h.ownRms), 0, kLevelSlackDb) << name << " on channel " << h.channel;
             starts.push_back(server.msOf(h.rec->at) - h.callMs);
             offs.push_back(std::abs(off));
         }
         const double median = Median(starts);
         EXPECT_LT(median, kStartWithinMs);
-        std::printf("%zu plays: length off by at most %.1f ms (median %.1f); sounding after the call: "
-                    "median %.1f ms, worst %.1f ms\n",
-                    heard.size(), offs.empty() ? 0 : *std::max_element(offs.begin(), offs.end()), Median(offs),
-                    median, starts.empty() ? 0 : *std::max_element(starts.begin(), starts.end()));
+        const auto beyond = std::count_if(offs.begin(), offs.end(), [](double o) { return o > kLengthSlackMs; });
+        std::printf("%zu plays: length off by at most %.1f ms (median %.1f, %td beyond %.0f ms); sounding after "
+                    "the call: median %.1f ms, worst %.1f ms\n",
+                    heard.size(), offs.empty() ? 0 : *std::max_element(offs.begin(), offs.end()), Median(offs), beyond,
+                    kLengthSlackMs, median, starts.empty() ? 0 : *std::max_element(starts.begin(), starts.end()));
     }
 
     QString tone(const QString& name, double hz, int ms)
