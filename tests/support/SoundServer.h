@@ -215,9 +215,15 @@ public:
     }
 
     // Starts the server and points this process at it; empty on success, or
-    // why the machine cannot run it (the caller skips).
+    // why the machine cannot run it (the caller skips). Qt's sound keeps the
+    // first server it reached for the life of the process, so only one test
+    // of a process can have one (CTest runs each test in its own).
     QString start()
     {
+        static bool started = false;
+        if (started)
+            return "one sound server test a process: run them through ctest";
+        started = true;
         const QString daemon = QStandardPaths::findExecutable("pulseaudio");
         parec_ = QStandardPaths::findExecutable("parec");
         if (daemon.isEmpty() || parec_.isEmpty())
