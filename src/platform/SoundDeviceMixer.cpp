@@ -32,17 +32,19 @@ MixerSamples DecodeWave(const QByteArray& file, const WaveFormat& format, int ou
             return float(int16_t(uint16_t(p[0] | p[1] << 8))) / 32768.0f;
         return (float(p[0]) - 128.0f) / 128.0f;
     };
-    // The file as floats, one row per channel of the output.
-    std::vector<std::vector<float>> in(static_cast<std::size_t>(outChannels),
-                                       std::vector<float>(static_cast<std::size_t>(inFrames)));
+    // The file as floats, frame after frame: both sides when both file and
+    // output have two, else one (a mono file is converted once and copied
+    // to both sides at the end).
+    const int work = inChannels == 2 && outChannels == 2 ? 2 : 1;
+    std::vector<float> in(static_cast<std::size_t>(inFrames * work));
     for (int64_t f = 0; f < inFrames; ++f) {
         const float l = sample(f, 0);
         const float r = inChannels == 2 ? sample(f, 1) : l;
-        if (outChannels == 1) {
-            in[0][std::size_t(f)] = (l + r) / 2;
+        if (work == 1) {
+            in[std::size_t(f)] = (l + r) / 2;
         } else {
-            in[0][std::size_t(f)] = l;
-            in[1][std::size_t(f)] = r;
+            in[std::size_t(2 * f)] = l;
+            in[std::size_t(2 * f + 1)] = r;
         }
     }
     // Output frame i falls at input position i * inRate / outRate; the count
@@ -74,10 +76,11 @@ MixerSamples DecodeWave(const QByteArray& file, const WaveFormat& format, int ou
     }
     MixerSamples out(std::size_t(outFrames * outChannels));
     std::vector<double> row(static_cast<std::size_t>(taps));
-    for (int64_t i = 0; i < outFrames; ++i) {
-        const int64_t scaled = i * inRate;
-        const int64_t base = scaled / outRate;
-        const int64_t phase = scaled % outRate;
+    // Frame i lies at base + phase / outRate, both carried along.
+    int64_t base = 0, phase = 0;
+    for (int64_t i = 0; i < outFrames; ++i, phase += inRate) {
+        for (; phase >= outRate; phase -= outRate)
+            ++base;
         const double* w = nullptr;
         if (!table.empty()) {
             w = &table[std::size_t(phase / step * taps)];
@@ -86,18 +89,23 @@ MixerSamples DecodeWave(const QByteArray& file, const WaveFormat& format, int ou
                 row[std::size_t(j + reach - 1)] = weightAt(phase, j);
             w = row.data();
         }
+        // Only the taps that fall inside the file.
+        const auto jFirst = int(std::max<int64_t>(1 - reach, -base));
+        const auto jLast = int(std::min<int64_t>(reach, inFrames - 1 - base));
+        const float* frame = in.data() + (base + jFirst) * work;
         double total = 0, v[2] = {0, 0};
-        for (int j = 1 - reach; j <= reach; ++j) {
-            const int64_t k = base + j;
-            if (k < 0 || k >= inFrames)
-                continue;
+        for (int j = jFirst; j <= jLast; ++j, frame += work) {
             const double wk = w[j + reach - 1];
             total += wk;
-            for (int c = 0; c < outChannels; ++c)
-                v[c] += wk * in[std::size_t(c)][std::size_t(k)];
+            v[0] += wk * frame[0];
+            if (work == 2)
+                v[1] += wk * frame[1];
         }
+        if (work == 1)
+            v[1] = v[0];
+        float* o = out.data() + i * outChannels;
         for (int c = 0; c < outChannels; ++c)
-            out[std::size_t(i * outChannels + c)] = total != 0 ? float(v[c] / total) : 0.0f;
+            o[c] = total != 0 ? float(v[c] / total) : 0.0f;
     }
     return out;
 }
