@@ -21,8 +21,10 @@ MixerSamples DecodeWave(const QByteArray& file, const WaveFormat& format, int ou
     const int inChannels = format.channels;
     const int bytes = format.bitsPerSample / 8;
     const int64_t frameBytes = int64_t(inChannels) * bytes;
-    if (frameBytes <= 0 || outRate <= 0 || (outChannels != 1 && outChannels != 2) || format.dataOffset < 0
-        || format.dataOffset + format.dataBytes > file.size())
+    // Only what ParseWave accepts, and only within the file's bytes.
+    if ((inChannels != 1 && inChannels != 2) || (bytes != 1 && bytes != 2) || format.sampleRate == 0
+        || outRate <= 0 || (outChannels != 1 && outChannels != 2) || format.dataOffset < 0
+        || format.dataBytes < 0 || format.dataOffset + format.dataBytes > file.size())
         return {};
     const int64_t inFrames = format.dataBytes / frameBytes;
     const auto* data = reinterpret_cast<const uint8_t*>(file.constData()) + format.dataOffset;

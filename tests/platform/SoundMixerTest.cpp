@@ -87,10 +87,19 @@ TEST(SoundMixer, DecodingKeepsEverySampleAtTheOutputRate)
     ASSERT_EQ(o.size(), 4800u);
     for (float v : o)
         ASSERT_NEAR(v, 1000.0f / 32768, 1e-6);
-    // A format that points past the bytes gives nothing.
-    WaveFormat bad = odd.format;
-    bad.dataBytes += 2;
-    EXPECT_TRUE(DecodeWave(odd.bytes, bad, 48000, 1).empty());
+    // A format that points past the bytes, or one ParseWave never gives,
+    // gives nothing.
+    auto changed = [&](auto change) {
+        WaveFormat f = odd.format;
+        change(f);
+        return DecodeWave(odd.bytes, f, 48000, 1).empty();
+    };
+    EXPECT_TRUE(changed([](WaveFormat& f) { f.dataBytes += 2; }));
+    EXPECT_TRUE(changed([](WaveFormat& f) { f.dataOffset = -1; }));
+    EXPECT_TRUE(changed([](WaveFormat& f) { f.sampleRate = 0; }));
+    EXPECT_TRUE(changed([](WaveFormat& f) { f.channels = 3; }));
+    EXPECT_TRUE(changed([](WaveFormat& f) { f.bitsPerSample = 24; }));
+    EXPECT_TRUE(DecodeWave(odd.bytes, odd.format, 48000, 3).empty());
 }
 
 TEST(SoundMixer, DecodingKeepsTheLevelOfHighTones)
