@@ -35,7 +35,7 @@ public:
     bool IsPlaying(SoundChannel channel) const override;
 
     // How far ahead of the speaker the stream is filled, and how often.
-    static constexpr int kBufferMs = 40;
+    static constexpr int kBufferMs = 60;
     static constexpr int kFeedMs = 5;
     static constexpr int kCloseWaitMs = 3000;
 
