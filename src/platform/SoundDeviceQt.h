@@ -1,26 +1,30 @@
 #pragma once
-// The sound device over Qt Multimedia: one QSoundEffect per channel.
-// Stop then Play starts the sound over (as Rewind had been called); the
-// table code always rewinds after a stop anyway.
+// The sound device over Qt Multimedia: one output stream, opened once and
+// kept running on a thread of its own, fed by our mixer. A play only puts
+// samples into the mixer, so it sounds as soon as what the stream already
+// holds has played, and always plays out to its last sample; nothing is set
+// up or torn down per sound.
 
 #include "platform/SoundDevice.h"
-#include "platform/WaveFile.h"
 
-#include <map>
 #include <memory>
 
-class QSoundEffect;
+class QThread;
 
 namespace platform {
 
+class SoundDeviceMixer;
+class SoundOutput;
+
 class QtSoundDevice final : public SoundDevice {
 public:
-    // Uses the system's default output; without one every channel creation
-    // fails and the program runs silent.
+    // Opens the system's default output; without one every channel
+    // creation fails and the program runs silent.
     QtSoundDevice();
     ~QtSoundDevice() override;
 
-    bool HasDevice() const { return hasDevice_; }
+    // An output was found; its stream opens in the background.
+    bool HasDevice() const { return mixer_ != nullptr; }
 
     std::optional<SoundChannel> CreateChannel(const QString& wavPath) override;
     void ReleaseChannel(SoundChannel channel) override;
@@ -30,12 +34,17 @@ public:
     bool SetVolume(SoundChannel channel, int hundredthsDb) override;
     bool IsPlaying(SoundChannel channel) const override;
 
-private:
-    QSoundEffect* find(SoundChannel channel) const;
+    // How far ahead of the speaker the stream is filled, and how often.
+    static constexpr int kBufferMs = 60;
+    static constexpr int kFeedMs = 5;
+    static constexpr int kCloseWaitMs = 3000;
 
-    bool hasDevice_ = false;
+private:
+    std::shared_ptr<SoundDeviceMixer> mixer_;
+    std::unique_ptr<QThread> thread_;
+    SoundOutput* output_ = nullptr;   // lives on thread_
+    int rate_ = 0;
     SoundChannel next_ = 1;
-    std::map<SoundChannel, std::unique_ptr<QSoundEffect>> channels_;
 };
 
 } // namespace platform

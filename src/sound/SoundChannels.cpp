@@ -85,8 +85,10 @@ void SoundChannels::PlayVoice(const QString& path, long long channel)
     slot = device_->CreateChannel(path);
     if (!slot)
         return;
-    device_->Play(*slot, false);
+    // The level goes on before the sound starts, so that the device mixing
+    // on its own thread never plays the line's first samples at full level.
     device_->SetVolume(*slot, channel == 3 ? AnnouncementLevel : SeatVoiceLevel);
+    device_->Play(*slot, false);
 }
 
 std::optional<platform::SoundChannel> SoundChannels::voiceChannel(int channel) const

@@ -1,5 +1,6 @@
 #include "platform/SoundDeviceQt.h"
 #include "platform/SoundRecorder.h"
+#include "platform/WaveFile.h"
 
 #include <QDataStream>
 #include <QFile>

@@ -1,146 +1,356 @@
-// A sound that really comes out: a private sound server with one null sink,
-// the Qt device playing into it, and the sink's monitor recorded.
+// Sound that really comes out: a private sound server with one null sink,
+// the Qt device playing into it through the five channels, and the sink's
+// monitor recorded. Every play must be heard whole, at its channel's level,
+// soon after its call.
 #include "SoundRig.h"
+#include "SoundServer.h"
 
 #include "platform/SoundDeviceQt.h"
 #include "sound/SoundChannels.h"
 
 #include <QDir>
-#include <QProcess>
-#include <QStandardPaths>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace testsupport;
 
 namespace {
 
-// Root mean square of 16-bit little-endian samples.
-double Rms(const QByteArray& pcm)
+constexpr int kMain = -1;
+constexpr double kLengthSlackMs = 20;
+constexpr double kStartWithinMs = 80;
+constexpr double kLevelSlackDb = 1;
+// Spoken lines fade in and out through long stretches right at the level
+// of the loud measure, where the smallest change of level (the conversion
+// to the output's rate smears every window a little into its neighbours)
+// moves the first or last loud window by a syllable. So the heard length
+// may lie anywhere the file's own lies for a level within this factor.
+constexpr double kLevelBand = 1.1;
+
+double GainOf(int channel)
 {
-    const qsizetype n = pcm.size() / 2;
-    if (n == 0)
-        return 0;
-    double sum = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const qint16 v = qint16(quint8(pcm[2 * i]) | quint8(pcm[2 * i + 1]) << 8);
-        sum += double(v) * v;
-    }
-    return std::sqrt(sum / double(n));
+    if (channel == kMain)
+        return 1.0;
+    return platform::SoundDevice::Gain(channel == 3 ? sound::SoundChannels::AnnouncementLevel
+                                                    : sound::SoundChannels::SeatVoiceLevel);
 }
 
-// The variables that point libpulse at a server, set for the test's span.
-class ServerEnvironment {
-public:
-    explicit ServerEnvironment(const QProcessEnvironment& to)
+double Db(double ratio) { return 20 * std::log10(std::max(ratio, 1e-9)); }
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Heard {
+    QString file;
+    int channel;
+    double callMs;
+    Loud own;                     // the file's loud stretch at the channel's level
+    double shortestMs, longestMs; // its length for a level kLevelBand lower or higher
+    double ownRms;                // over that stretch, at the channel's level
+    std::optional<Placed> rec;
+    double recRms = 0;
+};
+
+struct RealSound : ::testing::Test {
+    PrivateSoundServer server;
+    std::unique_ptr<sound::SoundChannels> ch;
+    QTemporaryDir dir;
+
+    void SetUp() override
     {
-        for (const char* k : kNames) {
-            was_.push_back(qEnvironmentVariableIsSet(k) ? std::optional<QByteArray>(qgetenv(k)) : std::nullopt);
-            qputenv(k, to.value(k).toUtf8());
-        }
+        const QString why = server.start();
+        if (!why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(server.record()) << "no recording from the monitor";
+        ch = std::make_unique<sound::SoundChannels>([] { return std::make_unique<platform::QtSoundDevice>(); });
+        ch->InitDirectSound();
+        auto* dev = static_cast<platform::QtSoundDevice*>(ch->device());
+        ASSERT_TRUE(dev && dev->HasDevice()) << "Qt finds no output on the server";
+        // The monitor runs on the sink's clock: silence comes first.
+        server.listen(200);
+        ASSERT_FALSE(LoudStretch(server.recorded())) << "the sink was not quiet before any play";
     }
-    ~ServerEnvironment()
+
+    void play(const QString& file, int channel)
     {
-        for (size_t i = 0; i < std::size(kNames); ++i) {
-            if (was_[i])
-                qputenv(kNames[i], *was_[i]);
-            else
-                qunsetenv(kNames[i]);
+        if (channel == kMain) {
+            ch->PlayMainSound(file, 0);
+            ch->SetMainVolume(3000);
+        } else {
+            ch->PlayVoice(file, channel);
         }
     }
 
-private:
-    static constexpr const char* kNames[] = {"HOME", "XDG_RUNTIME_DIR", "PULSE_COOKIE", "PULSE_SERVER"};
-    std::vector<std::optional<QByteArray>> was_;
-};
+    std::size_t at(double ms) const { return server.sampleAt(ms); }
+    const Pcm& rec() const { return server.recorded(); }
 
-struct Stop {
-    QProcess& p;
-    ~Stop()
+    // Each file alone on its channel, one after another with a quiet gap,
+    // then where each one sounds between its call and the next.
+    std::vector<Heard> playEach(const std::vector<std::pair<QString, int>>& files)
     {
-        if (p.state() != QProcess::NotRunning) {
-            p.terminate();
-            if (!p.waitForFinished(3000))
-                p.kill();
-            p.waitForFinished(3000);
+        std::vector<Heard> out;
+        std::vector<Pcm> pcms;
+        for (const auto& [file, channel] : files) {
+            Pcm pcm = ReadWavPcm(file);
+            const auto own = LoudStretch(pcm, GainOf(channel));
+            EXPECT_TRUE(own) << file.toStdString() << " is silent at its channel's level";
+            if (!own)
+                continue;
+            const std::size_t a = std::size_t(own->startMs * pcm.rate / 1000), b = std::size_t(own->endMs * pcm.rate / 1000);
+            const double shortest = LoudStretch(pcm, GainOf(channel) / kLevelBand).value_or(Loud{}).lengthMs();
+            const double longest = LoudStretch(pcm, GainOf(channel) * kLevelBand)->lengthMs();
+            out.push_back({file, channel, server.now(), *own, shortest, longest, Rms(pcm, a, b) * GainOf(channel), {}});
+            play(file, channel);
+            server.listen(int(pcm.ms(pcm.samples.size()) + 150));
+            pcms.push_back(std::move(pcm));
         }
+        server.listen(100);
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            Heard& h = out[k];
+            const std::size_t to = k + 1 < out.size() ? at(out[k + 1].callMs) : rec().samples.size();
+            h.rec = PlaceInRecording(rec(), pcms[k], GainOf(h.channel), at(h.callMs), to);
+            if (h.rec) {
+                const double perMs = rec().rate / 1000.0;
+                h.recRms = Rms(rec(), h.rec->at + std::size_t(h.own.startMs * perMs), h.rec->at + std::size_t(h.own.endMs * perMs));
+            }
+        }
+        return out;
+    }
+
+    void expectWhole(const std::vector<Heard>& heard)
+    {
+        std::vector<double> starts, offs;
+        for (const Heard& h : heard) {
+            const std::string name = QDir(QStringLiteral(TC_SOUND_TREE)).relativeFilePath(h.file).toStdString();
+            EXPECT_TRUE(h.rec) << name << " was not heard";
+            if (!h.rec)
+                continue;
+            const double heardMs = h.rec->loud.lengthMs();
+            const double off = heardMs - h.own.lengthMs();
+            EXPECT_GE(heardMs, h.shortestMs - kLengthSlackMs) << name << ": heard " << heardMs << " ms of " << h.own.lengthMs();
+            EXPECT_LE(heardMs, h.longestMs + kLengthSlackMs) << name << ": heard " << heardMs << " ms of " << h.own.lengthMs();
+            EXPECT_NEAR(Db(h.recRms / h.ownRms), 0, kLevelSlackDb) << name << " on channel " << h.channel;
+            starts.push_back(server.msOf(h.rec->at) - h.callMs);
+            offs.push_back(std::abs(off));
+        }
+        const double median = Median(starts);
+        EXPECT_LT(median, kStartWithinMs);
+        const auto beyond = std::count_if(offs.begin(), offs.end(), [](double o) { return o > kLengthSlackMs; });
+        std::printf("%zu plays: length off by at most %.1f ms (median %.1f, %td beyond %.0f ms); sounding after "
+                    "the call: median %.1f ms, worst %.1f ms\n",
+                    heard.size(), offs.empty() ? 0 : *std::max_element(offs.begin(), offs.end()), Median(offs), beyond,
+                    kLengthSlackMs, median, starts.empty() ? 0 : *std::max_element(starts.begin(), starts.end()));
+    }
+
+    QString tone(const QString& name, double hz, int ms)
+    {
+        WaveSpec w;
+        w.tone = hz;
+        w.rate = 22050;
+        w.samples = int(w.rate) * ms / 1000;
+        const QString path = dir.filePath(name);
+        WriteFile(path, WaveBytes(w));
+        return path;
+    }
+    // The stretch in which the tone is at least level (of full scale) loud,
+    // in ms since the first recorded sample, from sample `from` on.
+    std::optional<Loud> toneStretch(double hz, double level, std::size_t from)
+    {
+        const std::size_t win = std::size_t(rec().rate * kLoudWindowMs / 1000);
+        std::optional<Loud> out;
+        for (std::size_t a = from; a + win <= rec().samples.size(); a += win) {
+            if (ToneLevel(rec(), hz, a, a + win) < level)
+                continue;
+            if (!out)
+                out = Loud{server.msOf(a), 0};
+            out->endMs = server.msOf(a + win);
+        }
+        return out;
     }
 };
+
+// The channel the client plays a file of the sound tree on.
+int ChannelOf(const QString& rel)
+{
+    const QString name = rel.section('/', -1);
+    if (rel.startsWith("music/") || name.startsWith("sys") || name == "baojing.wav")
+        return kMain;
+    if (rel.startsWith("qnpelk/"))
+        return name.mid(9, 2) == "05" ? kMain : 3;   // v3pelk, set, 0, sex, kind, variant
+    if (rel.startsWith("npelk/"))
+        return name.contains("dizhu") ? 0 : 3;
+    return 1;   // a quick phrase from the left seat
+}
+
+// Every file of the folders, but of the many spoken lines (seat lines and
+// phrase voices: hundreds of seconds, all alike to the device) only the
+// shortest and the longest of each folder, unless TC_SOUND_EVERY_FILE asks
+// for all of them.
+std::vector<std::pair<QString, int>> TreeFiles(const QStringList& folders, bool spoken)
+{
+    const bool all = qEnvironmentVariableIsSet("TC_SOUND_EVERY_FILE");
+    const QDir root(QStringLiteral(TC_SOUND_TREE));
+    std::vector<std::pair<QString, int>> out;
+    for (const QString& folder : folders) {
+        std::vector<std::pair<qint64, QString>> sized;
+        for (const QString& n : QDir(root.filePath(folder)).entryList({"*.wav"}, QDir::Files, QDir::Name)) {
+            const bool isSpoken = n.startsWith('v');
+            if (isSpoken == spoken)
+                sized.push_back({QFileInfo(root.filePath(folder + "/" + n)).size(), folder + "/" + n});
+        }
+        std::sort(sized.begin(), sized.end());
+        if (spoken && !all && sized.size() > 2)
+            sized = {sized.front(), sized.back()};
+        for (const auto& [size, rel] : sized)
+            out.push_back({root.filePath(rel), ChannelOf(rel)});
+    }
+    return out;
+}
 
 } // namespace
 
-TEST(RealSound, AToneOnTheMainChannelReachesTheSoundServer)
+TEST_F(RealSound, EveryEffectMusicAndAnnouncementIsHeardWhole)
 {
-    const QString daemon = QStandardPaths::findExecutable("pulseaudio");
-    const QString parec = QStandardPaths::findExecutable("parec");
-    if (daemon.isEmpty() || parec.isEmpty())
-        GTEST_SKIP() << "pulseaudio or parec is not installed (scripts/install-deps installs them)";
+    const auto files = TreeFiles({"music", "pk", "npelk"}, false);
+    ASSERT_GE(files.size(), 28u) << "the sound tree is not generated";
+    expectWhole(playEach(files));
+}
 
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QDir(dir.path()).mkpath("home");
-    QDir(dir.path()).mkpath("run");
-    QFile::setPermissions(dir.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString socket = dir.filePath("native");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", dir.filePath("home"));
-    env.insert("XDG_RUNTIME_DIR", dir.filePath("run"));
-    env.insert("PULSE_COOKIE", dir.filePath("cookie"));
-    env.insert("PULSE_SERVER", "unix:" + socket);
-    env.remove("DBUS_SESSION_BUS_ADDRESS");
+TEST_F(RealSound, SpokenLinesAreHeardWhole)
+{
+    const auto files = TreeFiles({"qnpelk", "pk", "0027", "0031"}, true);
+    ASSERT_GE(files.size(), 8u) << "the sound tree is not generated";
+    expectWhole(playEach(files));
+}
 
-    QProcess server;
-    Stop stopServer{server};
-    server.setProcessEnvironment(env);
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(daemon, {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--disable-shm=yes",
-                          "--log-target=stderr", "--log-level=error",
-                          "-L", "module-null-sink sink_name=t norewinds=1",
-                          "-L", "module-native-protocol-unix socket=" + socket + " auth-anonymous=1"});
-    if (!server.waitForStarted(5000))
-        GTEST_SKIP() << "the sound server does not start here";
-    if (!pumpUntil([&] { return QFile::exists(socket) || server.state() == QProcess::NotRunning; }, 10000)
-        || !QFile::exists(socket))
-        GTEST_SKIP() << "the sound server did not open its socket";
+TEST_F(RealSound, AnAnnouncementSoundsOverAnEffect)
+{
+    const QString effect = tone("effect.wav", 400, 600);
+    const QString speech = tone("speech.wav", 1200, 300);
+    const double t0 = server.now();
+    play(effect, kMain);
+    server.listen(150);
+    const double t1 = server.now();
+    play(speech, 3);
+    server.listen(750);
 
-    // While the test runs, this process's sound goes to that server.
-    const ServerEnvironment useServer(env);
+    // Tones of amplitude 0.5, whole cycles in every window so that neither
+    // leaks into the other's measure; the announcement at -12 dB.
+    const auto main = toneStretch(400, 0.25, at(t0));
+    const auto over = toneStretch(1200, 0.25 * GainOf(3), at(t0));
+    ASSERT_TRUE(main && over);
+    EXPECT_NEAR(main->lengthMs(), 600, kLengthSlackMs);
+    EXPECT_NEAR(over->lengthMs(), 300, kLengthSlackMs);
+    EXPECT_LT(main->startMs - t0, kStartWithinMs);
+    EXPECT_LT(over->startMs - t1, kStartWithinMs);
+    // Mixed, each at its own level.
+    const std::size_t mid = at(over->startMs + 150);
+    EXPECT_NEAR(Db(ToneLevel(rec(), 400, mid, mid + 2400) / 0.5), 0, kLevelSlackDb);
+    EXPECT_NEAR(Db(ToneLevel(rec(), 1200, mid, mid + 2400) / 0.5), -12, kLevelSlackDb);
+    // The announcement started and ended while the effect went on.
+    EXPECT_GT(over->startMs, main->startMs + 100);
+    EXPECT_LT(over->endMs, main->endMs - 100);
+}
 
-    QProcess rec;
-    Stop stopRec{rec};
-    rec.setProcessEnvironment(env);
-    QByteArray pcm;
-    QObject::connect(&rec, &QProcess::readyReadStandardOutput, [&] { pcm += rec.readAllStandardOutput(); });
-    rec.start(parec, {"-d", "t.monitor", "--raw", "--format=s16le", "--rate=8000", "--channels=1", "--latency-msec=20"});
-    ASSERT_TRUE(rec.waitForStarted(5000));
-    // The monitor runs on the sink's clock: silence arrives before any sound.
-    ASSERT_TRUE(pumpUntil([&] { return pcm.size() >= 1600; }, 10000)) << "no recording from the monitor";
-    const double quiet = Rms(pcm);
+TEST_F(RealSound, ASecondEffectCutsTheFirst)
+{
+    const QString first = tone("first.wav", 400, 800);
+    const QString second = tone("second.wav", 1200, 300);
+    const double t0 = server.now();
+    play(first, kMain);
+    server.listen(250);
+    const double t1 = server.now();
+    play(second, kMain);
+    server.listen(500);
 
-    WaveSpec tone;
-    tone.tone = 440;
-    tone.samples = 8000 * 6 / 10;
-    const QString file = dir.filePath("tone.wav");
-    WriteFile(file, WaveBytes(tone));
-    sound::SoundChannels ch{[] { return std::make_unique<platform::QtSoundDevice>(); }};
-    ch.InitDirectSound();
-    auto* dev = static_cast<platform::QtSoundDevice*>(ch.device());
-    ASSERT_TRUE(dev && dev->HasDevice()) << "Qt finds no output on the server";
-    const qsizetype before = pcm.size();
-    ch.PlayMainSound(file, 0);
-    ch.SetMainVolume(3000);
-    ASSERT_TRUE(ch.mainChannel());
+    const auto a = toneStretch(400, 0.25, at(t0));
+    const auto b = toneStretch(1200, 0.25, at(t0));
+    ASSERT_TRUE(a && b);
+    // The first is heard up to the second and no further; the second whole.
+    EXPECT_NEAR(a->lengthMs(), t1 - t0, kLengthSlackMs);
+    EXPECT_NEAR(a->endMs, b->startMs, 10);
+    EXPECT_NEAR(b->lengthMs(), 300, kLengthSlackMs);
+    EXPECT_LT(b->startMs - t1, kStartWithinMs);
+}
 
-    // The tone lasts 0.6 s; wait for the recording to hold a loud stretch.
-    auto loud = [&] {
-        for (qsizetype at = before; at + 1600 <= pcm.size(); at += 800)
-            if (Rms(pcm.mid(at, 1600)) > 3000)
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(pumpUntil(loud, 10000)) << "recorded " << pcm.size() - before << " bytes, quiet level " << quiet;
-    EXPECT_LT(quiet, 50);
+TEST_F(RealSound, TheMusicLoopsUntilStoppedAtItsLevel)
+{
+    const QString music = QDir(QStringLiteral(TC_SOUND_TREE)).filePath("music/majiang.wav");
+    const Pcm file = ReadWavPcm(music);
+    ASSERT_FALSE(file.samples.empty());
+    const double period = file.ms(file.samples.size());
+    const double t0 = server.now();
+    ch->PlayMainSound(music, -1);
+    ch->SetMainVolume(3000);
+    server.listen(int(period + 700));
+    const double quieter = server.now();
+    ch->SetMainVolume(1500);   // -15 dB
+    server.listen(500);
+    const double stopped = server.now();
+    ch->StopMainSound();
+    server.listen(300);
+
+    const auto placed = PlaceInRecording(rec(), file, 1.0, at(t0), at(t0 + 500));
+    ASSERT_TRUE(placed);
+    EXPECT_LT(server.msOf(placed->at) - t0, kStartWithinMs);
+    // Window by window, the recording follows the file over and over again,
+    // the wrap included, up to the change of level; after it, 15 dB lower.
+    const auto fw = std::size_t(file.rate * kLoudWindowMs / 1000);
+    const auto rw = std::size_t(rec().rate * kLoudWindowMs / 1000);
+    const std::size_t wrap = file.samples.size() / fw * fw;
+    const std::size_t change = at(quieter + 50), resumed = at(quieter + 100), end = at(stopped - 50);
+    int windows = 0, alike = 0;
+    std::vector<double> softer;
+    for (std::size_t m = 0; placed->at + (m + 1) * rw < end; ++m) {
+        const std::size_t f = (m * fw) % wrap, r = placed->at + m * rw;
+        const double want = Rms(file, f, f + fw), got = Rms(rec(), r, r + rw);
+        if (r + rw < change) {
+            ++windows;
+            alike += std::abs(got - want) <= 0.1 * want + 0.002;
+        } else if (r >= resumed && want > 0.02) {
+            softer.push_back(Db(got / want));
+        }
+    }
+    EXPECT_GT(windows * kLoudWindowMs, period + 300);
+    EXPECT_GE(alike, windows * 97 / 100) << alike << " of " << windows << " windows alike";
+    ASSERT_GT(softer.size(), 20u);
+    EXPECT_NEAR(Median(softer), -15, kLevelSlackDb);
+    // Silence after the stop.
+    EXPECT_LT(Rms(rec(), at(stopped + 100), rec().samples.size()), 0.002);
+}
+
+TEST_F(RealSound, ALostSoundServerLeavesTheProgramSilentAndRunning)
+{
+    const QString effect = tone("effect.wav", 400, 300);
+    play(effect, kMain);
+    server.listen(100);
+    server.stopServer();
+    server.listen(300);
+    // The channels go on as before, only nothing is heard.
+    for (int i = 0; i < 3; ++i) {
+        play(effect, kMain);
+        EXPECT_TRUE(ch->mainChannel());
+        ch->PlayVoice(effect, i);
+        EXPECT_TRUE(ch->voiceChannel(i));
+        ch->StopMainSound();
+        EXPECT_FALSE(ch->device()->IsPlaying(*ch->mainChannel()));
+        server.listen(50);
+    }
+    // A device made now takes plays just as quietly.
+    platform::QtSoundDevice fresh;
+    if (auto c = fresh.CreateChannel(effect)) {
+        EXPECT_TRUE(fresh.Play(*c, false));
+    }
+    // And both close without waiting on the lost server.
+    ch.reset();
 }
