@@ -2,7 +2,7 @@
 // them: the toolbar and the opponents' portraits exist only after the
 // start-up's layout, which runs after chat is built.
 #include "ClientRig.h"
-#include "Mouse.h"
+#include "Click.h"
 #include "ToolbarPicture.h"
 
 #include "chat/InfoCard.h"

@@ -1,6 +1,6 @@
 // The own turn on the assembled client: the hint button's raise with wild
 // cards, and the slide of own cards at the small scale.
-#include "Mouse.h"
+#include "Click.h"
 #include "TableFrames.h"
 
 #include "rules/CardCode.h"

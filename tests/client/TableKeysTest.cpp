@@ -1,7 +1,7 @@
 // The keys of the assembled client, pressed on the table picture, the chat
 // box and the chat log's list as key events on their widgets.
 #include "ClientRig.h"
-#include "Mouse.h"
+#include "Click.h"
 
 #include "chat/ChatLog.h"
 #include "chat/QuickPhrases.h"

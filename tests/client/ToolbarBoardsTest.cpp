@@ -1,7 +1,7 @@
 // The toolbar's board buttons on the assembled client: each toggles its
 // board, centred on the table window by the board's own size.
 #include "ClientRig.h"
-#include "Mouse.h"
+#include "Click.h"
 
 #include "chat/HeroBoard.h"
 #include "chat/ScoreBoard.h"
