@@ -64,7 +64,8 @@ Frame EncodePlayReport(const PlayReport& r)
 {
     Frame f = MakeFrame(CmdPlayReport, r.Seat, r.NewTrick ? 1 : 0);
     f[NextSeatAt] = r.NextSeat;
-    const int n = std::min(static_cast<int>(r.Cards.size()), MaxPlayCards);
+    // As many cards as the decoder reads, so that a report survives the trip.
+    const int n = std::min(static_cast<int>(r.Cards.size()), MaxReportCards);
     f[CardCountAt] = static_cast<uint8_t>(n);
     if (n > 0)
         f[TypeAt] = r.Type;

@@ -1,6 +1,6 @@
 // One typed frame's decoder over arbitrary frames: whatever it accepts must
-// encode to a frame that decodes to the same struct, and encode again to the
-// same bytes. Built once per decoder: FRAME_KIND names the struct
+// encode to a frame that decodes and encodes again to the same struct and
+// bytes. Built once per decoder: FRAME_KIND names the struct
 // (DecodeFRAME_KIND / EncodeFRAME_KIND), FRAME_COMMAND the command byte that
 // every input is given so that the fuzzer spends its time past that check.
 #include "protocol/ChatFrame.h"
@@ -47,9 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto first = protocol::FRAME_XCAT(Decode, FRAME_KIND)(f);
     if (!first)
         return 0;
+    // Text read from arbitrary bytes (a broken pair, a pair across the end of
+    // its field) may not be writable as it was read, so the first trip may
+    // change it; what the encoder writes must then decode and encode exactly.
     const protocol::Frame out = encoded(protocol::FRAME_XCAT(Encode, FRAME_KIND)(*first));
     const auto again = protocol::FRAME_XCAT(Decode, FRAME_KIND)(out);
-    check(again.has_value() && *again == *first);
-    check(encoded(protocol::FRAME_XCAT(Encode, FRAME_KIND)(*again)) == out);
+    check(again.has_value());
+    const protocol::Frame out2 = encoded(protocol::FRAME_XCAT(Encode, FRAME_KIND)(*again));
+    const auto third = protocol::FRAME_XCAT(Decode, FRAME_KIND)(out2);
+    check(third.has_value() && *third == *again);
+    check(encoded(protocol::FRAME_XCAT(Encode, FRAME_KIND)(*third)) == out2);
     return 0;
 }
