@@ -1,5 +1,5 @@
-// A second client that only watches the player at seat bit 1: it follows a
-// whole hand, deal to settlement, and never sends a move in that player's name.
+// A watcher beside the player at seat bit 1: it follows a whole hand from the
+// deal to the settlement and never moves, passes or gets ready for that player.
 #include "ServerProcess.h"
 #include "TwoClients.h"
 
@@ -34,8 +34,8 @@ TEST(Spectator, WatchesAHandToItsEndAndSendsNothingForThePlayer)
     ASSERT_TRUE(TickBoth(player, watcher, [&] { return w.GameInProgress == -1; }, 2000));
     EXPECT_EQ(w.Seats[0].CardCount, 16);
 
-    // When the watched player is to move, Play and Pass on the watcher must
-    // send nothing.
+    // The watcher's own Play and Pass, tried while the watched player is to
+    // move, go nowhere.
     ASSERT_TRUE(TickBoth(player, watcher, [&] { return w.MyTurn == -1 || w.RoundsPlayed == 1; }, 20000, 1));
     if (w.MyTurn == -1) {
         watcher.client->entry([&] { w.PlaySelectedCards(); });
@@ -45,8 +45,8 @@ TEST(Spectator, WatchesAHandToItsEndAndSendsNothingForThePlayer)
                          30000, 1));
     EXPECT_EQ(w.droppedFrames, 0);
     EXPECT_EQ(w.GameInProgress, 0);
-    EXPECT_EQ(w.Sheet.State[4].size(), 1);
-    // Both clients look from seat bit 1, so their score sheets agree.
+    EXPECT_EQ(w.Sheet.State[4].size(), 1);   // one hand on the lower lists
+    // Both clients see the table from seat bit 1, so their lower score lists agree.
     for (size_t list : {4, 5, 6})
         EXPECT_EQ(w.Sheet.State[list], player.fl().Sheet.State[list]) << list;
     EXPECT_EQ(w.SessionTotals, player.fl().SessionTotals);
@@ -54,8 +54,9 @@ TEST(Spectator, WatchesAHandToItsEndAndSendsNothingForThePlayer)
     // A watcher is never asked to get ready again.
     EXPECT_FALSE(watcher.sh().RestartCountdownOn());
 
-    // Through to the player's next deal the server saw no move, pass or ready
-    // from the watcher (session 2), and at least one move from the player.
+    // Up to the player's next deal the server's log shows no move (7) and no
+    // ready (16) from the watcher's connection, its second, and at least one
+    // move from the player's, its first.
     ASSERT_TRUE(TickBoth(player, watcher, [&] { return player.fl().GameInProgress == -1; }, 3000));
     EXPECT_EQ(server.count("recv 2 7 "), 0);
     EXPECT_EQ(server.count("recv 2 16 "), 0);
