@@ -15,7 +15,7 @@ namespace flow {
 
 QString Flow::clockText() const
 {
-    const QTime t = QTime::currentTime();
+    const QTime t = QTime::fromMSecsSinceStartOfDay(static_cast<int>(host_.clock().timeOfDayMs()));
     return QString::number(t.hour()) + QLatin1Char(':') + QString::number(t.minute()) + QLatin1Char(':')
         + QString::number(t.second());
 }

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
+#include <QTime>
 #include <QTimer>
 
 #include <algorithm>
@@ -140,6 +141,11 @@ RealClock::~RealClock() = default;
 int64_t RealClock::nowMs() const
 {
     return d_->elapsed.elapsed();
+}
+
+int64_t RealClock::timeOfDayMs() const
+{
+    return QTime::currentTime().msecsSinceStartOfDay();
 }
 
 void RealClock::pumpOnce(int64_t deadlineMs)

@@ -42,6 +42,8 @@ public:
 
     // Monotonic milliseconds since the clock was made.
     virtual int64_t nowMs() const = 0;
+    // Local time of day in milliseconds since midnight, for texts that show it.
+    virtual int64_t timeOfDayMs() const = 0;
 
     // Handles pending events once. May block until `deadlineMs` (clock time)
     // or until something happens, whichever comes first; never past it.
@@ -86,6 +88,7 @@ public:
     RealClock();
     ~RealClock() override;
     int64_t nowMs() const override;
+    int64_t timeOfDayMs() const override;
     void pumpOnce(int64_t deadlineMs) override;
     void sleepBlocking(int64_t ms) override;
 
@@ -118,6 +121,9 @@ public:
     TestClock();
     ~TestClock() override;
     int64_t nowMs() const override { return now_; }
+    // Virtual time of day: starts at kStartOfDayMs and moves with nowMs.
+    static constexpr int64_t kStartOfDayMs = 12 * 3600 * 1000;
+    int64_t timeOfDayMs() const override { return (kStartOfDayMs + now_) % (24 * 3600 * 1000); }
 
     // Moves time forward by ms, firing due timers in time order (ties in the
     // order they were armed) and handling Qt events between them.

@@ -90,13 +90,17 @@ TEST_F(Seats, APlayerLeavingBetweenHandsEmptiesHisSeatOnly)
     f.fl().WealthMultiplier = 5;
     f.fl().SeatWealthMult = {0, 0, 5, 0};
     f.sh().start(7);
+    // The line's time of day is the client's clock's, not the wall clock's.
+    f.rig.clock.sleepBlocking(3 * 3600000 + 25 * 60000 + 45000);
     f.dispatch(protocol::EncodePlayerLeft({"right04"}));
+    const int64_t sec = (platform::TestClock::kStartOfDayMs + f.rig.clock.nowMs()) / 1000 % 86400;
+    const QString at = QString("%1:%2:%3").arg(sec / 3600).arg(sec / 60 % 60).arg(sec % 60);
     EXPECT_TRUE(f.fl().Seats[2].AccountId.isEmpty());
     EXPECT_EQ(f.fl().VoiceSetUsed[2], 0);
     EXPECT_EQ(f.fl().PlayersPresent, 2);
     EXPECT_FALSE(f.sh().RestartCountdownOn());
     EXPECT_TRUE(f.table.logged("Wealth 0 18"));
-    EXPECT_TRUE(f.sh().Sysmsg[0].first().startsWith(u("nright04退出了游戏 ")));
+    EXPECT_EQ(f.sh().Sysmsg[0].first(), u("nright04退出了游戏 ") + at);
     EXPECT_EQ(f.sh().Winsock1.State(), platform::Socket::StateConnected);
     // An empty id empties no seat; a voice set of another form frees nothing.
     f.fl().PlayerInfo[1].VoiceSet = "7";

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTime>
-
 #include <functional>
 #include <random>
 
@@ -31,10 +29,6 @@ constexpr int AfterMs = 20000;
 
 struct Outcome {
     Snapshot now, later;
-    // Departure lines carry the time of day: two runs compare only within
-    // one second of the wall clock.
-    QString wallFrom, wallTo;
-    bool sameSecond(const Outcome& o) const { return wallFrom == o.wallFrom && wallTo == o.wallTo; }
 };
 
 Outcome Run(const Scenario& sc, const Frame& f)
@@ -44,42 +38,28 @@ Outcome Run(const Scenario& sc, const Frame& f)
         AssembledTable t;
         if (sc.setup)
             sc.setup(t);
-        o.wallFrom = QTime::currentTime().toString();
         t.dispatch(f);
         o.now = t.take();
         t.run(AfterMs);
         o.later = t.take();
-        o.wallTo = QTime::currentTime().toString();
     }
     // The client's windows go for good before the next client shows its own.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return o;
 }
 
-// Runs `f` until it falls in the same wall-clock second as `ref` (a new
-// reference is taken when the clock moved on meanwhile).
-Outcome RunBeside(const Scenario& sc, const Frame& f, Outcome& ref)
-{
-    Outcome got = Run(sc, f);
-    for (int attempt = 0; attempt < 3 && !got.sameSecond(ref); ++attempt) {
-        ref = Run(sc, sc.frame);
-        got = Run(sc, f);
-    }
-    return got;
-}
-
 void ExpectNoiseChangesNothing(const Scenario& sc, uint32_t seed)
 {
     SCOPED_TRACE(sc.what);
-    Outcome clean = Run(sc, sc.frame);
+    const Outcome clean = Run(sc, sc.frame);
     // The same clean frame twice: the snapshot itself must be steady.
-    const Outcome again = RunBeside(sc, sc.frame, clean);
+    const Outcome again = Run(sc, sc.frame);
     ASSERT_EQ(Snapshot::FirstDifference(clean.now, again.now), "");
     ASSERT_EQ(Snapshot::FirstDifference(clean.later, again.later), "");
     std::mt19937 gen(seed);
     for (int t = 0; t < Trials; ++t) {
         const Frame noisy = br::Noisy(sc.frame, sc.read, gen);
-        const Outcome got = RunBeside(sc, noisy, clean);
+        const Outcome got = Run(sc, noisy);
         EXPECT_EQ(Snapshot::FirstDifference(clean.now, got.now), "") << "trial " << t << ", right after the frame";
         EXPECT_EQ(Snapshot::FirstDifference(clean.later, got.later), "") << "trial " << t << ", 20 seconds later";
     }
@@ -187,13 +167,17 @@ TEST(UnreadBytes, Settlements)
 
 TEST(UnreadBytes, SeatStates)
 {
+    // Every record of a wealth room carries its multiplier; a record without
+    // one would hide it again.
     auto withWealth = [](AssembledTable& t) {
-        wire::RecordFields r;
-        r.account = "user01";
-        r.wealth = 5;
-        t.dispatch(wire::Record(r));
-        t.dispatch(wire::Record(1, 2, "left02"));
-        t.dispatch(wire::Record(1, 4, "right04"));
+        for (auto [seat, account] : {std::pair<uint8_t, const char*>{1, "user01"}, {2, "left02"}, {4, "right04"}}) {
+            wire::RecordFields r;
+            r.seat = seat;
+            r.account = account;
+            r.wealth = 5;
+            t.dispatch(wire::Record(r));
+        }
+        ASSERT_EQ(t.rig.fl().WealthMultiplier, 5);
     };
     const Frame wealth = wire::SeatState(0, 0, 0, 8);
     const Frame left = wire::SeatState(1, 2);
