@@ -2,6 +2,7 @@
 // them: the toolbar and the opponents' portraits exist only after the
 // start-up's layout, which runs after chat is built.
 #include "ClientRig.h"
+#include "TestSupport.h"
 #include "Click.h"
 #include "ToolbarPicture.h"
 
@@ -98,7 +99,7 @@ TEST_F(ChatControls, ThePointerOverAPortraitShowsTheCardAndOverTheTableHidesIt)
     chat::Information& card = rig.client->chat().information();
     EXPECT_TRUE(card.Visible());
     EXPECT_EQ(card.Inf[0]->Caption(), u("丙"));
-    card.form.widget()->grab().save("/tmp/chat_card.png");
+    card.form.widget()->grab().save(ArtifactPath("chat_card.png"));
     moveOver(rig.client->table().Pic1.widget());
     EXPECT_FALSE(card.Visible());
 }

@@ -3,6 +3,7 @@
 // own texts, bubbles and voices, a dialect notice that moves the next voices
 // into the dialect's folder, and a system text from the server.
 #include "ClientRig.h"
+#include "TestSupport.h"
 #include "ServerProcess.h"
 #include "ToolbarPicture.h"
 
@@ -240,7 +241,7 @@ TEST_F(ChatExchange, LinesPhrasesDialectAndSystemTextsTravelBetweenTwoClients)
     EXPECT_FALSE(alice.blinking());
     ASSERT_TRUE(bob.chatButtonShows(2));
     ASSERT_TRUE(tickUntil([&] { return bob.chatButtonShows(3); }, 10));
-    bob.rig.form().view.form.widget()->grab().save("/tmp/chat_blink.png");
+    bob.rig.form().view.form.widget()->grab().save(ArtifactPath("chat_blink.png"));
     EXPECT_EQ(bob.bubble(2), nullptr);   // free text shows no bubble
 
     // A private line: the prefix from a click on alice's portrait; only the
@@ -274,7 +275,7 @@ TEST_F(ChatExchange, LinesPhrasesDialectAndSystemTextsTravelBetweenTwoClients)
     EXPECT_EQ(bob.bubbleText(2), u8("乙一之一"));
     ASSERT_NE(bob.bubble(2), nullptr);
     EXPECT_TRUE(bob.bubble(2)->form.Visible());
-    bob.bubble(2)->form.widget()->grab().save("/tmp/chat_bubble.png");
+    bob.bubble(2)->form.widget()->grab().save(ArtifactPath("chat_bubble.png"));
     EXPECT_EQ(bob.fl().PlayerInfo[2].VoiceCode, "0010");
     ASSERT_FALSE(bob.voices().empty());
     EXPECT_EQ(bob.voices().back(), std::make_pair(bob.voiceFile("pk", 2, 1, 1), 2));

@@ -2,6 +2,7 @@
 // again: between hands the table stays open for the next player, during a
 // hand it ends with the departure dialog.
 #include "ServerProcess.h"
+#include "TestSupport.h"
 #include "TwoClients.h"
 
 #include "flow/Flow.h"
@@ -95,7 +96,7 @@ TEST_F(Departure, DuringAHandTheTableEndsWithTheDialog)
     EXPECT_TRUE(one.fl().Seats[2].AccountId.isEmpty());
     EXPECT_EQ(one.sh().Winsock1.State(), platform::Socket::StateClosed);
     EXPECT_FALSE(one.client->ended());
-    one.form().view.form.widget()->grab().save("/tmp/flow_departure_in_hand.png");
+    one.form().view.form.widget()->grab().save(ArtifactPath("flow_departure_in_hand.png"));
 
     // Its OK takes the player back to the hall, the program still running.
     const size_t shows = one.hall->shows.size();

@@ -2,6 +2,7 @@
 // readied, dealt, its turns timed out into automatic moves, settled, and
 // readied again by the restart countdown.
 #include "ClientRig.h"
+#include "TestSupport.h"
 #include "ServerProcess.h"
 
 #include "flow/Flow.h"
@@ -42,7 +43,7 @@ TEST_F(LiveHand, AHandPlaysOutAndTheNextOneIsDealt)
     EXPECT_EQ(fl.Seats[0].CardCount, 16);
     EXPECT_EQ(fl.Seats[1].CardCount, 16);
     EXPECT_FALSE(fl.BonusTaskCaption.isEmpty());
-    rig.form().view.form.widget()->grab().save("/tmp/flow_dealt.png");
+    rig.form().view.form.widget()->grab().save(ArtifactPath("flow_dealt.png"));
 
     ASSERT_TRUE(rig.tickUntil([&] { return fl.RoundsPlayed == 1; }, 30000, 2));
     EXPECT_EQ(fl.GameInProgress, 0);
@@ -53,7 +54,7 @@ TEST_F(LiveHand, AHandPlaysOutAndTheNextOneIsDealt)
     // Someone emptied a hand; the others were revealed.
     const int left = fl.Seats[0].CardCount + fl.Seats[1].CardCount + fl.Seats[2].CardCount;
     EXPECT_LT(left, 48);
-    rig.form().view.form.widget()->grab().save("/tmp/flow_settled.png");
+    rig.form().view.form.widget()->grab().save(ArtifactPath("flow_settled.png"));
 
     // Nobody clicks Continue: the restart countdown readies the seat.
     ASSERT_TRUE(rig.tickUntil([&] { return fl.GameInProgress == -1; }, 3000, 5));

@@ -1,6 +1,7 @@
 // A two-seat table against one bot: seated at bits 1 and 2, dealt, played
 // out by the automatic moves, settled with the restart countdown at 15.
 #include "ClientRig.h"
+#include "TestSupport.h"
 #include "ServerProcess.h"
 
 #include "flow/Flow.h"
@@ -48,7 +49,7 @@ TEST(TwoSeatHand, PlaysToItsSettlement)
     EXPECT_EQ(number.Caption(), "15");
     EXPECT_TRUE(number.Visible());
     EXPECT_EQ(fl.BossRestorePending, 0);
-    rig.form().view.form.widget()->grab().save("/tmp/flow_two_seats_settled.png");
+    rig.form().view.form.widget()->grab().save(ArtifactPath("flow_two_seats_settled.png"));
 
     // The countdown readies the seat by itself and the next hand is dealt.
     ASSERT_TRUE(rig.tickUntil([&] { return fl.GameInProgress == -1; }, 3000, 5));

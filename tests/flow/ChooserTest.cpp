@@ -1,5 +1,6 @@
 // The interpretation chooser: its pages and the reading it plays.
 #include "FlowRig.h"
+#include "TestSupport.h"
 
 #include "flow/Flow.h"
 #include "flow/Windows.h"
@@ -60,7 +61,7 @@ TEST_F(Choosing, NineReadingsOverTwoPagesAndNeverATenth)
     EXPECT_TRUE(c->lbSelect[8]->Visible());
     EXPECT_FALSE(c->lbSelect[0]->Visible());
     c->form.setVisible(true);
-    c->form.widget()->grab().save("/tmp/flow_chooser.png");
+    c->form.widget()->grab().save(ArtifactPath("flow_chooser.png"));
     f.fl().ChooseReading(9);   // no tenth line
     EXPECT_TRUE(f.fl().ChooserVisible());
 }
@@ -131,5 +132,5 @@ TEST_F(Choosing, CancelKeepsTheTurnAndARefusedReadingShowsTheNotice)
     f.fl().ChooseReading(0);
     EXPECT_TRUE(f.fl().notice().visible());
     EXPECT_TRUE(f.queued().empty());
-    f.fl().notice().form.widget()->grab().save("/tmp/flow_notice.png");
+    f.fl().notice().form.widget()->grab().save(ArtifactPath("flow_notice.png"));
 }

@@ -1,6 +1,7 @@
 // The dialect chooser: paging, the tip beside the row under the pointer, and
 // the double click that announces and stores the choice.
 #include "SoundRig.h"
+#include "TestSupport.h"
 
 #include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
@@ -297,5 +298,5 @@ TEST_F(Chooser, Picture)
     ch().Show();
     const QPixmap shot = ch().form.widget()->grab();
     EXPECT_EQ(shot.size(), QSize(156, 332));
-    shot.save(QStringLiteral("/tmp/sound-chooser.png"));
+    shot.save(ArtifactPath("sound-chooser.png"));
 }

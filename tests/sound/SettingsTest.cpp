@@ -1,6 +1,7 @@
 // The settings dialog: every row acts at once, Cancel takes the marked rows
 // back, OK keeps them.
 #include "SoundRig.h"
+#include "TestSupport.h"
 #include "platform/Pictures.h"
 #include "table/Table.h"
 
@@ -58,7 +59,7 @@ TEST_F(Settings, LoadsWithTheButtonsOfWhatAPressWouldDo)
     dlg().Show();
     const QPixmap shot = dlg().form.widget()->grab();
     EXPECT_EQ(shot.size(), QSize(207, 268));
-    shot.save(QStringLiteral("/tmp/sound-settings.png"));
+    shot.save(ArtifactPath("sound-settings.png"));
 }
 
 TEST_F(Settings, MusicThenCancelStartsItAgain)

@@ -2,6 +2,7 @@
 // Small helpers shared by the tests.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
@@ -20,6 +21,15 @@ inline std::string testData(const std::string& rel = {})
 {
     std::string base = TC_TEST_DATA;
     return rel.empty() ? base : base + "/" + rel;
+}
+
+// Where a test leaves a picture for a person to look at: a folder of the
+// build tree, so that runs of other trees beside it never share the name.
+inline QString ArtifactPath(const QString& name)
+{
+    const QString dir = QStringLiteral(TC_ARTIFACT_DIR);
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name;
 }
 
 // Pumps real Qt events until cond() holds or realMs pass: for real I/O on
