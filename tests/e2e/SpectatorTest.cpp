@@ -36,11 +36,11 @@ TEST(Spectator, WatchesAHandToItsEndAndSendsNothingForThePlayer)
 
     // The watcher's own Play and Pass, tried while the watched player is to
     // move, go nowhere.
-    ASSERT_TRUE(TickBoth(player, watcher, [&] { return w.MyTurn == -1 || w.RoundsPlayed == 1; }, 20000, 1));
-    if (w.MyTurn == -1) {
-        watcher.client->entry([&] { w.PlaySelectedCards(); });
-        watcher.client->entry([&] { w.PassTurn(); });
-    }
+    ASSERT_TRUE(TickBoth(player, watcher, [&] { return w.MyTurn == -1; }, 20000, 1));
+    ASSERT_EQ(w.RoundsPlayed, 0);
+    watcher.client->entry([&] { w.PlaySelectedCards(); });
+    watcher.client->entry([&] { w.PlaySelectedCards(true); });   // a right click passes when following
+    watcher.client->entry([&] { w.PassTurn(); });
     ASSERT_TRUE(TickBoth(player, watcher, [&] { return w.RoundsPlayed == 1 && player.fl().RoundsPlayed == 1; },
                          30000, 1));
     EXPECT_EQ(w.droppedFrames, 0);

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -66,8 +67,16 @@ struct RealSound : ::testing::Test {
     std::unique_ptr<sound::SoundChannels> ch;
     QTemporaryDir dir;
 
+    // True when this case ran in a process of its own and passed there: a
+    // second case of a process run by hand has no server of its own to reach.
+    bool ranAlone = false;
+
     void SetUp() override
     {
+        if (PrivateSoundServer::startedInThisProcess()) {
+            runAlone();
+            return;
+        }
         const QString why = server.start();
         if (!why.isEmpty())
             GTEST_SKIP() << why.toStdString();
@@ -79,6 +88,20 @@ struct RealSound : ::testing::Test {
         // The monitor runs on the sink's clock: silence comes first.
         server.listen(200);
         ASSERT_FALSE(LoudStretch(server.recorded())) << "the sink was not quiet before any play";
+    }
+
+    void runAlone()
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const QString name = QString("%1.%2").arg(info->test_suite_name(), info->name());
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + name});
+        ASSERT_TRUE(child.waitForStarted(10000)) << "cannot run " << name.toStdString() << " alone";
+        ASSERT_TRUE(child.waitForFinished(300000)) << name.toStdString() << " alone did not end";
+        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(child.exitCode(), 0) << name.toStdString() << " failed in a process of its own (its output is above)";
+        ranAlone = true;
     }
 
     void play(const QString& file, int channel)
@@ -221,6 +244,8 @@ std::vector<std::pair<QString, int>> TreeFiles(const QStringList& folders, bool 
 
 TEST_F(RealSound, EveryEffectMusicAndAnnouncementIsHeardWhole)
 {
+    if (ranAlone)
+        return;
     const auto files = TreeFiles({"music", "pk", "npelk"}, false);
     ASSERT_GE(files.size(), 28u) << "the sound tree is not generated";
     expectWhole(playEach(files));
@@ -228,6 +253,8 @@ TEST_F(RealSound, EveryEffectMusicAndAnnouncementIsHeardWhole)
 
 TEST_F(RealSound, SpokenLinesAreHeardWhole)
 {
+    if (ranAlone)
+        return;
     const auto files = TreeFiles({"qnpelk", "pk", "0027", "0031"}, true);
     ASSERT_GE(files.size(), 8u) << "the sound tree is not generated";
     expectWhole(playEach(files));
@@ -235,6 +262,8 @@ TEST_F(RealSound, SpokenLinesAreHeardWhole)
 
 TEST_F(RealSound, AnAnnouncementSoundsOverAnEffect)
 {
+    if (ranAlone)
+        return;
     const QString effect = tone("effect.wav", 400, 600);
     const QString speech = tone("speech.wav", 1200, 300);
     const double t0 = server.now();
@@ -264,6 +293,8 @@ TEST_F(RealSound, AnAnnouncementSoundsOverAnEffect)
 
 TEST_F(RealSound, ASecondEffectCutsTheFirst)
 {
+    if (ranAlone)
+        return;
     const QString first = tone("first.wav", 400, 800);
     const QString second = tone("second.wav", 1200, 300);
     const double t0 = server.now();
@@ -285,6 +316,8 @@ TEST_F(RealSound, ASecondEffectCutsTheFirst)
 
 TEST_F(RealSound, TheMusicLoopsUntilStoppedAtItsLevel)
 {
+    if (ranAlone)
+        return;
     const QString music = QDir(QStringLiteral(TC_SOUND_TREE)).filePath("music/majiang.wav");
     const Pcm file = ReadWavPcm(music);
     ASSERT_FALSE(file.samples.empty());
@@ -331,6 +364,8 @@ TEST_F(RealSound, TheMusicLoopsUntilStoppedAtItsLevel)
 
 TEST_F(RealSound, ALostSoundServerLeavesTheProgramSilentAndRunning)
 {
+    if (ranAlone)
+        return;
     const QString effect = tone("effect.wav", 400, 300);
     play(effect, kMain);
     server.listen(100);
@@ -348,9 +383,9 @@ TEST_F(RealSound, ALostSoundServerLeavesTheProgramSilentAndRunning)
     }
     // A device made now takes plays just as quietly.
     platform::QtSoundDevice fresh;
-    if (auto c = fresh.CreateChannel(effect)) {
-        EXPECT_TRUE(fresh.Play(*c, false));
-    }
+    const auto c = fresh.CreateChannel(effect);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(fresh.Play(*c, false));
     // And both close without waiting on the lost server.
     ch.reset();
 }

@@ -214,16 +214,17 @@ public:
         restoreEnvironment();
     }
 
+    // Qt's sound keeps the first server it reached for the life of the
+    // process, so a process has one server at most: a later test runs in a
+    // process of its own (CTest runs each test in its own anyway).
+    static bool startedInThisProcess() { return startedFlag(); }
+
     // Starts the server and points this process at it; empty on success, or
-    // why the machine cannot run it (the caller skips). Qt's sound keeps the
-    // first server it reached for the life of the process, so only one test
-    // of a process can have one (CTest runs each test in its own).
+    // why the machine cannot run it (the caller skips).
     QString start()
     {
-        static bool started = false;
-        if (started)
-            return "one sound server test a process: run them through ctest";
-        started = true;
+        if (startedFlag())
+            return "one sound server a process: a second one is never reached";
         const QString daemon = QStandardPaths::findExecutable("pulseaudio");
         parec_ = QStandardPaths::findExecutable("parec");
         if (daemon.isEmpty() || parec_.isEmpty())
@@ -255,6 +256,7 @@ public:
             was_.push_back(qEnvironmentVariableIsSet(k) ? std::optional<QByteArray>(qgetenv(k)) : std::nullopt);
             qputenv(k, env_.value(k).toUtf8());
         }
+        startedFlag() = true;
         return {};
     }
 
@@ -295,6 +297,11 @@ public:
     double msOf(std::size_t sample) const { return zeroMs_ + pcm_.ms(sample); }
 
 private:
+    static bool& startedFlag()
+    {
+        static bool started = false;
+        return started;
+    }
     void take()
     {
         const double t = now();

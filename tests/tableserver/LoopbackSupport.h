@@ -30,7 +30,9 @@ struct Loopback : ::testing::Test {
     {
         auto c = std::make_unique<TestClient>(server->port());
         c->login(account, key);
-        c->waitFor([&] { return c->all(protocol::CmdPlayerInfo).size() >= records; });
+        if (!c->waitFor([&] { return c->all(protocol::CmdPlayerInfo).size() >= records; }))
+            ADD_FAILURE() << account << " has " << c->all(protocol::CmdPlayerInfo).size() << " player records, not "
+                          << records;
         return c;
     }
     void TearDown() override { server.reset(); }
