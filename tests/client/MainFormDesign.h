@@ -45,6 +45,7 @@ struct DesignRow {
     Flag enabled = Flag::Any, visible = Flag::Any, picture = Flag::Any;
     Screens screens = Screens::Both;
     Flag stretch = Flag::Any;
+    int aniStretch = -1;   // an animated control's Stretch mode
     // Left and top are offsets from this control's left and top; with
     // fromBottom the top is an offset from its bottom edge.
     const char* from = nullptr;
@@ -77,6 +78,10 @@ using F = Flag;
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 // clang-format off
 inline const DesignRow MainFormDesign[] = {
+    // ---- the window (twips of the screen) ----
+    {.control = "MainForm", .large = {0, 0, 15600, 11940}, .small = {0, 0, 800 * 15, 600 * 15},
+     .note = "large: the 1280x1024 screen; small: the frameless 800x600 screen"},
+
     // ---- the window's frame (twips of MainForm, 1280x1024 screen) ----
     {.control = "Skin", .large = {Open, Open, 690, 3300}, .visible = F::No, .picture = F::Yes, .screens = Screens::FramedOnly},
     {.control = "ImgIcon", .screens = Screens::FramedOnly,
@@ -149,7 +154,7 @@ inline const DesignRow MainFormDesign[] = {
 
     // ---- turn clock and tip box ----
     {.control = "Time_Img", .large = {Open, Open, 62, 58}, .small = {Open, Open, 54.6875, 51.5625}, .enabled = F::No, .visible = F::No,
-     .note = "its designed place is not given"},
+     .aniStretch = 0, .note = "its designed place is not given"},
     {.control = "Number", .large = {26, 26, 27, 24}, .small = {33 * S, 31 * S, 21.09375, 21.875}, .back = Transparent,
      .fore = Rgb(0, 64, 0), .font = "黑体", .fontLarge = 18, .fontSmall = 18, .visible = F::No, .from = "Time_Img"},
     {.control = "lblShow", .back = Rgb(255, 224, 192), .enabled = F::No, .visible = F::No},
@@ -198,7 +203,7 @@ inline const DesignRow MainFormDesign[] = {
     {.control = "UcDiZhu", .visible = F::Yes, .note = "visible as designed until the first reset"},
 
     // ---- after the first table reset ----
-    {.control = "bombPlayer", .when = When::Reset, .large = Grid(400, 280, 225, 225), .small = GridSmall(400, 280, 225, 225), .visible = F::No},
+    {.control = "bombPlayer", .when = When::Reset, .large = Grid(400, 280, 225, 225), .small = GridSmall(400, 280, 225, 225), .visible = F::No, .aniStretch = 4},
     {.control = "UcDiZhu", .when = When::Reset, .large = {Open, Open, 49, 73}, .small = {Open, Open, 49 * S, 73 * S}, .visible = F::No},
     {.control = "Waring(0)", .when = When::Reset, .large = Grid(220, 150, 65, 65), .small = GridSmall(220, 150, 65, 65), .visible = F::No},
     {.control = "Waring(1)", .when = When::Reset, .large = Grid(740, 150, 65, 65), .small = GridSmall(740, 150, 65, 65), .visible = F::No},

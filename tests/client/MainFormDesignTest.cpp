@@ -36,6 +36,7 @@ struct Actual {
     std::optional<int> maxLength;
     bool enabled = true, visible = true;
     std::optional<bool> picture, stretch;
+    std::optional<int> aniStretch;
     double rowHeight = 0;   // one row of its font, for list and text boxes
 };
 
@@ -75,6 +76,7 @@ Actual Of(table::AniBox<T>& box)
     Actual a(box.Left(), box.Top(), box.Width(), box.Height());
     a.enabled = box->isEnabled();
     a.visible = box.Visible();
+    a.aniStretch = box->Stretch();
     return a;
 }
 
@@ -101,7 +103,7 @@ std::vector<Actual> Probe(TableRig& t, const std::string& control)
     table::TableView& v = t.view();
     shell::MainWindow& frame = t.rig.form().view;
     using C = std::pair<const char*, platform::Control*>;
-    for (auto [n, c] : {C{"Skin", &frame.Skin}, C{"ImgIcon", &frame.ImgIcon}, C{"lcaption", &frame.lcaption},
+    for (auto [n, c] : {C{"MainForm", &frame.form}, C{"Skin", &frame.Skin}, C{"ImgIcon", &frame.ImgIcon}, C{"lcaption", &frame.lcaption},
                         C{"LbMove", &frame.LbMove}, C{"Pic1", &tb.Pic1}, C{"Pic2", &tb.Pic2}, C{"Pic3", &tb.Pic3},
                         C{"Pic4", &tb.Pic4}, C{"Pic5", &tb.Pic5}, C{"Location", &tb.Location},
                         C{"WebBrowser1", &tb.WebBrowser1.pane}, C{"WebBrowser2", &tb.WebBrowser2.pane},
@@ -179,6 +181,9 @@ void Compare(const DesignRow& row, const Actual& a, bool large, const Actual* fr
     Near(a.width, box.width, "width");
     Near(a.height, box.height, "height");
     Check(row.stretch, a.stretch.value_or(false), "stretched");
+    if (row.aniStretch >= 0) {
+        EXPECT_EQ(a.aniStretch, std::optional<int>(row.aniStretch)) << "stretch mode";
+    }
     if (row.back.kind == DesignColour::Transparent) {
         EXPECT_EQ(a.transparent, std::optional<bool>(true)) << "back: transparent";
     }
