@@ -82,6 +82,7 @@ std::unique_ptr<chat::Chat> MakeChat(Client& client)
     l.playVoice = [&client](const QString& path, int channel) { client.sound().PlayVoice(path, channel); };
     l.ticker = &sh.Sysmsg;
     l.loadRoundRecord = [&client](int hand) { client.flow().LoadRoundRecord(hand); };
+    chat::DesignChatLine(view.Chat);
     l.chatBox = &view.Chat;
     l.chatKeyState = &view.ChatKeyState;
     l.chatButton = [&view] { return view.AnNiu.find(1); };

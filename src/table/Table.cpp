@@ -35,9 +35,6 @@ Table::Table(shell::Host& host, shell::Shell& shell)
                 box->AddItem(r);
         };
     }
-    Location.Move(880, 12, 140, 24);
-    Location.setFontSize(12);
-    Location.setBackStyle(0);
     toBack();
 }
 

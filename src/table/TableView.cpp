@@ -113,7 +113,11 @@ void TableView::design()
     // The ticker lines are one row high: no frame, no scroll bars, no
     // padding around the row, so the row's text is not cut.
     for (platform::ListBox* line : surface.Sysmsg) {
-        if (auto* list = line ? qobject_cast<QListWidget*>(line->widget()) : nullptr) {
+        if (!line)
+            continue;
+        line->setBackColor(platform::colorFromBgr(0x00000000));
+        line->setForeColor(platform::colorFromBgr(0x0080FF80));
+        if (auto* list = qobject_cast<QListWidget*>(line->widget())) {
             list->setFrameShape(QFrame::NoFrame);
             list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -154,6 +158,8 @@ void TableView::design()
     Words.setVisible(false);
 
     Time_Img->setStretch(0);
+    // Presses on the clock belong to the table beneath it.
+    Time_Img->setEnabledFlag(0);
     Time_Img.setSize(49, 33);
     Number.setBackStyle(0);
     Number.setAlignment(2);

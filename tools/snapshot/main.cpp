@@ -6,6 +6,7 @@
 // light, the pictures that carry the cloth colour, in table_blue_large.png
 // and table_blue_small.png.
 
+#include "chat/Chat.h"
 #include "platform/Clock.h"
 #include "platform/Pictures.h"
 #include "platform/Resources.h"
@@ -40,6 +41,7 @@ struct Scene {
         links.Tricks = [this] { return tricks; };
         const table::SeatCardsRefs refs{&seats[0], &seats[1], &seats[2]};
         view = std::make_unique<table::TableView>(own.surface(), clock, s, refs, std::move(links));
+        chat::DesignChatLine(view->Chat);   // as the client's chat wiring does
         view->LayoutSeatPanels();
         view->LayoutCardArea();
         view->ResetTable();
@@ -59,9 +61,11 @@ struct Scene {
                 view->LoadStill(view->Tou[i], *id);
             view->Tou[i].setVisible(true);
         }
-        own.Location.setCaption(QString::fromUtf8("北京"));
+        // Nine characters: the widest caption that keeps the designed font.
+        own.Location.setCaption(QString::fromUtf8("北京市朝阳区东城馆"));
         own.Sysmsg0.AddItem(QString::fromUtf8("欢迎来到游戏大厅，祝您游戏愉快！"));
         own.Sysmsg1.AddItem(QString::fromUtf8("最后出顺子获胜  ×3"));
+        view->Chat.setText(QString::fromUtf8("大家好，我先出了！"));
     }
 
     void dealOwnHand()
