@@ -41,16 +41,21 @@ struct Design {
     int ownPointer = Unset;     // a mouse pointer of its own
     int centred = Unset;
     const char* tip = nullptr;
+    int still = Unset;          // the built-in picture it shows
+    int topMost = Unset;
 };
+
+// The dialog button faces: 170 + entry, 0 OK, 2 Cancel, 4 switch off.
+constexpr int DialogFace(int entry) { return 170 + entry; }
 
 using U = Unit;
 
 // The chat log and the quick phrases.
 inline const Design ChatWindows[] = {
     {.name = "Talk", .at = At::Large, .unit = U::Twip, .width = 4845, .height = 2580, .back = Bgr(0x00E0E0E0),
-     .border = 0, .pictureWidth = 323, .pictureHeight = 173, .caption = "聊天", .inTaskbar = 0},
+     .border = 0, .pictureWidth = 323, .pictureHeight = 173, .caption = "聊天", .inTaskbar = 0, .topMost = 1},
     {.name = "Talk", .at = At::Small, .unit = U::Twip, .width = 3765, .height = 2040, .back = Bgr(0x00E0E0E0),
-     .border = 0, .pictureWidth = 251, .pictureHeight = 136, .caption = "聊天", .inTaskbar = 0},
+     .border = 0, .pictureWidth = 251, .pictureHeight = 136, .caption = "聊天", .inTaskbar = 0, .topMost = 1},
     {.name = "Talk.Text1", .at = At::Large, .left = 20, .top = 20.5, .width = 280, .height = 132, .visible = 1},
     {.name = "Talk.Text1", .at = At::Small, .left = 14, .top = 18.5, .width = 219, .height = 106, .visible = 1},
     {.name = "Talk.Pic1", .width = 249, .height = 141, .visible = 0, .pictureWidth = 251, .pictureHeight = 136},
@@ -58,9 +63,9 @@ inline const Design ChatWindows[] = {
      .transparent = 1, .ownPointer = 1},
 
     {.name = "huifu", .at = At::Large, .unit = U::Twip, .width = 4845, .height = 2595, .border = 0,
-     .pictureWidth = 323, .pictureHeight = 173, .inTaskbar = 0},
+     .pictureWidth = 323, .pictureHeight = 173, .inTaskbar = 0, .topMost = 1},
     {.name = "huifu", .at = At::Small, .unit = U::Twip, .width = 3765, .height = 2040, .border = 0,
-     .pictureWidth = 251, .pictureHeight = 136, .inTaskbar = 0},
+     .pictureWidth = 251, .pictureHeight = 136, .inTaskbar = 0, .topMost = 1},
     {.name = "huifu.List1", .at = At::Large, .unit = U::Twip, .left = 300, .top = 307.5, .width = 4200,
      .height = 2250, .back = Bgr(0x00FFFFC0), .font = "华文新魏", .points = 14.25, .visible = 1},
     {.name = "huifu.List1", .at = At::Small, .unit = U::Twip, .left = 210, .top = 277.5, .width = 3285,
@@ -81,11 +86,11 @@ inline const Design ChatWindows[] = {
 // (0.78125 both ways at the small scale).
 inline const Design Bubbles[] = {
     {.name = "frmSpeakBox(0)", .width = 174, .height = 92, .border = 0, .pictureWidth = 174, .pictureHeight = 92,
-     .caption = "speakbox", .inTaskbar = 0},
+     .caption = "speakbox", .inTaskbar = 0, .topMost = 1},
     {.name = "frmSpeakBox(1)", .width = 208, .height = 104, .border = 0, .pictureWidth = 208,
-     .pictureHeight = 104, .caption = "speakbox", .inTaskbar = 0},
+     .pictureHeight = 104, .caption = "speakbox", .inTaskbar = 0, .topMost = 1},
     {.name = "frmSpeakBox(2)", .width = 208, .height = 104, .border = 0, .pictureWidth = 208,
-     .pictureHeight = 104, .caption = "speakbox", .inTaskbar = 0},
+     .pictureHeight = 104, .caption = "speakbox", .inTaskbar = 0, .topMost = 1},
     {.name = "frmSpeakBox(0).labPhrase", .at = At::Large, .unit = U::Twip, .left = 260, .top = 190, .width = 2100,
      .height = 750, .font = "宋体", .points = 10.5, .transparent = 1},
     {.name = "frmSpeakBox(1).labPhrase", .at = At::Large, .unit = U::Twip, .left = 510, .top = 665, .width = 2100,
@@ -103,7 +108,7 @@ inline const Design Bubbles[] = {
 
 // The score board, the history board and the player card (pixels at both scales).
 inline const Design Boards[] = {
-    {.name = "Score", .width = 464, .height = 430, .border = 0, .caption = "战绩板", .inTaskbar = 0},
+    {.name = "Score", .width = 464, .height = 430, .border = 0, .caption = "战绩板", .inTaskbar = 0, .topMost = 0},
     {.name = "Score.Tou(0)", .left = 8, .top = 48, .width = 45, .height = 41, .stretch = 1},
     {.name = "Score.Tou(1)", .left = 168, .top = 48, .width = 45, .height = 41, .stretch = 1},
     {.name = "Score.Tou(2)", .left = 336, .top = 48, .width = 45, .height = 41, .stretch = 1},
@@ -127,7 +132,7 @@ inline const Design Boards[] = {
      .font = "宋体", .points = 9, .bold = 1},
     {.name = "Score.Image1(0)", .left = 424, .top = 0, .width = 49, .height = 17, .ownPointer = 1},
 
-    {.name = "Hero", .width = 527, .height = 384, .border = 0, .caption = "英雄榜", .inTaskbar = 0},
+    {.name = "Hero", .width = 527, .height = 384, .border = 0, .caption = "英雄榜", .inTaskbar = 0, .topMost = 0},
     {.name = "Hero.Num", .left = 8, .top = 96, .width = 121, .height = 226, .back = Rgb(255, 192, 128),
      .font = "宋体", .points = 10.5, .bold = 1},
     {.name = "Hero.Grade(0)", .left = 142, .top = 96, .width = 115, .height = 226, .back = Rgb(255, 192, 128),
@@ -153,7 +158,7 @@ inline const Design Boards[] = {
      .font = "宋体", .points = 12, .transparent = 1},
     {.name = "Hero.Image1(0)", .left = 488, .top = 0, .width = 41, .height = 17, .ownPointer = 1},
 
-    {.name = "Information", .width = 220, .height = 331, .border = 0, .inTaskbar = 0},
+    {.name = "Information", .width = 220, .height = 331, .border = 0, .inTaskbar = 0, .topMost = 0},
 #define CAPTION_ROW(r, l, t, text)                                                                          \
     {.name = "Information.caption(" #r ")", .left = l, .top = t, .font = "隶书", .points = 14.25, .bold = 1, \
      .caption = text, .transparent = 1},                                                                    \
@@ -174,20 +179,21 @@ inline const Design Boards[] = {
 // current one) and its tip.
 inline const Design SoundWindows[] = {
     {.name = "VosSet", .width = 207, .height = 268, .back = Bgr(0x00C0C000), .border = 0, .pictureWidth = 207,
-     .pictureHeight = 269, .caption = "音效设置", .inTaskbar = 0},
-    {.name = "VosSet.Command1(0)", .left = 34, .top = 234, .width = 65, .height = 30, .visible = 1, .ownPointer = 1},
+     .pictureHeight = 269, .caption = "音效设置", .inTaskbar = 0, .topMost = 1},
+    {.name = "VosSet.Command1(0)", .left = 34, .top = 234, .width = 65, .height = 30, .visible = 1,
+     .ownPointer = 1, .still = DialogFace(0)},
     {.name = "VosSet.Command1(1)", .left = 125, .top = 234, .width = 65, .height = 30, .visible = 1,
-     .ownPointer = 1},
+     .ownPointer = 1, .still = DialogFace(2)},
     {.name = "VosSet.Command2(0)", .left = 136, .top = 56, .width = 65, .height = 30, .visible = 1,
-     .ownPointer = 1},
+     .ownPointer = 1, .still = 877},
     {.name = "VosSet.Command2(1)", .left = 136, .top = 101, .width = 65, .height = 30, .visible = 1,
-     .ownPointer = 1},
+     .ownPointer = 1, .still = DialogFace(4)},
     {.name = "VosSet.Command2(2)", .left = 136, .top = 149, .width = 65, .height = 30, .visible = 1,
-     .ownPointer = 1},
+     .ownPointer = 1, .still = DialogFace(4)},
     {.name = "VosSet.Command2(3)", .left = 136, .top = 197, .width = 65, .height = 30, .visible = 1,
      .ownPointer = 1},
 
-    {.name = "FrmDialect", .width = 156, .height = 332, .border = 0, .inTaskbar = 0},
+    {.name = "FrmDialect", .width = 156, .height = 332, .border = 0, .inTaskbar = 0, .topMost = 1},
     {.name = "FrmDialect.Lbl_dialect(0)", .left = 16, .top = 32, .width = 97, .height = 25, .fore = Rgb(255, 0, 0),
      .font = "华文新魏", .points = 14.25, .visible = 1, .transparent = 1},
     {.name = "FrmDialect.Lbl_dialect(1)", .at = At::Large, .left = 16, .top = 62.5, .width = 97, .height = 25,
@@ -202,7 +208,7 @@ inline const Design SoundWindows[] = {
     {.name = "FrmDialect.Img_scr(1)", .left = 128, .top = 304, .width = 17, .height = 17},
 
     {.name = "frmTiShi", .unit = U::Twip, .width = 1725, .height = 390, .border = 0, .pictureWidth = 115,
-     .pictureHeight = 26, .inTaskbar = 0},
+     .pictureHeight = 26, .inTaskbar = 0, .topMost = 1},
 };
 
 // The two leave dialogs (twips).
@@ -212,12 +218,12 @@ inline const Design LeaveDialogs[] = {
     {.name = "frmExit.Pic1", .visible = 0},
     {.name = "frmExit.Pic2", .visible = 0},
     {.name = "frmExit.pbCloseMe", .unit = U::Twip, .left = 720, .top = 1860, .width = 975, .height = 450,
-     .ownPointer = 1},
+     .ownPointer = 1, .still = DialogFace(0)},
     {.name = "frmExit.pbCancel", .unit = U::Twip, .left = 2640, .top = 1860, .width = 975, .height = 450,
-     .ownPointer = 1},
+     .ownPointer = 1, .still = DialogFace(2)},
 
     {.name = "frmOtherExit", .unit = U::Twip, .width = 4410, .height = 2430, .border = 0, .caption = "退出",
-     .inTaskbar = 0},
+     .inTaskbar = 0, .topMost = 1},
     {.name = "frmOtherExit.Label1", .unit = U::Twip, .left = 360, .top = 360, .width = 3855, .height = 900,
      .fore = Bgr(0x00C0FFFF), .font = "宋体", .points = 14.25, .transparent = 1},
     {.name = "frmOtherExit.imgOK", .unit = U::Twip, .left = 720, .top = 1680, .width = 1410, .height = 420,
@@ -234,7 +240,7 @@ inline const Design LeaveDialogs[] = {
      .visible = on, .border = 1, .ownPointer = 1, .centred = 1}
 inline const Design Chooser[] = {
     {.name = "frmSelect", .width = 278, .height = 200, .back = Rgb(255, 255, 255), .border = 0,
-     .caption = "Form1", .inTaskbar = 0},
+     .caption = "Form1", .inTaskbar = 0, .topMost = 1},
     SELECT_ROW(0, 40, 1),
     SELECT_ROW(1, 68.8, 1),
     SELECT_ROW(2, 97.6, 1),

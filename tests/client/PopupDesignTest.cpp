@@ -15,6 +15,7 @@
 #include "platform/Label.h"
 #include "platform/ListBox.h"
 #include "platform/PictureBox.h"
+#include "platform/Pictures.h"
 #include "platform/TextBox.h"
 #include "sound/FrmDialect.h"
 #include "sound/VosSet.h"
@@ -145,6 +146,15 @@ void expectDesign(const Design& d, platform::Control* c)
         EXPECT_EQ(dynamic_cast<platform::Label&>(*c).Alignment() == 2, d.centred == 1) << "alignment";
     if (d.tip)
         EXPECT_EQ(c->ToolTipText(), u(d.tip)) << "tooltip";
+    if (d.still != Unset) {
+        auto want = platform::LoadStillPicture(d.still);
+        ASSERT_TRUE(want.has_value()) << "no picture " << d.still;
+        EXPECT_EQ(pictureOf(c).toImage().convertToFormat(QImage::Format_ARGB32),
+                  want->toImage().convertToFormat(QImage::Format_ARGB32))
+            << "picture " << d.still;
+    }
+    if (d.topMost != Unset)
+        EXPECT_EQ(form->TopMost(), d.topMost == 1) << "topmost";
 }
 
 template <size_t N>
