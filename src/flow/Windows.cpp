@@ -23,6 +23,7 @@ std::function<void()> Later(QWidget* context, std::function<void()> fn)
 void LabelLook(platform::Label& l, double size)
 {
     l.setAlignment(2);
+    l.setBorderStyle(1);
     l.setBackStyle(1);
     l.setBackColor(QColor(255, 224, 192));
     l.setFontName(QStringLiteral("隶书"));

@@ -72,6 +72,14 @@ void Label::setWordWrap(bool on)
     fit();
 }
 
+void Label::setBorderStyle(int s)
+{
+    borderStyle_ = s == 1 ? 1 : 0;
+    label_->setFrameStyle(borderStyle_ ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+    label_->setLineWidth(1);
+    fit();
+}
+
 void Label::fit()
 {
     if (!autoSize_)
@@ -94,6 +102,7 @@ void Label::copyDesignFrom(const Control& other)
         wordWrap_ = o->wordWrap_;
         label_->setWordWrap(wordWrap_);
         autoSize_ = o->autoSize_;
+        setBorderStyle(o->borderStyle_);
         setCaption(o->caption_);
     }
 }

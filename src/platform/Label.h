@@ -31,6 +31,9 @@ public:
     void setAutoSize(bool on);
     bool WordWrap() const { return wordWrap_; }
     void setWordWrap(bool on);
+    // 0 none, 1 a single line around the label.
+    int BorderStyle() const { return borderStyle_; }
+    void setBorderStyle(int s);
 
     void copyDesignFrom(const Control& other) override;
 
@@ -47,6 +50,7 @@ private:
     QColor backColor_ = QColor(0xF0, 0xF0, 0xF0);
     bool autoSize_ = false;
     bool wordWrap_ = false;
+    int borderStyle_ = 0;
 };
 
 } // namespace platform

@@ -54,12 +54,15 @@ ExitWindow::ExitWindow()
     Pic2.setVisible(false);
     Pic1.setPicture(DesignPicture("exit_idle.png"));
     Pic2.setPicture(DesignPicture("exit_in_hand.png"));
+    // 65 x 30 pixels whatever the picture's own size.
+    for (auto* b : {&pbCloseMe, &pbCancel}) {
+        b->setStretch(true);
+        b->setMousePointer(platform::Pointer::Custom);
+    }
     pbCloseMe.Move(720, 1860, 65 * 15, 30 * 15);
     pbCancel.Move(2640, 1860, 65 * 15, 30 * 15);
     giveFace(pbCloseMe, DialogOkPicture);
     giveFace(pbCancel, DialogCancelPicture);
-    for (auto* b : {&pbCloseMe, &pbCancel})
-        b->setMousePointer(platform::Pointer::Custom);
 }
 
 void ExitWindow::setInHand(bool inHand)

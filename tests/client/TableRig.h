@@ -15,8 +15,13 @@ namespace testsupport {
 struct TableRig {
     ClientRig rig;
 
-    explicit TableRig(int screenW = 1280, int screenH = 1024) : rig(screenW, screenH)
+    // beforeStart may put files into the program folder.
+    explicit TableRig(int screenW = 1280, int screenH = 1024,
+                      const std::function<void(const QDir& program)>& beforeStart = {})
+        : rig(screenW, screenH)
     {
+        if (beforeStart)
+            beforeStart(QDir(rig.dir.path()));
         if (!rig.start("user01$key01$127.0.0.1$6000$loc$3$$0$$$1$大厅$牌桌$"))
             return;
         // Frames are dispatched here, not by the tick.
