@@ -3,6 +3,7 @@
 // README).
 #include "app/Client.h"
 #include "platform/EventGuard.h"
+#include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
 #include "platform/SoundDeviceQt.h"
 #include "platform/core/StartupTrace.h"
@@ -11,7 +12,6 @@
 #include "sound/Sound.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QScreen>
 
 int main(int argc, char** argv)
@@ -35,11 +35,8 @@ int main(int argc, char** argv)
     if (const QByteArray site = qgetenv("TC_PLATFORM_WEBSITE"); !site.isEmpty())
         opt.platformWebSite = QString::fromUtf8(site);
     opt.anotherInstanceRunning = [&instance] { return instance.alreadyRunning(); };
-    opt.messageBox = [](const QString& text, const QString& title) {
-        QMessageBox box(QMessageBox::Warning, title, text);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-    };
+    platform::QtMessageBoxes boxes(clock);
+    opt.messageBoxes = &boxes;
     int exitCode = 0;
     opt.onEnd = [&exitCode](shell::EndCode code, const std::string&) {
         exitCode = static_cast<int>(code);

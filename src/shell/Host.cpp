@@ -43,11 +43,8 @@ void Host::entry(const std::function<void()>& handler)
 void Host::MsgBox(const QString& text, const QString& title)
 {
     messageBoxes_.append(title + "|" + text);
-    if (!options_.messageBox)
-        return;
-    clock_.hold();
-    options_.messageBox(text, title);
-    clock_.release();
+    if (options_.messageBoxes)
+        options_.messageBoxes->Show(text, title);
 }
 
 } // namespace shell

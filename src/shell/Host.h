@@ -5,6 +5,7 @@
 
 #include "platform/Clock.h"
 #include "platform/EventGuard.h"
+#include "platform/MessageBox.h"
 #include "platform/WindowMessages.h"
 
 #include <QString>
@@ -38,8 +39,9 @@ struct HostOptions {
     QString platformWebSite = "http://www.quillon.example";
     // Another copy of the program already runs.
     std::function<bool()> anotherInstanceRunning;
-    // A modal message box (the clock is held while it is open).
-    std::function<void(const QString& text, const QString& title)> messageBox;
+    // The modal message boxes, which hold the clock while one is open;
+    // none: a box is only recorded (see Host::MsgBox).
+    platform::MessageBoxes* messageBoxes = nullptr;
     // Called once when the program ends, with the reason.
     std::function<void(EndCode code, const std::string& why)> onEnd;
 };

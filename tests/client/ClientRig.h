@@ -10,6 +10,7 @@
 #include "chat/Chat.h"
 #include "flow/Flow.h"
 #include "platform/Clock.h"
+#include "platform/MessageBox.h"
 #include "platform/WindowMessages.h"
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
@@ -47,8 +48,9 @@ struct HallPeer {
 struct ClientRig {
     // programSub: a folder inside the temporary one to use as the program's
     // folder, for tests that need its siblings (the sound folders).
+    // realBoxes: the program's own modal boxes instead of recording ones.
     explicit ClientRig(int screenW = 1280, int screenH = 1024, const QString& hallCaption = QString::fromUtf8("大厅"),
-                       const QString& programSub = QString())
+                       const QString& programSub = QString(), bool realBoxes = false)
     {
         clock.setRealPatienceMs(3000);
         hall = std::make_unique<HallPeer>(clock, hallCaption);
@@ -61,6 +63,10 @@ struct ClientRig {
         opt.screenWidthPx = screenW;
         opt.screenHeightPx = screenH;
         opt.platformWebSite = "http://127.0.0.1:9";   // loopback: the panes fetch nothing real
+        if (realBoxes) {
+            boxes = std::make_unique<platform::QtMessageBoxes>(clock);
+            opt.messageBoxes = boxes.get();
+        }
         client = std::make_unique<app::Client>(clock, opt);
     }
     ~ClientRig()
@@ -136,6 +142,7 @@ struct ClientRig {
     QTemporaryDir dir;
     platform::TestClock clock;
     std::unique_ptr<HallPeer> hall;
+    std::unique_ptr<platform::QtMessageBoxes> boxes;
     std::unique_ptr<app::Client> client;
 };
 
