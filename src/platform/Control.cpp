@@ -2,6 +2,7 @@
 
 #include "ControlKeys.h"
 #include "Fonts.h"
+#include "Layering.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -290,12 +291,7 @@ void Control::setEnabled(bool on)
 
 void Control::ZOrder(int position)
 {
-    if (!widget_)
-        return;
-    if (position == 0)
-        widget_->raise();
-    else
-        widget_->lower();
+    orderAmongKind(widget_.data(), position);
 }
 
 void Control::setToolTipText(const QString& text)

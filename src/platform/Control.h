@@ -73,7 +73,8 @@ public:
     bool Enabled() const { return enabled_; }
     void setEnabled(bool on);
 
-    // 0 brings to the front of its siblings, 1 sends to the back.
+    // 0 brings to the front of its siblings of the same kind, 1 sends to
+    // the back of them (see Layering.h).
     virtual void ZOrder(int position = 0);
 
     // Shown as plain text, whatever it holds.

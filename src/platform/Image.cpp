@@ -1,6 +1,7 @@
 #include "Image.h"
 
 #include "ControlWidget.h"
+#include "Layering.h"
 
 namespace platform {
 
@@ -9,6 +10,7 @@ Image::Image(Container& parent)
       surface_(static_cast<PictureSurface*>(widget()))
 {
     listenOn(surface_, nullptr);
+    makeWindowless(surface_);
 }
 
 void Image::fitToPicture()

@@ -1,6 +1,7 @@
 #include "Label.h"
 
 #include "ControlWidget.h"
+#include "Layering.h"
 
 #include <QLabel>
 
@@ -22,6 +23,7 @@ Label::Label(Container& parent)
     label_->setTextFormat(Qt::PlainText);
     label_->setAlignment(qtAlignment(alignment_));
     listenOn(label_, nullptr);
+    makeWindowless(label_);
     applyBack();
 }
 

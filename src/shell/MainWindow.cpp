@@ -81,19 +81,6 @@ void MainWindow::DrawWindowFrame()
     lcaption.setForeColor(Qt::white);
 }
 
-void MainWindow::lowerChrome()
-{
-    // Each goes under the one before: the buttons stay above the strip and
-    // the strip above the title, so a press on the title drags.
-    for (size_t i = 4; i-- > 0;) {
-        ImgMin[i]->ZOrder(1);
-        ImgClose[i]->ZOrder(1);
-    }
-    for (platform::Control* c : {static_cast<platform::Control*>(&LbMove), static_cast<platform::Control*>(&lcaption),
-                                 static_cast<platform::Control*>(&ImgIcon)})
-        c->ZOrder(1);
-}
-
 void MainWindow::backToNormal()
 {
     if (ChromeNormal != 0)

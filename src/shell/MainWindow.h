@@ -26,9 +26,6 @@ public:
     // Paints the eight skin pieces for the form's current size, then places
     // the icon, the buttons, the drag strip and the title.
     void DrawWindowFrame();
-    // Puts the chrome under the other controls of the window: the table
-    // picture covers it where the window has no frame.
-    void lowerChrome();
 
     // The chrome's state: -1 while both buttons show their normal pictures.
     int16_t ChromeNormal = -1;

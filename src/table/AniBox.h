@@ -5,6 +5,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Control.h"
+#include "platform/Layering.h"
 #include "platform/Units.h"
 
 #include <memory>
@@ -20,6 +21,8 @@ public:
         w_->setUserMode(true);
         w_->setContainerUnitsPerPixel(1.0f);
         w_->hide();
+        // Drawn on the container's surface, like an image.
+        platform::makeWindowless(w_.get());
     }
 
     T& operator*() { return *w_; }
@@ -49,13 +52,7 @@ public:
         visible_ = on;
         w_->setVisible(on);
     }
-    void ZOrder(int position = 0)
-    {
-        if (position == 0)
-            w_->raise();
-        else
-            w_->lower();
-    }
+    void ZOrder(int position = 0) { platform::orderAmongKind(w_.get(), position); }
     // Discards the animation (AnimatedGIF set to nothing).
     void clearAnimation() { w_->setAnimatedGIF(nullptr); }
 

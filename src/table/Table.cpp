@@ -69,9 +69,6 @@ void Table::ShowBackground(bool large, bool blue)
 void Table::toBack()
 {
     Pic1.ZOrder(1);
-    // The frame's buttons, title and drag strip stay under the table
-    // picture: where the window has no frame, the table covers them.
-    shell_.form().view.lowerChrome();
 }
 
 void Table::connect(SeatCardsRefs seats, TableLinks links)
