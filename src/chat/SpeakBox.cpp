@@ -103,6 +103,10 @@ void frmSpeakBox::tmrFadeIn_Timer()
     tmrFadeIn.setEnabled(false);
     labPhrase.setCaption(QString());
     form.setLeft(-2 * form.Width());
+    // Out of sight is not enough: a window manager keeps part of a window on
+    // the screen, and without a compositor the faint alpha is drawn opaque.
+    // The next phrase shows the window again before it places it.
+    form.Hide();
 }
 
 void SpeakBoxes::PrepareSpeakBox(int16_t seat)

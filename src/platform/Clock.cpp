@@ -68,7 +68,7 @@ void Clock::fire(Timer* t)
 
 // ---- Timer ----------------------------------------------------------------
 
-Timer::Timer(Clock& clock) : clock_(clock) {}
+Timer::Timer(Clock& clock, TimerPace pace) : clock_(clock), pace_(pace) {}
 
 Timer::~Timer()
 {
@@ -128,7 +128,14 @@ void Timer::deliver()
 
 struct RealClock::Impl {
     QElapsedTimer elapsed;
-    std::unordered_map<Timer*, std::unique_ptr<QTimer>> timers;
+    struct Armed {
+        std::unique_ptr<QTimer> q;
+        // A timer on the system tick is one-shot, set again at each tick for
+        // the next tick's time, so the steps keep the ticks' average.
+        int64_t due = 0;
+        SystemTick tick;
+    };
+    std::unordered_map<Timer*, Armed> timers;
 };
 
 RealClock::RealClock() : d_(std::make_unique<Impl>())
@@ -174,13 +181,33 @@ void RealClock::sleepBlocking(int64_t ms)
 
 void RealClock::arm(Timer* t)
 {
-    auto& q = d_->timers[t];
-    if (!q) {
-        q = std::make_unique<QTimer>();
-        q->setTimerType(Qt::PreciseTimer);
-        QObject::connect(q.get(), &QTimer::timeout, [this, t] { fire(t); });
+    auto& a = d_->timers[t];
+    if (!a.q) {
+        a.q = std::make_unique<QTimer>();
+        a.q->setTimerType(Qt::PreciseTimer);
+        QObject::connect(a.q.get(), &QTimer::timeout, [this, t, &a] {
+            if (t->OnSystemTick()) {
+                // The next tick counts from the time this one was due, so
+                // the event loop's lateness does not add up; from now when
+                // this one came more than a tick late.
+                const int64_t now = nowMs();
+                a.due += a.tick.nextStepMs();
+                if (a.due <= now)
+                    a.due = now + a.tick.nextStepMs();
+                a.q->start(static_cast<int>(a.due - now));
+            }
+            fire(t);   // may disarm t: nothing of it is touched after
+        });
     }
-    q->start(t->Interval());
+    if (t->OnSystemTick()) {
+        a.tick = SystemTick();
+        a.due = nowMs() + a.tick.nextStepMs();
+        a.q->setSingleShot(true);
+        a.q->start(static_cast<int>(a.due - nowMs()));
+    } else {
+        a.q->setSingleShot(false);
+        a.q->start(t->Interval());
+    }
 }
 
 void RealClock::disarm(Timer* t)
@@ -188,9 +215,9 @@ void RealClock::disarm(Timer* t)
     auto it = d_->timers.find(t);
     if (it == d_->timers.end())
         return;
-    it->second->stop();
+    it->second.q->stop();
     // Deleting a QTimer from inside its own timeout is safe with deleteLater.
-    it->second.release()->deleteLater();
+    it->second.q.release()->deleteLater();
     d_->timers.erase(it);
 }
 
@@ -274,10 +301,17 @@ void TestClock::defaultRealSlice(int ms)
         d->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
+int64_t TestClock::nextStep(Entry& e)
+{
+    return e.timer->OnSystemTick() ? e.tick.nextStepMs() : std::max(1, e.timer->Interval());
+}
+
 void TestClock::arm(Timer* t)
 {
     disarm(t);
-    entries_.push_back({t, now_ + t->Interval(), seq_++});
+    Entry e{t, 0, seq_++, SystemTick()};
+    e.due = now_ + nextStep(e);
+    entries_.push_back(e);
 }
 
 void TestClock::disarm(Timer* t)
@@ -303,7 +337,7 @@ bool TestClock::fireNextDue(int64_t limit)
     if (best->due > now_)
         now_ = best->due;
     // Periodic: the next tick counts from this one.
-    best->due = now_ + std::max(1, t->Interval());
+    best->due = now_ + nextStep(*best);
     best->seq = seq_++;
     fire(t);
     pumpQt();

@@ -18,6 +18,33 @@ namespace platform {
 
 class Timer;
 
+// The system tick the table's timers were written against: 64 a second, so
+// 15.625 ms. A timer set shorter fired once a tick there, and the table's
+// short intervals (a 1 ms fade step, a 1 ms one-shot) count on that pace.
+// Clocks count whole milliseconds, so a tick is a step of 16 or 15 ms; the
+// steps never come before the tick they stand for and make eight ticks in
+// 125 ms, so they average 15.625 ms.
+class SystemTick {
+public:
+    static constexpr int kEighthsOfMs = 125;   // one tick, in eighths of a ms
+    int nextStepMs()
+    {
+        const int want = kEighthsOfMs - ahead_;
+        const int ms = (want + 7) / 8;
+        ahead_ = ms * 8 - want;
+        return ms;
+    }
+
+private:
+    int ahead_ = 0;   // eighths of a ms the steps so far ran past the ticks
+};
+
+// Which pace a timer keeps below the system tick.
+enum class TimerPace {
+    SystemTick,   // the table's timers: at most one tick per system tick
+    Exact,        // our own internals and probes: the interval as set
+};
+
 // Real I/O in flight that the process is waiting on: a socket connecting or
 // with bytes still to send, a web request without its answer. Each source
 // keeps a watch for its life; waits on the test clock ask them all whether
@@ -154,7 +181,9 @@ private:
         Timer* timer;
         int64_t due;
         uint64_t seq;
+        SystemTick tick;
     };
+    static int64_t nextStep(Entry& e);
     bool fireNextDue(int64_t limit);
     static void pumpQt();
 
@@ -166,10 +195,11 @@ private:
 };
 
 // A timer in the style the table code expects: Interval in ms, Enabled, and
-// a Timer event. Changing Interval or Enabled restarts the count.
+// a Timer event. Changing Interval or Enabled restarts the count. Below the
+// system tick it fires once a tick unless made with TimerPace::Exact.
 class Timer {
 public:
-    explicit Timer(Clock& clock);
+    explicit Timer(Clock& clock, TimerPace pace = TimerPace::SystemTick);
     ~Timer();
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
@@ -183,6 +213,12 @@ public:
 
     Clock& clock() const { return clock_; }
 
+    // Fires once a system tick rather than at its interval.
+    bool OnSystemTick() const
+    {
+        return pace_ == TimerPace::SystemTick && int64_t{interval_} * 8 < SystemTick::kEighthsOfMs;
+    }
+
 private:
     friend class Clock;
     friend class RealClock;
@@ -191,6 +227,7 @@ private:
     void rearm();
 
     Clock& clock_;
+    TimerPace pace_;
     int interval_ = 0;
     bool enabled_ = false;
     bool inHandler_ = false;   // a handler is never re-entered for one timer

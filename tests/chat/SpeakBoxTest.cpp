@@ -15,6 +15,13 @@ using chat::SpeakBoxes;
 
 namespace {
 
+// The fade timer is set to 1 ms and so fires once a system tick: step k
+// comes k x 15.625 ms after the fade starts, rounded up.
+int64_t stepTime(int k)
+{
+    return (int64_t{k} * 125 + 7) / 8;
+}
+
 struct BubbleRig : ChatRig {
     SpeakBoxes& boxes() { return chat->speakBoxes(); }
     frmSpeakBox& prepared(int16_t seat)
@@ -32,8 +39,11 @@ TEST(SpeakBox, FadeStepsOnTheClock)
     frmSpeakBox& box = rig.prepared(1);
     box.showMe(1, "hi", 210, 8, 4, 2000);
     EXPECT_EQ(box.form.Alpha(), 255);   // untouched until the first step
+    const int64_t t0 = rig.clock.nowMs();
     std::vector<int> alpha(330, -1);
     for (int step = 1; step <= 329; ++step) {
+        rig.clock.advance(t0 + stepTime(step) - rig.clock.nowMs() - 1);
+        ASSERT_EQ(box.FadeCounter, 8 * (step - 1)) << "early step " << step;
         rig.clock.advance(1);
         alpha[static_cast<size_t>(step)] = box.form.Alpha();
     }
@@ -49,7 +59,7 @@ TEST(SpeakBox, FadeStepsOnTheClock)
     EXPECT_EQ(box.FadeCounter, 2632);
     EXPECT_TRUE(box.labPhrase.Caption().isEmpty());
     EXPECT_DOUBLE_EQ(box.form.Left(), -2 * box.form.Width());
-    EXPECT_TRUE(box.form.Visible());   // shown, off the screen
+    EXPECT_FALSE(box.form.Visible());   // nothing of it left on a screen
     rig.clock.advance(50);
     EXPECT_EQ(box.form.Alpha(), 2);
 }
@@ -124,11 +134,11 @@ TEST(SpeakBox, SecondPhraseWhileFadingOutStartsAgain)
     BubbleRig rig;
     frmSpeakBox& box = rig.prepared(2);
     box.showMe(2, "first", 210, 8, 4, 2000);
-    rig.clock.advance(300);
+    rig.clock.advance(stepTime(300));
     EXPECT_EQ(box.form.Alpha(), 210 - 4 * 24);
     box.showMe(2, "second", 210, 8, 4, 2000);
     EXPECT_EQ(box.labPhrase.Caption(), "second");
-    rig.clock.advance(1);
+    rig.clock.advance(stepTime(1));
     EXPECT_EQ(box.form.Alpha(), 8);
     EXPECT_TRUE(box.tmrFadeIn.Enabled());
 }
@@ -140,16 +150,16 @@ TEST(SpeakBox, MinimiseHidesAndTheFadeRunsOnRestoreStopsIt)
     frmSpeakBox& right = rig.prepared(2);
     left.showMe(1, "a", 210, 8, 4, 2000);
     right.showMe(2, "b", 210, 8, 4, 2000);
-    rig.clock.advance(10);
+    rig.clock.advance(stepTime(10));
     rig.boxes().OnTableMinimised();
     EXPECT_FALSE(left.form.Visible());
     EXPECT_TRUE(left.tmrFadeIn.Enabled());
-    rig.clock.advance(400);
+    rig.clock.advance(stepTime(329) - stepTime(10));
     EXPECT_FALSE(left.tmrFadeIn.Enabled());   // ran to its end while hidden
     EXPECT_EQ(left.form.Alpha(), 2);
 
     right.showMe(2, "c", 210, 8, 4, 2000);
-    rig.clock.advance(5);
+    rig.clock.advance(stepTime(5));
     rig.boxes().OnTableResized();
     for (frmSpeakBox* b : {&left, &right}) {
         EXPECT_FALSE(b->form.Visible());

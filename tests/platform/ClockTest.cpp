@@ -85,7 +85,7 @@ TEST(Waits, MillisecondsZeroReturnsAtOnceAndPositiveWaitsItsLength)
     EXPECT_EQ(clock.nowMs(), 0);
     platform::WaitMilliseconds(clock, 80);
     EXPECT_EQ(clock.nowMs(), 80);
-    EXPECT_EQ(fired, 80);
+    EXPECT_EQ(fired, 5);   // once a system tick: 16, 32, 47, 63 and 79 ms
 }
 
 TEST(Waits, SecondsIsStrictlyLongerAndSleepHandlesNothing)
@@ -123,6 +123,56 @@ TEST(TestClock, HeldClockDefersTicksUntilReleased)
     EXPECT_EQ(fired, 1);   // held ticks fold into one
     clock.advance(50);
     EXPECT_EQ(fired, 2);
+}
+
+// The table's timers keep the pace of a 64 Hz system tick: set shorter, a
+// timer fires once a tick, the k-th tick at k x 15.625 ms rounded up.
+TEST(TestClock, TimerBelowTheSystemTickFiresOnceATick)
+{
+    struct Case {
+        int interval;
+        platform::TimerPace pace;
+        std::vector<int64_t> firstTicks;
+        int in500;
+    };
+    const Case cases[] = {
+        {1, platform::TimerPace::SystemTick, {16, 32, 47, 63, 79, 94, 110, 125, 141}, 32},
+        {15, platform::TimerPace::SystemTick, {16, 32, 47, 63, 79, 94, 110, 125, 141}, 32},
+        {16, platform::TimerPace::SystemTick, {16, 32, 48, 64, 80, 96, 112, 128, 144}, 31},
+        {1, platform::TimerPace::Exact, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 500},
+    };
+    for (const Case& c : cases) {
+        TestClock clock;
+        Timer t(clock, c.pace);
+        std::vector<int64_t> at;
+        t.setInterval(c.interval);
+        t.TimerEvent = [&] { at.push_back(clock.nowMs()); };
+        t.setEnabled(true);
+        clock.advance(500);
+        ASSERT_GE(at.size(), c.firstTicks.size()) << c.interval;
+        EXPECT_EQ(std::vector<int64_t>(at.begin(), at.begin() + 9), c.firstTicks) << c.interval;
+        EXPECT_EQ(static_cast<int>(at.size()), c.in500) << c.interval;
+    }
+}
+
+TEST(RealClock, TimerBelowTheSystemTickFiresOnceATick)
+{
+    platform::RealClock clock;
+    Timer tick(clock), exact(clock, platform::TimerPace::Exact);
+    int ticks = 0, exactTicks = 0;
+    tick.setInterval(1);
+    tick.TimerEvent = [&] { ++ticks; };
+    exact.setInterval(1);
+    exact.TimerEvent = [&] { ++exactTicks; };
+    tick.setEnabled(true);
+    exact.setEnabled(true);
+    platform::WaitMilliseconds(clock, 500);
+    tick.setEnabled(false);
+    exact.setEnabled(false);
+    // 32 ticks in 500 ms; a busy machine may make some late, never more.
+    EXPECT_GE(ticks, 16);
+    EXPECT_LE(ticks, 33);
+    EXPECT_GT(exactTicks, 60);   // our own timers keep their 1 ms
 }
 
 TEST(RealClock, TimerFiresInRealTime)
@@ -194,7 +244,7 @@ TEST(TestClock, IoInFlightGetsRealSlicesWhileVirtualTimeStandsStill)
     EXPECT_EQ(ticks, 0);
     // Done: the next wait is virtual again.
     platform::WaitMilliseconds(c.clock, 100);
-    EXPECT_EQ(ticks, 10);
+    EXPECT_EQ(ticks, 6);   // a 10 ms timer fires once a system tick
     EXPECT_EQ(c.slices, 3);
 }
 

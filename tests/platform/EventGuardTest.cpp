@@ -81,7 +81,7 @@ TEST(EventGuard, EveryBoundaryReportsAFailureWithItsSourceAndGoesOn)
             boom("tick");
     };
     timer.setEnabled(true);
-    clock.advance(20);
+    clock.advance(32);   // two system ticks
 
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));

@@ -100,7 +100,7 @@ TEST(Animations, FivePlayedCardsStreamInWithStepEight)
     auto cards = rig.layPlay(1, 0, 5);
     const double startLeft = cards[0]->Left();
     std::vector<std::vector<double>> tops;
-    platform::Timer probe(rig.clock);
+    platform::Timer probe(rig.clock, platform::TimerPace::Exact);   // samples every 1 ms step
     probe.setInterval(1);
     probe.TimerEvent = [&] {
         std::vector<double> t;
@@ -132,7 +132,7 @@ TEST(Animations, SixPlayedCardsMoveOneAtATimeWithStepTwelve)
     auto cards = rig.layPlay(2, 0, 6);
     const double startLeft = cards[5]->Left();
     std::vector<int> moving;
-    platform::Timer probe(rig.clock);
+    platform::Timer probe(rig.clock, platform::TimerPace::Exact);   // samples every 1 ms step
     probe.setInterval(1);
     probe.TimerEvent = [&] {
         int n = 0;
@@ -189,7 +189,7 @@ TEST(Animations, OwnPlaySlidesUpAndLeftAndAResetStopsIt)
     // A reset inside the slide: the cards stay hidden and the slide ends.
     for (int i = 0; i < 2; ++i)
         v.cardImage0[i].setTop(424);
-    platform::Timer resetter(rig.clock);
+    platform::Timer resetter(rig.clock, platform::TimerPace::Exact);   // inside the few 1 ms steps
     resetter.setInterval(1);
     resetter.TimerEvent = [&] {
         resetter.setEnabled(false);

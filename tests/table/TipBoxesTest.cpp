@@ -49,7 +49,7 @@ TEST(TipBoxes, TurnClockLoadsOnceAndRunsEndlessly)
     auto& v = *rig.view;
     rig.form.Show();
     v.Timer1.setEnabled(true);
-    rig.clock.advance(1);
+    rig.clock.advance(16);   // its 1 ms is one system tick
     EXPECT_FALSE(v.Timer1.Enabled());
     EXPECT_EQ(v.Time_Img->FrameCount(), 8);
     EXPECT_EQ(v.Time_Img->loops(), 0);
@@ -65,7 +65,7 @@ TEST(TipBoxes, TurnClockLoadsOnceAndRunsEndlessly)
     EXPECT_GE(wraps, 3);
     // A second deal loads it again from the start.
     v.Timer1.setEnabled(true);
-    rig.clock.advance(1);
+    rig.clock.advance(16);
     EXPECT_LE(v.Time_Img->CurrentFrame(), 1);
     // The reset stops a pending load and hides the clock.
     v.Timer1.setEnabled(true);
