@@ -4,7 +4,8 @@
 //   desktop_geometry   prints one JSON object: per scale, the toolbar
 //                      buttons' rectangles in pixels of the table picture
 //                      and the ids of the pictures they show, the first
-//                      quick-phrase button's; the dialog buttons' picture ids
+//                      quick-phrase button's, the chat line's and the first
+//                      ticker line's; the dialog buttons' picture ids
 #include "platform/Resources.h"
 #include "table/Layout.h"
 #include "table/PictureTables.h"
@@ -45,11 +46,20 @@ std::string scaleObject(float s)
                       size.height(), id);
         out += row;
     }
-    // The first quick-phrase button, sized at design.
-    char word[160];
-    std::snprintf(word, sizeof word, "], \"word1\": {\"left\": %.4f, \"top\": %.4f, \"width\": %.4f, \"height\": %.4f}}",
-                  L.imgword1.Left, L.imgword1.Top, L.imgword1.Width, L.imgword1.Height);
-    return out + word;
+    // The first quick-phrase button, sized at design; the chat line and the
+    // first ticker line as the card area places them.
+    const table::CardAreaLayout A = table::CardArea(s);
+    auto rect = [](const char* name, double l, double t, double w, double h) {
+        char r[160];
+        std::snprintf(r, sizeof r, ", \"%s\": {\"left\": %.4f, \"top\": %.4f, \"width\": %.4f, \"height\": %.4f}",
+                      name, l, t, w, h);
+        return std::string(r);
+    };
+    out += "]";
+    out += rect("word1", L.imgword1.Left, L.imgword1.Top, L.imgword1.Width, L.imgword1.Height);
+    out += rect("chat", A.Chat.Left, A.Chat.Top, A.Chat.Width, A.Chat.Height);
+    out += rect("sysmsg0", A.Sysmsg0.Left, A.Sysmsg0.Top, A.Sysmsg0.Width, A.Sysmsg0.Height);
+    return out + "}";
 }
 
 } // namespace

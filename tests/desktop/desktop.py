@@ -8,7 +8,7 @@ events (xdotool, through XTest) and reads what the window manager shows:
 mapped or not (xwininfo), _NET_WM_STATE and WM_STATE (xprop), positions,
 and screenshots of the screen (import).
 
-    desktop.py --case popups|boss|small|drag --build DIR --source DIR
+    desktop.py --case popups|boss|small|drag|look --build DIR --source DIR
                --geometry PROGRAM --artifacts DIR
 
 A failing case keeps its screenshots and logs under the artifacts folder
@@ -936,7 +936,110 @@ def case_small(d):
         d.check(d.server_out.wait(r"^leave \d+ %s$" % d.account, ACT_S), "small screen: OK leaves the table")
 
 
-CASES = {"popups": case_popups, "boss": case_boss, "small": case_small, "drag": case_drag}
+def mean_rows(img):
+    """Each row's mean colour, as a list of (r, g, b)."""
+    w, h = img.size
+    px = img.load()
+    return [tuple(sum(px[i, j][c] for i in range(w)) / w for c in range(3)) for j in range(h)]
+
+
+def mean_columns(img):
+    return mean_rows(img.transpose(Image.Transpose.TRANSPOSE))
+
+
+def close_means(a, b, tolerance=12):
+    """Two lists of mean colours, the longer resampled onto the shorter."""
+    if len(a) < len(b):
+        a, b = b, a
+    n = len(b)
+    pairs = [(a[int((k + 0.5) * len(a) / n)], b[k]) for k in range(n)]
+    return all(abs(x[c] - y[c]) <= tolerance for x, y in pairs for c in range(3))
+
+
+def frame_matches_skin(d, shot):
+    """Which of the frame's eight pieces show their skin (a list of failures).
+    The skin is 46 x 220: corners 8 x 20 at the top and 8 x 8 at the bottom,
+    the strips between them stretched. Only what the chrome leaves bare is
+    compared: the icon covers the top left corner but its first 3 columns,
+    the close button the top right corner but its last 4."""
+    skin = Image.open(os.path.join(d.args.source, "assets", "design", "frame_skin.png")).convert("RGB")
+    t = d.table()
+    win = shot.crop((t.x, t.y, t.x + t.w, t.y + t.h))
+    W, H = win.size
+    exact = {
+        "top left": ((0, 0, 3, 20), (0, 0, 3, 20)),
+        "top right": ((W - 4, 0, W, 20), (42, 0, 46, 20)),
+        "bottom left": ((0, H - 8, 8, H), (0, 212, 8, 220)),
+        "bottom right": ((W - 8, H - 8, W, H), (38, 212, 46, 220)),
+    }
+    bad = []
+    for name, (dst, src) in exact.items():
+        if same_fraction(win.crop(dst), skin.crop(src)) < 0.95:
+            bad.append(name)
+    # The stretched strips: row means across a strip, column means down a border.
+    strips = {
+        "title strip": (mean_rows, (W // 2 - 100, 0, W // 2 + 100, 20), (8, 0, 38, 20)),
+        "bottom strip": (mean_rows, (100, H - 8, W - 100, H), (8, 212, 38, 220)),
+        "left border": (mean_columns, (0, 60, 8, H - 60), (0, 20, 8, 212)),
+        "right border": (mean_columns, (W - 8, 60, W, H - 60), (38, 20, 46, 212)),
+    }
+    for name, (means, dst, src) in strips.items():
+        if not close_means(means(win.crop(dst)), means(skin.crop(src))):
+            bad.append(name)
+    return bad
+
+
+def colour_fraction(img, rgb, tolerance=40):
+    px = img.load()
+    w, h = img.size
+    hits = sum(1 for j in range(h) for i in range(w)
+               if all(abs(px[i, j][c] - rgb[c]) <= tolerance for c in range(3)))
+    return hits / float(w * h) if w * h else 0.0
+
+
+BLACK, LIGHT_GREEN, LIGHT_CYAN = (0, 0, 0), (128, 255, 128), (128, 255, 255)
+
+
+def case_look(d):
+    """What a person sees of the framed table: the frame painted from its
+    skin, the chat line and the ticker in their colours; a click at the chat
+    line's left end takes the typing, and Enter sends it to the table."""
+    d.start((1280, 1024), "desklook")
+    table_comes_up(d)
+    path, _ = painted(d, "frame", [(lambda shot: 1.0 if not frame_matches_skin(d, shot) else 0.0, 1.0)])
+    bad = frame_matches_skin(d, Image.open(path).convert("RGB"))
+    d.check(not bad, "the window frame shows its skin at all eight pieces (not: %s; %s)" % (", ".join(bad), path))
+
+    ox, oy = d.pic1_origin()
+    g = d.scale()
+    chat, ticker = g["chat"], g["sysmsg0"]
+    chat_box = (int(ox + chat["left"]) + 2, int(oy + chat["top"]) + 2,
+                int(ox + chat["left"] + chat["width"]) - 2, int(oy + chat["top"] + chat["height"]) - 2)
+    ticker_box = (int(ox + ticker["left"]) + 2, int(oy + ticker["top"]) + 1,
+                  int(ox + ticker["left"] + ticker["width"]) - 2, int(oy + ticker["top"] + ticker["height"]) - 1)
+    path, (chat_black, ticker_black) = painted(d, "colours", [
+        (lambda shot: colour_fraction(shot.crop(chat_box), BLACK, 8), 0.9),
+        (lambda shot: colour_fraction(shot.crop(ticker_box), BLACK, 8), 0.6)])
+    d.check(chat_black >= 0.9, "the empty chat line is black (%.2f black, %s)" % (chat_black, path))
+    # The ticker holds the welcome line: black with light green text.
+    d.check(ticker_black >= 0.6, "the ticker line is black (%.2f black, %s)" % (ticker_black, path))
+    shot = Image.open(path).convert("RGB")
+    d.check(colour_fraction(shot.crop(ticker_box), LIGHT_GREEN) > 0.01,
+            "the ticker's text is light green (%s)" % path)
+
+    # The left end of the chat line, where the own seat's labels stand near.
+    sent_at = len(d.server_out.snapshot())
+    d.click(chat_box[0] + 1, (chat_box[1] + chat_box[3]) / 2)
+    d.x(["xdotool", "type", "--delay", "60", "hello"])
+    path, (typed,) = painted(d, "typed", [(lambda shot: colour_fraction(shot.crop(chat_box), LIGHT_CYAN), 0.01)])
+    d.check(typed >= 0.01, "the typing shows in the chat line in light cyan (%.3f, %s)" % (typed, path))
+    d.key("Return")
+    d.check(d.server_out.wait(r"^recv \d+ 19 \d+ .*68656c6c6f", ACT_S, after=sent_at),
+            "a click at the chat line's left end takes the typing, and Enter sends it to the table")
+
+
+CASES = {"popups": case_popups, "boss": case_boss, "small": case_small, "drag": case_drag,
+         "look": case_look}
 
 
 def main():
