@@ -386,9 +386,12 @@ void Form::PaintPicture(const QPixmap& src, double dx, double dy, double dw, dou
     const Scale s = ScaleMode();
     const QRect dst = toPixelRect(dx, dy, dw, dh, s);
     const QRect from = toPixelRect(sx, sy, sw, sh, s);
-    if (dst.isEmpty() || from.isEmpty())
+    // Nothing left of or above the window is ever seen.
+    if (dst.isEmpty() || from.isEmpty() || dst.right() < 0 || dst.bottom() < 0)
         return;
-    const QSize need = window_->size().expandedTo(QSize(dst.right() + 1, dst.bottom() + 1));
+    // The canvas only grows: what is painted stays when the window is
+    // smaller for a while (a frame drawn before its width is known).
+    const QSize need = canvas_.size().expandedTo(window_->size()).expandedTo(QSize(dst.right() + 1, dst.bottom() + 1));
     if (canvas_.size() != need) {
         QPixmap grown(need);
         grown.fill(Qt::transparent);

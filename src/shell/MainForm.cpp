@@ -52,11 +52,16 @@ void MainForm::DrawWindowFrame()
 {
     view.form.Move(Left, Top, Width, Height);
     view.DrawWindowFrame();
+    framedFor_ = QSizeF(Width, Height);
 }
 
 void MainForm::applyDesign()
 {
     view.form.Move(Left, Top, Width, Height);
+    // A frame drawn for the height alone was drawn before the width was
+    // known (at 0): paint and place it again for the window's real size.
+    if (framedFor_ && *framedFor_ != QSizeF(Width, Height))
+        DrawWindowFrame();
 }
 
 void MainForm::Show()

@@ -8,11 +8,13 @@
 #include "shell/MainWindow.h"
 
 #include <QObject>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace shell {
 
@@ -39,7 +41,8 @@ public:
     double LocationFontSize = 12;
     bool shown = false;
 
-    // Hands the start-up's geometry to the window.
+    // Hands the start-up's geometry to the window; a frame already drawn is
+    // drawn again when the window's size has changed since.
     void applyDesign();
 
 
@@ -79,6 +82,7 @@ private:
     Shell& shell_;
     ShellPeers& peers_;
     bool minimized_ = true;   // designed to open minimised
+    std::optional<QSizeF> framedFor_;   // the size the frame was last drawn for
     bool windowProc_ = false;
     std::unique_ptr<platform::MessageWindow> window_;
     QObject context_;   // owns the queued handling of hall messages

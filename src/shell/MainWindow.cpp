@@ -18,6 +18,7 @@ MainWindow::MainWindow()
     form.setBackColor(Qt::black);
     Skin.setVisible(false);
     Skin.setPicture(DesignPicture("frame_skin.png"));
+    form.setIcon(DesignPicture("app_icon.png"));
     lcaption.setCaption("BrevinTorvane");
     lcaption.setFontName(QString::fromUtf8("宋体"));
     lcaption.setFontSize(10.5);
@@ -49,11 +50,8 @@ void MainWindow::DrawWindowFrame()
     const double W = form.Width(), H = form.Height();
     const QPixmap skin = Skin.Picture();
     if (!skin.isNull()) {
-        // Source rectangles in twips of the 690 x 3300 skin.
-        const double k = skin.width() / 690.0;
-        auto piece = [&](double dx, double dy, double dw, double dh, double sx, double sy, double sw, double sh) {
-            form.PaintPicture(skin, dx, dy, dw, dh, sx * k, sy * k, sw * k, sh * k);
-        };
+        // Destination and source both in twips: the skin is 690 x 3300.
+        auto piece = [&](auto... rect) { form.PaintPicture(skin, rect...); };
         piece(0, 0, 120, 300, 0, 0, 120, 300);
         piece(120, 0, W - 240, 300, 120, 0, 120, 300);
         piece(W - 120, 0, 120, 300, 570, 0, 120, 300);

@@ -135,6 +135,21 @@ TEST(Form, PaintPictureStretchesSkinPiecesAndKeepsThem)
     EXPECT_NE(f.widget()->grab().toImage().pixelColor(3, 10), QColor(Qt::red));
 }
 
+TEST(Form, PaintingKeptThroughAPieceOffTheWindow)
+{
+    // Painted while the window is 0 wide: the second piece lies left of it.
+    Form f;
+    f.setBorderless(true);
+    f.Move(0, 0, 0, 15 * 60);
+    QPixmap skin(46, 220);
+    skin.fill(Qt::red);
+    f.PaintPicture(skin, 0, 0, 120, 300, 0, 0, 120, 300);
+    f.PaintPicture(skin, -120, 0, 120, 300, 570, 0, 120, 300);
+    f.Move(0, 0, 15 * 100, 15 * 60);
+    f.Show();
+    EXPECT_EQ(f.widget()->grab().toImage().pixelColor(3, 10), QColor(Qt::red));
+}
+
 TEST(Form, MayBeDestroyedFromItsOwnClick)
 {
     auto f = std::make_unique<Form>();
