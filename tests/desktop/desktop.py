@@ -1036,6 +1036,33 @@ def case_look(d):
     d.key("Return")
     d.check(d.server_out.wait(r"^recv \d+ 19 \d+ .*68656c6c6f", ACT_S, after=sent_at),
             "a click at the chat line's left end takes the typing, and Enter sends it to the table")
+    own_bubble_fades_leaving_nothing(d)
+
+
+def own_bubble_fades_leaving_nothing(d):
+    """A quick phrase's own bubble stays about five seconds, then leaves
+    nothing of itself on the screen."""
+    before = d.popups()
+    d.click_word1()
+    phrases = new_popup(d, before)
+    if not d.check(phrases, "the first quick-phrase button opens its phrases"):
+        return
+    # The first phrase of the list, 20 px in and 20 down (300 and 307 twips).
+    before = d.popups()
+    x, y = phrases.x + 60, phrases.y + 28
+    d.x(["xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "120", "1"])
+    bubble = wait_for(lambda: [w for w in d.popups() if w.id not in {b.id for b in before} and w.id != phrases.id],
+                      ACT_S)
+    if not d.check(bubble, "a double click on a phrase shows the own bubble"):
+        return
+    bubble, shown_at = bubble[0], time.monotonic()
+    time.sleep(3)
+    d.check(not hidden(d, bubble), "the bubble still shows three seconds on")
+    gone = wait_for(lambda: hidden(d, bubble), 10)
+    d.check(gone and time.monotonic() - shown_at >= 4,
+            "the bubble fades out after about five seconds (%.1f s)" % (time.monotonic() - shown_at))
+    others = [w for w in d.popups() if w.id != phrases.id]
+    d.check(not others, "nothing of the faded bubble is left on the screen (%r)" % others)
 
 
 CASES = {"popups": case_popups, "boss": case_boss, "small": case_small, "drag": case_drag,
