@@ -131,7 +131,8 @@ TEST(NextTable, AFailedFirstConnectKeepsThePlayersDialectForTheHallsNextConnect)
     // to the hall.
     const int port = FreeLowPort();
     ASSERT_TRUE(rig.start(LaunchLine(port)));
-    ASSERT_TRUE(rig.tickUntil([&] { return !rig.hall->shows.empty(); }, 400, 2));
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.tableReset(); }, 400, 2));
+    ASSERT_FALSE(rig.hall->shows.empty());
     EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
     EXPECT_EQ(rig.fl().Seats[0].AccountId, "user01");
 

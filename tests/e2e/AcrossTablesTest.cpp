@@ -159,7 +159,8 @@ TEST_F(AcrossTables, AServerDownAtLaunchStillGetsThePlayersDialectLater)
     const int port = FreeLowPort();
     ASSERT_TRUE(rig.start(LaunchLine(port)));
     // Nobody answers: the login gives up and the client waits in the hall.
-    ASSERT_TRUE(rig.tickUntil([&] { return !rig.hall->shows.empty(); }, 400, 5));
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.tableReset(); }, 400, 5));
+    ASSERT_FALSE(rig.hall->shows.empty());
     EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
 
     ASSERT_TRUE(server.start({"--port", QString::number(port), "--account", "user01:key01", "--bot-delay", "0"}));
