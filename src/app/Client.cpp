@@ -149,6 +149,7 @@ void Client::playersAndTableReset()
 void Client::connectingAgain()
 {
     table_->onConnectingAgain();
+    flow_->onConnectingAgain();
 }
 
 void Client::leaveAfterGame()

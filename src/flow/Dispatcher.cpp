@@ -3,6 +3,7 @@
 #include "flow/Windows.h"
 #include "flow/PlayerRecord.h"
 #include "platform/core/Files.h"
+#include "protocol/ChatFrame.h"
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
 #include "sound/SoundChannels.h"
@@ -17,6 +18,14 @@
 #include <random>
 
 namespace flow {
+
+namespace {
+bool isSystemText(const protocol::Frame& f)
+{
+    const auto m = protocol::DecodeChatMessage(f);
+    return m && m->Kind == protocol::ChatKind::SystemText;
+}
+} // namespace
 
 Flow::Flow(shell::Host& host, shell::Shell& shell, table::Table& table, sound::Sound& sound)
     : host_(host), shell_(shell), tbl_(table), snd_(sound)
@@ -61,7 +70,9 @@ void Flow::DispatchServerCommand(const protocol::Frame& f)
         // Seat-addressed frames mean nothing before the first player record.
         const bool seatAddressed = code == protocol::CmdPlayReport || code == protocol::CmdSettlement
             || code == protocol::CmdSeatState || code == protocol::CmdChat;
-        if (seatAddressed && PlayerCount == 0) {
+        // A system text names no seat: it is shown from the first frame on.
+        const bool systemText = code == protocol::CmdChat && isSystemText(f);
+        if (seatAddressed && PlayerCount == 0 && !systemText) {
             drop(code, "it names a seat before the first player record gave the table its size");
             return;
         }
@@ -172,7 +183,7 @@ void Flow::onSessionEnding()
     CloseChooser();
 }
 
-void Flow::onSessionCleared()
+void Flow::clearSeating()
 {
     for (size_t i = 0; i < 3; ++i) {
         Seats[i].AccountId.clear();
@@ -180,16 +191,39 @@ void Flow::onSessionCleared()
         clearRecord(PlayerInfo[i]);
         SessionTotals[i] = 0;
     }
+    // Who the player is does not depend on where the server seats him: the
+    // dialect file and the own-account checks need the id at every login.
+    Seats[0].AccountId = OwnAccountId;
     VoiceSetUsed.fill(0);
     PlayersPresent = 0;
-    NotYetReady = -1;
     RoundsPlayed = 0;
     SeatWealthMult.fill(0);
     NameCaption = {};
     CashCaption = {};
     ReadySignShown = {};
+}
+
+void Flow::onSessionCleared()
+{
+    clearSeating();
+    tableEnded_ = false;
+    NotYetReady = -1;
     Sheet = {};
     DepartureText.clear();
+}
+
+void Flow::onConnectingAgain()
+{
+    if (!tableEnded_)
+        return;
+    tableEnded_ = false;
+    // The server may seat the player at another bit: the ended table's own
+    // bit and records must not place the new one's players. What the ended
+    // table still had queued is not sent to the new one.
+    clearSeating();
+    for (int s = 0; s < 3; ++s)
+        hideReadySign(s);
+    shell_.clearRings();
 }
 
 void Flow::onTableRestored()

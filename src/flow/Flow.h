@@ -55,13 +55,21 @@ public:
     // The game state's own part of the start-up and of the resets.
     void startupStateCleared();
     void startupCounters();
-    void startupOwnAccount(const QString& accountId) { Seats[0].AccountId = accountId; }
+    // The player's identity from the command line: it outlives every table.
+    void startupOwnAccount(const QString& accountId)
+    {
+        OwnAccountId = accountId;
+        Seats[0].AccountId = accountId;
+    }
     void startupCaptionsFromHall() { TurnSeconds = 15; }
     void startupNoSeat() { Seats[0].SeatBit = 0; }
     // The session ends: the session moves on, so a handler waiting inside
     // an event loop stops when it resumes, and no move is made any more.
     void onSessionEnding();
     void onSessionCleared();
+    // The hall asked for a new connection: after an ended table its first
+    // player record seats the player afresh.
+    void onConnectingAgain();
     void onTableRestored();
     void onLeaveAfterGame() { LeaveAfterGame = -1; }
     // The colour switch moved the bubble on view into the other colour's half.
@@ -195,6 +203,8 @@ private:
     static void clearRecord(PlayerInfoRecord& p);
     void showDepartureDialog(const QString* text);
     void endTableSession();
+    // Seats, bits and records of a seating gone; the own account id stays.
+    void clearSeating();
     void spectatorEnds();
     bool tableMinimized() const;
     QString clockText() const;
@@ -215,6 +225,9 @@ private:
     std::unique_ptr<Chooser> chooser_;
     std::unique_ptr<IllegalPlayNotice> notice_;
     bool chooserLoaded_ = false;
+    QString OwnAccountId;
+    // The last table ended: the next connection is a new seating.
+    bool tableEnded_ = false;
     uint32_t session_ = 0;
     uint32_t hand_ = 0;
 };

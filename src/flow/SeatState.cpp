@@ -208,6 +208,7 @@ void Flow::endTableSession()
     // Whatever waits inside an event loop for this table stops there.
     ++session_;
     ++hand_;
+    tableEnded_ = true;
     showDepartureDialog(nullptr);
 }
 

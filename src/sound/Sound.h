@@ -43,7 +43,7 @@ public:
     // Wired by the app: the sound device (none: a silent machine), what the
     // game flow knows of the own seat and the hand, and the table's controls.
     SoundChannels::DeviceFactory MakeDevice;
-    std::function<QString()> ownAccountId;   // empty after a return to the hall
+    std::function<QString()> ownAccountId;   // the command line's, kept across tables
     std::function<uint8_t()> ownSeatBit;
     std::function<bool()> gameInProgress;
     TableSkin Table;

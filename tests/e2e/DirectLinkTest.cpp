@@ -250,7 +250,8 @@ TEST_F(Direct, ExitDialogSendsTheLeaveFrameAndReturnsToTheHall)
     EXPECT_EQ(rig.sh().LoggedIn, -1);   // leaving keeps it
     EXPECT_EQ(rig.client->table().ToolbarLatched[2], -1);
     EXPECT_TRUE(rig.tableReset());
-    EXPECT_TRUE(rig.fl().Seats[0].AccountId.isEmpty());
+    // The player is who he was: his account id stays for the next login.
+    EXPECT_EQ(rig.fl().Seats[0].AccountId, "user01");
 }
 
 TEST_F(Direct, ABurstLargerThanTheRingWaitsInTheSocketAndNothingIsLost)

@@ -75,7 +75,9 @@ TEST_F(Hall, LeaveWhileNotConnectedSendsNoFrameButResets)
     rig.sh().LinkWatchOn() = false;   // keep the watch from acting first
     EXPECT_TRUE(ask(shell::HallMsgLeave, shell::HallMsgLeave));
     EXPECT_EQ(server.count("leave "), 0);
-    EXPECT_TRUE(rig.fl().Seats[0].AccountId.isEmpty());
+    // The seats go; the player's own account id stays for the next login.
+    EXPECT_EQ(rig.fl().Seats[0].AccountId, "user01");
+    EXPECT_TRUE(rig.fl().Seats[1].AccountId.isEmpty());
 }
 
 TEST_F(Hall, ConnectAgainLogsInAfreshWithCommand18)
@@ -87,7 +89,7 @@ TEST_F(Hall, ConnectAgainLogsInAfreshWithCommand18)
     ASSERT_TRUE(rig.tickUntil([&] { return server.count("login ") == 2; }));
     EXPECT_EQ(server.frame(18, 1)[3], 18);
     EXPECT_EQ(rig.client->table().ToolbarLatched[2], 0);
-    // The account id was cleared with the seats: the dialect falls back to 10.
+    // No dialect files beside the program: the dialect is the standard 10.
     EXPECT_TRUE(server.lineStarting("login 2").endsWith("dialect=10"));
     EXPECT_EQ(rig.hall->shows.size(), shows);
 }

@@ -14,15 +14,17 @@ TEST(Files, SafeFileNames)
         bool safe;
     } cases[] = {
         {"user01", true},       {"a_b-c.ini", true},     {"X", true},
+        {"a b", true},          {"me@host", true},       {"用户", true},
+        {"a:b", true},          {"a$b", true},           {"a.", true},
         {"", false},            {".hidden", false},      {"..", false},
-        {"a/b", false},         {"a\\b", false},         {"a b", false},
-        {"a:b", false},         {"a$b", false},          {"a\tb", false},
+        {"a/b", false},         {"a\\b", false},         {"/abs", false},
+        {"a\tb", false},        {"a\nb", false},         {"a\x7f", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsSafeFileName(QString::fromUtf8(c.name)), c.safe) << c.name;
     EXPECT_TRUE(IsSafeFileName(QString(64, QLatin1Char('a'))));
     EXPECT_FALSE(IsSafeFileName(QString(65, QLatin1Char('a'))));
-    EXPECT_FALSE(IsSafeFileName(QStringLiteral("用户")));
+    EXPECT_FALSE(IsSafeFileName(QString(QChar(0)) + QStringLiteral("a")));
 }
 
 TEST(Files, BackslashPathsMapToSlashes)

@@ -115,8 +115,11 @@ TEST_F(Dialect, NumbersBeyondTheLabelsAreAFaultyFile)
 TEST_F(Dialect, UnsafeAccountIdNamesNoFile)
 {
     write("dialect.ini", ini(3, 5));
+    // Only what could lead elsewhere is refused: a separator, a leading dot,
+    // a control character. A blank is an id's own character.
     EXPECT_EQ(code("../evil"), 10u);
-    EXPECT_EQ(code("a b"), 10u);
+    EXPECT_EQ(code("a\\b"), 10u);
+    EXPECT_EQ(code("a\tb"), 10u);
     EXPECT_TRUE(rig.client->sound().DialectIniPath.isEmpty());
     EXPECT_EQ(QDir(rig.dir.path()).entryList(QDir::Files), QStringList{"dialect.ini"});
 }

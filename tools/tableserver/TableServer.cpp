@@ -309,6 +309,15 @@ bool TableServer::command(const QString& line)
         config_.lastNext = static_cast<uint8_t>(v);
         return true;
     }
+    if (c == "next-seat" && w.size() == 2) {
+        // next-seat <bit>: the next player to log in sits at that seat bit
+        bool ok = false;
+        const int seat = game_->seatOfBit(w[1].toInt(&ok, 0));
+        if (!ok || seat < 0)
+            return false;
+        game_->seatNextLoginAt(seat);
+        return true;
+    }
     if (c == "seats") {
         // seat <i> <account|-> <session bytes> <linked|unlinked>; "-" is a bot
         for (int i = 0; i < game_->seatCount(); ++i) {

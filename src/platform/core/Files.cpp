@@ -35,10 +35,8 @@ bool IsSafeFileName(const QString& name)
     if (name.isEmpty() || name.size() > 64 || name.startsWith(QLatin1Char('.')))
         return false;
     for (QChar c : name) {
-        char16_t u = c.unicode();
-        bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
-                  || u == '_' || u == '-' || u == '.';
-        if (!ok)
+        // A backslash is a separator too: the table code's paths map it to "/".
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
             return false;
     }
     return true;

@@ -19,8 +19,10 @@ QString NativePath(const QString& path);
 // A path of the form folder & "\name": separators mapped, one "/" between.
 QString JoinPath(const QString& folder, const QString& rest);
 
-// For every file name built from outside input (an account id, a voice
-// code): letters, digits, '_', '-', '.', no leading '.', 1 to 64 characters.
+// For every file name built from outside input (an account id): 1 to 64
+// characters, none of them a path separator or a control character, and no
+// leading '.'. Anything else stays as it is: the name keeps the id's own
+// characters (blanks, '@', Chinese) and names a file in the folder given.
 bool IsSafeFileName(const QString& name);
 
 bool FileExists(const QString& path);

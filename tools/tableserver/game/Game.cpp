@@ -4,6 +4,7 @@
 #include "BotSeat.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tablegame {
 
@@ -106,10 +107,18 @@ void Game::installHuman(int s, PlayerProfile who, std::unique_ptr<Participant> l
 
 int Game::sit(PlayerProfile who, std::unique_ptr<Participant> link)
 {
+    int wanted = std::exchange(nextSeat_, -1);
     int s = seatOf(who.account);
     if (s >= 0 && hand_) {
         // A fresh login knows nothing of the hand: the others' table ends.
         log("seat " + std::to_string(s) + " logged in afresh during a hand");
+        leave(s);
+        s = -1;
+    }
+    if (wanted == s || wanted < 0 || wanted >= seatCount() || hand_ || !seat_(wanted).profile.bot) {
+        wanted = -1;
+    } else if (s >= 0) {
+        log("seat " + std::to_string(s) + " given up for seat " + std::to_string(wanted));
         leave(s);
         s = -1;
     }
@@ -132,7 +141,7 @@ int Game::sit(PlayerProfile who, std::unique_ptr<Participant> link)
     }
     if (!canSit(who.account))
         return -1;
-    s = 0;
+    s = wanted >= 0 ? wanted : 0;
     while (!seat_(s).profile.bot)
         ++s;   // canSit saw a bot's seat
     // The bot gives up its seat as any player leaves between hands.

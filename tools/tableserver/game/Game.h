@@ -78,6 +78,9 @@ public:
 
     // Ends the table with a notice to every person; the seats go to bots.
     void endTable(const std::string& notice);
+    // The next player to sit takes this seat when a bot holds it then,
+    // giving up the seat he holds (as a departure); once.
+    void seatNextLoginAt(int seat) { nextSeat_ = seat; }
 
 private:
     struct Seat {
@@ -114,6 +117,7 @@ private:
     int handNumber_ = 0;
     int previousWinner_ = -1;
     int botsMade_ = 0;
+    int nextSeat_ = -1;
     std::optional<Scheduler::TimerId> turnLimit_;
     std::map<std::string, PlayerProfile> known_;   // numbers of players who left, for their return
 };
