@@ -84,8 +84,8 @@ inline const DesignRow MainFormDesign[] = {
 
     // ---- the window's frame (twips of MainForm, 1280x1024 screen) ----
     {.control = "Skin", .large = {Open, Open, 690, 3300}, .visible = F::No, .picture = F::Yes, .screens = Screens::FramedOnly},
-    {.control = "ImgIcon", .screens = Screens::FramedOnly,
-     .note = "placed and filled only when the window has an icon: left to the frame's own fix"},
+    {.control = "ImgIcon", .large = {50, 50, 240, 240}, .picture = F::Yes, .screens = Screens::FramedOnly,
+     .note = "the window's icon, stretched"},
     {.control = "lcaption", .large = {300, 25}, .back = Transparent, .fore = Rgb(255, 255, 255), .font = Song,
      .fontLarge = 10.5, .bold = F::Yes, .screens = Screens::FramedOnly, .note = "auto-sized: no size"},
     {.control = "LbMove", .large = {290, 0, 15020 - 290, 240 + 50}, .back = Transparent, .screens = Screens::FramedOnly},

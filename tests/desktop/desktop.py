@@ -39,8 +39,9 @@ CLOSE_AT = ((15600 - 240 - 70) / 15, 25 / 15)
 MIN_AT = ((15600 - 240 - 70 - 30 - 240) / 15, 25 / 15)
 CHROME_BUTTON = 16
 # The exit dialog, 4410 x 2445 twips, its OK and Cancel at (720, 1860) and
-# (2640, 1860) twips, each showing its 62 x 27 picture.
+# (2640, 1860) twips, each 65 x 30 with its picture stretched over it.
 EXIT_SIZE = (294, 163)
+EXIT_BUTTON = (65, 30)
 EXIT_OK_AT = (720 / 15, 1860 / 15)
 EXIT_CANCEL_AT = (2640 / 15, 1860 / 15)
 # The settings window's dialect row button, in its pixels, 65 x 30.
@@ -541,9 +542,13 @@ def same_fraction(a, b, tolerance=8):
     return sum(hist[:tolerance + 1]) / float(a.size[0] * a.size[1])
 
 
-def opaque_match(shot, box_at, picture_path):
-    """How much of the picture's opaque pixels the screenshot shows at box_at."""
+def opaque_match(shot, box_at, picture_path, size=None):
+    """How much of the picture's opaque pixels the screenshot shows at box_at,
+    the picture stretched to size when given (as the toolkit stretches:
+    nearest pixel)."""
     pic = Image.open(picture_path).convert("RGBA")
+    if size:
+        pic = pic.resize(size, Image.Resampling.NEAREST)
     x, y = int(round(box_at[0])), int(round(box_at[1]))
     crop = shot.crop((x, y, x + pic.size[0], y + pic.size[1]))
     same = total = 0
@@ -622,6 +627,8 @@ def open_popups(d, buttons):
         w = new_popup(d, before)
         if w:
             opened.append(w)
+        else:
+            log("        button %s opened no window (table %r)" % (b, d.table()))
     return opened
 
 
@@ -680,8 +687,9 @@ def exit_dialog(d, tag, in_hand, open_it):
     path, (text, margin, ok, cancel) = painted(d, tag + "-exit", [
         (lambda shot: opaque_match(shot, (dlg.x, dlg.y), design), 0.8),
         (lambda shot: opaque_match(shot, (dlg.x, dlg.y), design) - opaque_match(shot, (dlg.x, dlg.y), other), 0.02),
-        (lambda shot: opaque_match(shot, (dlg.x + EXIT_OK_AT[0], dlg.y + EXIT_OK_AT[1]), ok_pic), 0.9),
-        (lambda shot: opaque_match(shot, (dlg.x + EXIT_CANCEL_AT[0], dlg.y + EXIT_CANCEL_AT[1]), cancel_pic), 0.9)])
+        (lambda shot: opaque_match(shot, (dlg.x + EXIT_OK_AT[0], dlg.y + EXIT_OK_AT[1]), ok_pic, EXIT_BUTTON), 0.9),
+        (lambda shot: opaque_match(shot, (dlg.x + EXIT_CANCEL_AT[0], dlg.y + EXIT_CANCEL_AT[1]), cancel_pic,
+                                   EXIT_BUTTON), 0.9)])
     d.check(text > 0.8, "%s: the exit dialog shows its text (%.2f of %s, %s)"
             % (tag, text, os.path.basename(design), path))
     # The two backgrounds differ in their text only.
