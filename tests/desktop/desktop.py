@@ -618,6 +618,7 @@ WORD1 = "word1"
 def open_popups(d, buttons):
     """Opens each by its toolbar button (or the first quick-phrase button)."""
     opened = []
+    log("        opening %s (table %r)" % (buttons, d.table()))
     for b in buttons:
         before = d.popups()
         if b == WORD1:
