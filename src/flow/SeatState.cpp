@@ -59,7 +59,7 @@ void Flow::showDepartureDialog(const QString* text)
 void Flow::spectatorEnds()
 {
     host_.MsgBox(QStringLiteral("有用户退出，旁观结束！"));
-    host_.End(shell::EndCode::Normal, "spectated table lost a player");
+    host_.End(shell::EndCode::Normal, "watched table lost a player");
 }
 
 void Flow::OnSeatWealthUpdate(const protocol::SeatWealthUpdate& in)

@@ -12,7 +12,7 @@
 
 using namespace testsupport;
 
-TEST(SpectatorEnd, APlayerWhoLeavesEndsTheWatchAfterTheBox)
+TEST(WatcherEnd, APlayerWhoLeavesEndsTheWatchAfterTheBox)
 {
     ServerProcess server;
     ASSERT_TRUE(server.start({"--account", "user01:key01", "--account", "user02:key02", "--spectator",
@@ -71,7 +71,7 @@ TEST(SpectatorEnd, APlayerWhoLeavesEndsTheWatchAfterTheBox)
     EXPECT_EQ(seen.queuedLater, seen.queued);
     EXPECT_EQ(seen.receivedLater, seen.received);
     // The end: the hall is not given the screen back.
-    EXPECT_EQ(watcher.client->endReason(), "spectated table lost a player");
+    EXPECT_EQ(watcher.client->endReason(), "watched table lost a player");
     EXPECT_EQ(watcher.hall->shows.size(), shows);
     EXPECT_FALSE(player.client->ended());
     // The ticker names the bot that left.

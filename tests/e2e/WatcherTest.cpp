@@ -10,7 +10,7 @@
 
 using namespace testsupport;
 
-TEST(Spectator, WatchesAHandToItsEndAndSendsNothingForThePlayer)
+TEST(Watcher, WatchesAHandToItsEndAndSendsNothingForThePlayer)
 {
     ServerProcess server;
     ASSERT_TRUE(server.start({"--account", "user01:key01", "--spectator", "watch01:key01", "--bot-delay", "0",
