@@ -71,8 +71,7 @@ void Flow::DispatchServerCommand(const protocol::Frame& f)
         const bool seatAddressed = code == protocol::CmdPlayReport || code == protocol::CmdSettlement
             || code == protocol::CmdSeatState || code == protocol::CmdChat;
         // A system text names no seat: it is shown from the first frame on.
-        const bool systemText = code == protocol::CmdChat && isSystemText(f);
-        if (seatAddressed && PlayerCount == 0 && !systemText) {
+        if (seatAddressed && PlayerCount == 0 && !(code == protocol::CmdChat && isSystemText(f))) {
             drop(code, "it names a seat before the first player record gave the table its size");
             return;
         }

@@ -1,29 +1,19 @@
 #include "Layering.h"
 
 #include <QEvent>
-#include <QSet>
+#include <QVariant>
 #include <QWidget>
 
 namespace platform {
 
 namespace {
 
-QSet<const QWidget*>& windowless()
-{
-    static QSet<const QWidget*> set;
-    return set;
-}
+constexpr const char* kWindowless = "windowless";
 
-// Lives on a windowless widget: keeps it in its kind across a new parent,
-// and forgets it with the widget.
+// Lives on a windowless widget: keeps it in its kind across a new parent.
 class KindKeeper : public QObject {
 public:
-    explicit KindKeeper(QWidget* w) : QObject(w), widget_(w)
-    {
-        windowless().insert(w);
-        w->installEventFilter(this);
-    }
-    ~KindKeeper() override { windowless().remove(widget_); }
+    explicit KindKeeper(QWidget* w) : QObject(w), widget_(w) { w->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override
@@ -43,13 +33,14 @@ void makeWindowless(QWidget* w)
 {
     if (!w || isWindowless(w))
         return;
+    w->setProperty(kWindowless, true);
     new KindKeeper(w);
     orderAmongKind(w, 0);
 }
 
 bool isWindowless(const QWidget* w)
 {
-    return windowless().contains(w);
+    return w->property(kWindowless).toBool();
 }
 
 void orderAmongKind(QWidget* w, int position)
