@@ -5,7 +5,7 @@
 #include "platform/EventGuard.h"
 #include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
-#include "platform/SoundDeviceQt.h"
+#include "platform/SoundDevicePulse.h"
 #include "platform/core/StartupTrace.h"
 #include "platform/System.h"
 #include "shell/Shell.h"
@@ -49,7 +49,7 @@ int main(int argc, char** argv)
     });
     app::Client client(clock, opt);
     platform::TraceMark("client built");
-    client.sound().MakeDevice = [] { return std::make_unique<platform::QtSoundDevice>(); };
+    client.sound().MakeDevice = [] { return std::make_unique<platform::PulseSoundDevice>(); };
     if (!client.shell().FormLoad(system.CommandLine().toStdString()))
         return exitCode;
     platform::TraceMark("start-up done");

@@ -115,7 +115,7 @@ MixerSamples DecodeWave(const QByteArray& file, const WaveFormat& format, int ou
 void SoundDeviceMixer::add(SoundChannel id, std::shared_ptr<const MixerSamples> samples)
 {
     std::lock_guard g(lock_);
-    voices_[id] = Voice{std::move(samples)};
+    voices_[id] = Voice{std::move(samples), {}};
 }
 
 void SoundDeviceMixer::remove(SoundChannel id)
@@ -129,52 +129,48 @@ void SoundDeviceMixer::remove(SoundChannel id)
     voices_.erase(it);
 }
 
-bool SoundDeviceMixer::play(SoundChannel id, bool looping)
+void SoundDeviceMixer::apply(VoiceState& v, const Change& c)
+{
+    switch (c.kind) {
+    case Change::Play:
+        v.playing = true;
+        v.looping = c.looping;
+        break;
+    case Change::Stop:
+        v.playing = false;   // keeps the position
+        break;
+    case Change::Rewind:
+        v.at = 0;
+        break;
+    case Change::Gain:
+        v.gain = c.gain;
+        break;
+    }
+}
+
+bool SoundDeviceMixer::change(SoundChannel id, Change::Kind kind, bool looping, float gain)
 {
     std::lock_guard g(lock_);
     auto it = voices_.find(id);
     if (it == voices_.end())
         return false;
-    it->second.playing = true;
-    it->second.looping = looping;
+    const Change c{++seq_, id, kind, looping, gain};
+    apply(it->second.state, c);
+    if (history_)
+        changes_.push_back(c);
     return true;
 }
 
-bool SoundDeviceMixer::stop(SoundChannel id)
-{
-    std::lock_guard g(lock_);
-    auto it = voices_.find(id);
-    if (it == voices_.end())
-        return false;
-    it->second.playing = false;
-    return true;
-}
-
-bool SoundDeviceMixer::rewind(SoundChannel id)
-{
-    std::lock_guard g(lock_);
-    auto it = voices_.find(id);
-    if (it == voices_.end())
-        return false;
-    it->second.at = 0;
-    return true;
-}
-
-bool SoundDeviceMixer::setGain(SoundChannel id, float gain)
-{
-    std::lock_guard g(lock_);
-    auto it = voices_.find(id);
-    if (it == voices_.end())
-        return false;
-    it->second.gain = gain;
-    return true;
-}
+bool SoundDeviceMixer::play(SoundChannel id, bool looping) { return change(id, Change::Play, looping); }
+bool SoundDeviceMixer::stop(SoundChannel id) { return change(id, Change::Stop); }
+bool SoundDeviceMixer::rewind(SoundChannel id) { return change(id, Change::Rewind); }
+bool SoundDeviceMixer::setGain(SoundChannel id, float gain) { return change(id, Change::Gain, false, gain); }
 
 bool SoundDeviceMixer::playing(SoundChannel id) const
 {
     std::lock_guard g(lock_);
     auto it = voices_.find(id);
-    return it != voices_.end() && it->second.playing;
+    return it != voices_.end() && it->second.state.playing;
 }
 
 bool SoundDeviceMixer::has(SoundChannel id) const
@@ -183,16 +179,90 @@ bool SoundDeviceMixer::has(SoundChannel id) const
     return voices_.count(id) != 0;
 }
 
+int64_t SoundDeviceMixer::mixed() const
+{
+    std::lock_guard g(lock_);
+    return mixed_;
+}
+
+void SoundDeviceMixer::keepHistory()
+{
+    std::lock_guard g(lock_);
+    history_ = true;
+    rewoundSeq_ = seq_;
+}
+
+bool SoundDeviceMixer::changedSinceRewind() const
+{
+    std::lock_guard g(lock_);
+    return seq_ != rewoundSeq_;
+}
+
+int64_t SoundDeviceMixer::rewindTo(int64_t frame)
+{
+    std::lock_guard g(lock_);
+    rewoundSeq_ = seq_;
+    auto chunk = std::lower_bound(chunks_.begin(), chunks_.end(), frame,
+                                  [](const Chunk& c, int64_t f) { return c.frame < f; });
+    if (chunk == chunks_.end())
+        return mixed_;   // every change is already in the voices as they stand
+    // A voice the chunk does not know was added after it: fresh.
+    for (auto& [id, v] : voices_) {
+        auto was = std::lower_bound(chunk->voices.begin(), chunk->voices.end(), id,
+                                    [](const auto& p, SoundChannel i) { return p.first < i; });
+        v.state = was != chunk->voices.end() && was->first == id ? was->second : VoiceState{};
+    }
+    for (const Change& c : changes_) {
+        if (c.seq <= chunk->seq)
+            continue;
+        auto it = voices_.find(c.id);
+        if (it != voices_.end())
+            apply(it->second.state, c);
+    }
+    mixed_ = chunk->frame;
+    chunks_.erase(chunk, chunks_.end());   // mixed again from here
+    pruneChanges();
+    return mixed_;
+}
+
+void SoundDeviceMixer::forgetBefore(int64_t frame)
+{
+    std::lock_guard g(lock_);
+    while (!chunks_.empty() && chunks_.front().frame < frame)
+        chunks_.pop_front();
+    pruneChanges();
+}
+
+void SoundDeviceMixer::pruneChanges()
+{
+    // A rewind starts from a kept chunk: changes every one of them holds are done.
+    const uint64_t done = chunks_.empty() ? seq_ : chunks_.front().seq;
+    while (!changes_.empty() && changes_.front().seq <= done)
+        changes_.pop_front();
+}
+
 void SoundDeviceMixer::mix(int16_t* out, std::size_t frames)
 {
     const std::size_t n = frames * std::size_t(outChannels_);
     std::lock_guard g(lock_);
+    if (history_) {
+        Chunk c{mixed_, seq_, {}};
+        c.voices.reserve(voices_.size());
+        for (const auto& [id, v] : voices_)
+            c.voices.emplace_back(id, v.state);   // in id order, as the map keeps them
+        chunks_.push_back(std::move(c));
+        while (chunks_.size() > 1 && chunks_.front().frame < mixed_ - kHistoryFrames)
+            chunks_.pop_front();
+        pruneChanges();
+    }
+    mixed_ += int64_t(frames);
     sum_.assign(n, 0.0f);
-    for (auto& [id, v] : voices_) {
-        const std::size_t size = v.samples ? v.samples->size() : 0;
+    for (auto& [id, voice] : voices_) {
+        VoiceState& v = voice.state;
+        const std::size_t size = voice.samples ? voice.samples->size() : 0;
         if (!v.playing || size == 0)
             continue;
-        const float* s = v.samples->data();
+        const float* s = voice.samples->data();
         for (std::size_t i = 0; i < n;) {
             if (v.at >= size) {
                 v.at = 0;

@@ -7,7 +7,7 @@
 #include "ServerProcess.h"
 #include "SoundServer.h"
 
-#include "platform/SoundDeviceQt.h"
+#include "platform/SoundDevicePulse.h"
 #include "sound/SoundChannels.h"
 
 #include <QDir>
@@ -20,7 +20,7 @@ using namespace testsupport;
 
 namespace {
 
-// The Qt device, with the moment and file of every play on the main channel.
+// The real device, with the moment and file of every play on the main channel.
 class TimedDevice final : public platform::SoundDevice {
 public:
     struct Played {
@@ -63,7 +63,7 @@ public:
 private:
     PrivateSoundServer& server_;
     std::function<std::optional<platform::SoundChannel>()> mainChannel_;
-    platform::QtSoundDevice real_;
+    platform::PulseSoundDevice real_;
     std::map<platform::SoundChannel, QString> files_;
     std::vector<Played> plays_;
 };

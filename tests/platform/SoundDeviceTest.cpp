@@ -1,4 +1,4 @@
-#include "platform/SoundDeviceQt.h"
+#include "platform/SoundDevicePulse.h"
 #include "platform/SoundRecorder.h"
 #include "platform/WaveFile.h"
 
@@ -111,9 +111,9 @@ TEST_F(Sound, RecorderFailsLikeASilentMachine)
     EXPECT_TRUE(dev.Plays().empty());
 }
 
-TEST_F(Sound, QtDeviceIsQuietWithoutDeviceOrFile)
+TEST_F(Sound, DeviceIsQuietWithoutServerOrFile)
 {
-    QtSoundDevice dev;
+    PulseSoundDevice dev;
     EXPECT_FALSE(dev.CreateChannel(dir.path() + QStringLiteral("/missing.wav")));
     QFile junk(dir.path() + QStringLiteral("/junk.wav"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));

@@ -1,4 +1,4 @@
-// The mixer behind the Qt sound device, fed by hand and read frame by frame.
+// The mixer behind the sound device, fed by hand and read frame by frame.
 #include "platform/SoundDeviceMixer.h"
 
 #include <QByteArray>
@@ -184,4 +184,93 @@ TEST(SoundMixer, UnknownOrRemovedChannelsAreRefused)
         EXPECT_FALSE(m.playing(id));
         m.remove(id);
     }
+}
+
+namespace {
+
+// Samples 1/1000, 2/1000, ...: each output value tells which sample it was.
+std::shared_ptr<const MixerSamples> Ramp(int n)
+{
+    std::vector<float> v;
+    for (int i = 1; i <= n; ++i)
+        v.push_back(float(i) / 1000);
+    return Samples(std::move(v));
+}
+int16_t RampAt(int i) { return int16_t(std::lround(float(i + 1) / 1000 * 32767.0f)); }
+
+// Ten-frame chunks, as the output mixes them.
+std::vector<int16_t> MixChunks(SoundDeviceMixer& m, int chunks)
+{
+    std::vector<int16_t> out;
+    for (int c = 0; c < chunks; ++c) {
+        const auto part = Mix(m, 10);
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(SoundMixer, ARewindMixesAgainFromAChunkWithTheChangesMadeSince)
+{
+    SoundDeviceMixer m(1);
+    m.add(1, Ramp(200));
+    m.play(1, false);   // before the output opened
+    m.keepHistory();
+    EXPECT_FALSE(m.changedSinceRewind());
+    MixChunks(m, 4);   // frames 0-39 queued
+
+    // A stop made now is heard from the first chunk at or after frame 15.
+    m.stop(1);
+    EXPECT_TRUE(m.changedSinceRewind());
+    EXPECT_EQ(m.rewindTo(15), 20);
+    EXPECT_FALSE(m.changedSinceRewind());
+    EXPECT_EQ(m.mixed(), 20);
+    EXPECT_FALSE(m.playing(1));
+    EXPECT_EQ(MixChunks(m, 1), std::vector<int16_t>(10, 0));
+
+    // Played on: from where the stop held it, frame 20 of the file, even
+    // when nothing is left to mix again.
+    m.play(1, false);
+    EXPECT_EQ(m.rewindTo(35), 30);
+    EXPECT_EQ(Mix(m, 1), std::vector<int16_t>{RampAt(20)});
+
+    // A voice added after a chunk starts there fresh, with its play; a
+    // rewind of the first one is replayed there too, a level change after it.
+    MixChunks(m, 3);   // to frame 61
+    m.add(2, Samples(std::vector<float>(100, 0.5f)));
+    m.play(2, false);
+    m.rewind(1);
+    m.setGain(1, 0.5f);
+    EXPECT_EQ(m.rewindTo(41), 41);
+    const auto again = Mix(m, 2);
+    EXPECT_EQ(again[0], int16_t(std::lround((float(1) / 1000 * 0.5f + 0.5f) * 32767.0f)));
+    EXPECT_EQ(again[1], int16_t(std::lround((float(2) / 1000 * 0.5f + 0.5f) * 32767.0f)));
+}
+
+TEST(SoundMixer, ARewindGoesNoFurtherBackThanWhatIsKept)
+{
+    SoundDeviceMixer m(1);
+    m.add(1, Ramp(400));
+    m.play(1, true);
+    MixChunks(m, 2);
+    // Without a history nothing goes back.
+    m.stop(1);
+    EXPECT_EQ(m.rewindTo(0), 20);
+    EXPECT_EQ(Mix(m, 1), std::vector<int16_t>{0});
+
+    m.keepHistory();
+    m.play(1, true);
+    MixChunks(m, 5);   // chunks from 21 to 61, the voice from sample 20 on
+    m.forgetBefore(40);
+    m.rewind(1);
+    // Played up to 40: the earliest chunk left begins at 41.
+    EXPECT_EQ(m.rewindTo(0), 41);
+    EXPECT_EQ(Mix(m, 1), std::vector<int16_t>{RampAt(0)});
+    // Removing a voice leaves nothing of it to mix again.
+    m.remove(1);
+    m.add(2, Ramp(10));
+    m.play(2, false);
+    EXPECT_EQ(m.rewindTo(0), 41);
+    EXPECT_EQ(Mix(m, 1), std::vector<int16_t>{RampAt(0)});
 }

@@ -1,16 +1,16 @@
 // Sound that really comes out: a private sound server with one null sink,
-// the Qt device playing into it through the five channels, and the sink's
+// the device playing into it through the five channels, and the sink's
 // monitor recorded. Every play must be heard whole, at its channel's level,
 // soon after its call.
 #include "SoundRig.h"
 #include "SoundServer.h"
 
-#include "platform/SoundDeviceQt.h"
+#include "platform/SoundDevicePulse.h"
 #include "sound/SoundChannels.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -67,41 +67,19 @@ struct RealSound : ::testing::Test {
     std::unique_ptr<sound::SoundChannels> ch;
     QTemporaryDir dir;
 
-    // True when this case ran in a process of its own and passed there: a
-    // second case of a process run by hand has no server of its own to reach.
-    bool ranAlone = false;
-
     void SetUp() override
     {
-        if (PrivateSoundServer::startedInThisProcess()) {
-            runAlone();
-            return;
-        }
         const QString why = server.start();
         if (!why.isEmpty())
             GTEST_SKIP() << why.toStdString();
         ASSERT_TRUE(server.record()) << "no recording from the monitor";
-        ch = std::make_unique<sound::SoundChannels>([] { return std::make_unique<platform::QtSoundDevice>(); });
+        ch = std::make_unique<sound::SoundChannels>([] { return std::make_unique<platform::PulseSoundDevice>(); });
         ch->InitDirectSound();
-        auto* dev = static_cast<platform::QtSoundDevice*>(ch->device());
+        auto* dev = static_cast<platform::PulseSoundDevice*>(ch->device());
         ASSERT_TRUE(dev && dev->HasDevice()) << "Qt finds no output on the server";
         // The monitor runs on the sink's clock: silence comes first.
         server.listen(200);
         ASSERT_FALSE(LoudStretch(server.recorded())) << "the sink was not quiet before any play";
-    }
-
-    void runAlone()
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const QString name = QString("%1.%2").arg(info->test_suite_name(), info->name());
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + name});
-        ASSERT_TRUE(child.waitForStarted(10000)) << "cannot run " << name.toStdString() << " alone";
-        ASSERT_TRUE(child.waitForFinished(300000)) << name.toStdString() << " alone did not end";
-        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
-        ASSERT_EQ(child.exitCode(), 0) << name.toStdString() << " failed in a process of its own (its output is above)";
-        ranAlone = true;
     }
 
     void play(const QString& file, int channel)
@@ -244,8 +222,6 @@ std::vector<std::pair<QString, int>> TreeFiles(const QStringList& folders, bool 
 
 TEST_F(RealSound, EveryEffectMusicAndAnnouncementIsHeardWhole)
 {
-    if (ranAlone)
-        return;
     const auto files = TreeFiles({"music", "pk", "npelk"}, false);
     ASSERT_GE(files.size(), 28u) << "the sound tree is not generated";
     expectWhole(playEach(files));
@@ -253,8 +229,6 @@ TEST_F(RealSound, EveryEffectMusicAndAnnouncementIsHeardWhole)
 
 TEST_F(RealSound, SpokenLinesAreHeardWhole)
 {
-    if (ranAlone)
-        return;
     const auto files = TreeFiles({"qnpelk", "pk", "0027", "0031"}, true);
     ASSERT_GE(files.size(), 8u) << "the sound tree is not generated";
     expectWhole(playEach(files));
@@ -262,8 +236,6 @@ TEST_F(RealSound, SpokenLinesAreHeardWhole)
 
 TEST_F(RealSound, AnAnnouncementSoundsOverAnEffect)
 {
-    if (ranAlone)
-        return;
     const QString effect = tone("effect.wav", 400, 600);
     const QString speech = tone("speech.wav", 1200, 300);
     const double t0 = server.now();
@@ -293,8 +265,6 @@ TEST_F(RealSound, AnAnnouncementSoundsOverAnEffect)
 
 TEST_F(RealSound, ASecondEffectCutsTheFirst)
 {
-    if (ranAlone)
-        return;
     const QString first = tone("first.wav", 400, 800);
     const QString second = tone("second.wav", 1200, 300);
     const double t0 = server.now();
@@ -314,10 +284,29 @@ TEST_F(RealSound, ASecondEffectCutsTheFirst)
     EXPECT_LT(b->startMs - t1, kStartWithinMs);
 }
 
+TEST_F(RealSound, AStalledSoundServerLosesNothing)
+{
+    // The server stops for 200 ms in the middle of a tone: what was queued
+    // ahead carries the sink through, so the tone is heard whole and at once.
+    const QString steady = tone("steady.wav", 400, 1000);
+    const double t0 = server.now();
+    play(steady, kMain);
+    server.listen(300);
+    server.stall(200);
+    server.listen(900);
+
+    const auto heard = toneStretch(400, 0.25, at(t0));
+    ASSERT_TRUE(heard);
+    EXPECT_NEAR(heard->lengthMs(), 1000, kLengthSlackMs);
+    const std::size_t win = std::size_t(rec().rate * kLoudWindowMs / 1000);
+    int quiet = 0;
+    for (std::size_t a = at(heard->startMs); a + win <= at(heard->endMs); a += win)
+        quiet += ToneLevel(rec(), 400, a, a + win) < 0.25;
+    EXPECT_EQ(quiet, 0) << "windows without the tone inside it";
+}
+
 TEST_F(RealSound, TheMusicLoopsUntilStoppedAtItsLevel)
 {
-    if (ranAlone)
-        return;
     const QString music = QDir(QStringLiteral(TC_SOUND_TREE)).filePath("music/majiang.wav");
     const Pcm file = ReadWavPcm(music);
     ASSERT_FALSE(file.samples.empty());
@@ -364,8 +353,6 @@ TEST_F(RealSound, TheMusicLoopsUntilStoppedAtItsLevel)
 
 TEST_F(RealSound, ALostSoundServerLeavesTheProgramSilentAndRunning)
 {
-    if (ranAlone)
-        return;
     const QString effect = tone("effect.wav", 400, 300);
     play(effect, kMain);
     server.listen(100);
@@ -381,11 +368,16 @@ TEST_F(RealSound, ALostSoundServerLeavesTheProgramSilentAndRunning)
         EXPECT_FALSE(ch->device()->IsPlaying(*ch->mainChannel()));
         server.listen(50);
     }
-    // A device made now takes plays just as quietly.
-    platform::QtSoundDevice fresh;
-    const auto c = fresh.CreateChannel(effect);
-    ASSERT_TRUE(c);
-    EXPECT_TRUE(fresh.Play(*c, false));
-    // And both close without waiting on the lost server.
+    // A device made now finds no server, as at a start without one: it
+    // refuses every channel, and neither waits on the lost server.
+    QElapsedTimer made;
+    made.start();
+    {
+        platform::PulseSoundDevice fresh;
+        EXPECT_FALSE(fresh.HasDevice());
+        EXPECT_FALSE(fresh.CreateChannel(effect));
+        EXPECT_FALSE(fresh.Play(1, false));
+    }
     ch.reset();
+    EXPECT_LT(made.elapsed(), platform::PulseSoundDevice::kConnectWaitMs);
 }

@@ -14,12 +14,15 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <vector>
+
+#include <signal.h>
 
 namespace testsupport {
 
@@ -214,17 +217,10 @@ public:
         restoreEnvironment();
     }
 
-    // Qt's sound keeps the first server it reached for the life of the
-    // process, so a process has one server at most: a later test runs in a
-    // process of its own (CTest runs each test in its own anyway).
-    static bool startedInThisProcess() { return startedFlag(); }
-
     // Starts the server and points this process at it; empty on success, or
     // why the machine cannot run it (the caller skips).
     QString start()
     {
-        if (startedFlag())
-            return "one sound server a process: a second one is never reached";
         const QString daemon = QStandardPaths::findExecutable("pulseaudio");
         parec_ = QStandardPaths::findExecutable("parec");
         if (daemon.isEmpty() || parec_.isEmpty())
@@ -256,8 +252,20 @@ public:
             was_.push_back(qEnvironmentVariableIsSet(k) ? std::optional<QByteArray>(qgetenv(k)) : std::nullopt);
             qputenv(k, env_.value(k).toUtf8());
         }
-        startedFlag() = true;
         return {};
+    }
+
+    // Stops the server dead for realMs, as a machine too busy to run it
+    // would: its sink, its reading of our stream and the recorder's source.
+    void stall(int realMs)
+    {
+        const auto pid = pid_t(server_.processId());
+        ::kill(pid, SIGSTOP);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < realMs)
+            QThread::msleep(1);
+        ::kill(pid, SIGCONT);
     }
 
     // Ends the server, as when the machine's sound server goes away.
@@ -297,11 +305,6 @@ public:
     double msOf(std::size_t sample) const { return zeroMs_ + pcm_.ms(sample); }
 
 private:
-    static bool& startedFlag()
-    {
-        static bool started = false;
-        return started;
-    }
     void take()
     {
         const double t = now();
