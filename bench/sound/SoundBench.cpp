@@ -45,6 +45,29 @@ void MixFive(benchmark::State& state)
 }
 BENCHMARK(MixFive)->Unit(benchmark::kMicrosecond);
 
+// A play while five channels sound: the whole 500 ms queue mixed again from
+// a chunk just ahead of the speaker, as the output does at every change.
+void RewriteQueue(benchmark::State& state)
+{
+    platform::SoundDeviceMixer mixer(2);
+    auto samples = std::make_shared<const platform::MixerSamples>(48000 * 2, 0.1f);
+    for (int id = 1; id <= 5; ++id) {
+        mixer.add(id, samples);
+        mixer.play(id, true);
+    }
+    mixer.keepHistory();
+    std::vector<int16_t> out(240 * 2);
+    for (int c = 0; c < 100; ++c)
+        mixer.mix(out.data(), 240);
+    for (auto _ : state) {
+        mixer.rewind(1);
+        mixer.rewindTo(mixer.mixed() - 24000 + 960);
+        while (mixer.mixed() % 24000 != 0)
+            mixer.mix(out.data(), 240);
+    }
+}
+BENCHMARK(RewriteQueue)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

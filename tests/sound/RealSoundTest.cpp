@@ -238,11 +238,16 @@ TEST_F(RealSound, AnAnnouncementSoundsOverAnEffect)
 {
     const QString effect = tone("effect.wav", 400, 600);
     const QString speech = tone("speech.wav", 1200, 300);
+    // A play's moment is known to within its call (which reads and converts
+    // the file): a sound may not sound before the call began, and must
+    // sound soon after it returned.
     const double t0 = server.now();
     play(effect, kMain);
+    const double t0done = server.now();
     server.listen(150);
     const double t1 = server.now();
     play(speech, 3);
+    const double t1done = server.now();
     server.listen(750);
 
     // Tones of amplitude 0.5, whole cycles in every window so that neither
@@ -252,8 +257,10 @@ TEST_F(RealSound, AnAnnouncementSoundsOverAnEffect)
     ASSERT_TRUE(main && over);
     EXPECT_NEAR(main->lengthMs(), 600, kLengthSlackMs);
     EXPECT_NEAR(over->lengthMs(), 300, kLengthSlackMs);
-    EXPECT_LT(main->startMs - t0, kStartWithinMs);
-    EXPECT_LT(over->startMs - t1, kStartWithinMs);
+    EXPECT_GT(main->startMs, t0 - kLoudWindowMs);
+    EXPECT_LT(main->startMs - t0done, kStartWithinMs);
+    EXPECT_GT(over->startMs, t1 - kLoudWindowMs);
+    EXPECT_LT(over->startMs - t1done, kStartWithinMs);
     // Mixed, each at its own level.
     const std::size_t mid = at(over->startMs + 150);
     EXPECT_NEAR(Db(ToneLevel(rec(), 400, mid, mid + 2400) / 0.5), 0, kLevelSlackDb);
@@ -269,19 +276,24 @@ TEST_F(RealSound, ASecondEffectCutsTheFirst)
     const QString second = tone("second.wav", 1200, 300);
     const double t0 = server.now();
     play(first, kMain);
+    const double t0done = server.now();
     server.listen(250);
     const double t1 = server.now();
     play(second, kMain);
+    const double t1done = server.now();
     server.listen(500);
 
     const auto a = toneStretch(400, 0.25, at(t0));
     const auto b = toneStretch(1200, 0.25, at(t0));
     ASSERT_TRUE(a && b);
-    // The first is heard up to the second and no further; the second whole.
-    EXPECT_NEAR(a->lengthMs(), t1 - t0, kLengthSlackMs);
+    // The first is heard from its play up to the second and no further (each
+    // play's moment known to within its call); the second whole.
+    EXPECT_GE(a->lengthMs(), t1 - t0done - kLengthSlackMs);
+    EXPECT_LE(a->lengthMs(), t1done - t0 + kLengthSlackMs);
     EXPECT_NEAR(a->endMs, b->startMs, 10);
     EXPECT_NEAR(b->lengthMs(), 300, kLengthSlackMs);
-    EXPECT_LT(b->startMs - t1, kStartWithinMs);
+    EXPECT_GT(b->startMs, t1 - kLoudWindowMs);
+    EXPECT_LT(b->startMs - t1done, kStartWithinMs);
 }
 
 TEST_F(RealSound, AStalledSoundServerLosesNothing)
