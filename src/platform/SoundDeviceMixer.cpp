@@ -126,6 +126,9 @@ void SoundDeviceMixer::remove(SoundChannel id)
     if (it == voices_.end())
         return;
     last = std::move(it->second.samples);
+    // A voice that sounds is cut where the output writes again.
+    if (it->second.state.playing)
+        ++seq_;
     voices_.erase(it);
 }
 

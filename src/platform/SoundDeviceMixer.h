@@ -60,7 +60,8 @@ public:
     // for them, and at most kHistoryFrames back).
     void keepHistory();
     static constexpr int64_t kHistoryFrames = 4 * 48000;
-    // A change (play, stop, rewind, level) made since the last rewindTo().
+    // A change (play, stop, rewind, level, a sounding voice removed) made
+    // since the last rewindTo().
     bool changedSinceRewind() const;
     // Goes back to the first chunk that starts at or after `frame`, puts
     // every voice as it was there, applies every change made since, and

@@ -267,8 +267,10 @@ TEST(SoundMixer, ARewindGoesNoFurtherBackThanWhatIsKept)
     // Played up to 40: the earliest chunk left begins at 41.
     EXPECT_EQ(m.rewindTo(0), 41);
     EXPECT_EQ(Mix(m, 1), std::vector<int16_t>{RampAt(0)});
-    // Removing a voice leaves nothing of it to mix again.
+    // Removing a sounding voice is a change too, and leaves nothing of it
+    // to mix again.
     m.remove(1);
+    EXPECT_TRUE(m.changedSinceRewind());
     m.add(2, Ramp(10));
     m.play(2, false);
     EXPECT_EQ(m.rewindTo(0), 41);
