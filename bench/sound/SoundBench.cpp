@@ -30,15 +30,21 @@ void Decode(benchmark::State& state, const char* rel)
 BENCHMARK_CAPTURE(Decode, music, "music/majiang.wav")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Decode, effect, "pk/sys010.wav")->Unit(benchmark::kMicrosecond);
 
-// Five channels sounding at once, mixed 5 ms at a time.
-void MixFive(benchmark::State& state)
+// Five channels of a second each, all looping.
+void FiveSounding(platform::SoundDeviceMixer& mixer)
 {
-    platform::SoundDeviceMixer mixer(2);
     auto samples = std::make_shared<const platform::MixerSamples>(48000 * 2, 0.1f);
     for (int id = 1; id <= 5; ++id) {
         mixer.add(id, samples);
         mixer.play(id, true);
     }
+}
+
+// Five channels sounding at once, mixed 5 ms at a time.
+void MixFive(benchmark::State& state)
+{
+    platform::SoundDeviceMixer mixer(2);
+    FiveSounding(mixer);
     std::vector<int16_t> out(240 * 2);
     for (auto _ : state)
         mixer.mix(out.data(), 240);
@@ -50,12 +56,8 @@ BENCHMARK(MixFive)->Unit(benchmark::kMicrosecond);
 void RewriteQueue(benchmark::State& state)
 {
     platform::SoundDeviceMixer mixer(2);
-    auto samples = std::make_shared<const platform::MixerSamples>(48000 * 2, 0.1f);
-    for (int id = 1; id <= 5; ++id) {
-        mixer.add(id, samples);
-        mixer.play(id, true);
-    }
-    mixer.keepHistory();
+    FiveSounding(mixer);
+    mixer.keepHistory(48000);
     std::vector<int16_t> out(240 * 2);
     for (int c = 0; c < 100; ++c)
         mixer.mix(out.data(), 240);

@@ -188,10 +188,11 @@ int64_t SoundDeviceMixer::mixed() const
     return mixed_;
 }
 
-void SoundDeviceMixer::keepHistory()
+void SoundDeviceMixer::keepHistory(int64_t maxFrames)
 {
     std::lock_guard g(lock_);
     history_ = true;
+    historyFrames_ = maxFrames;
     rewoundSeq_ = seq_;
 }
 
@@ -254,7 +255,7 @@ void SoundDeviceMixer::mix(int16_t* out, std::size_t frames)
         for (const auto& [id, v] : voices_)
             c.voices.emplace_back(id, v.state);   // in id order, as the map keeps them
         chunks_.push_back(std::move(c));
-        while (chunks_.size() > 1 && chunks_.front().frame < mixed_ - kHistoryFrames)
+        while (chunks_.size() > 1 && chunks_.front().frame < mixed_ - historyFrames_)
             chunks_.pop_front();
         pruneChanges();
     }

@@ -56,10 +56,9 @@ public:
     // Frames mixed so far, counted from the first.
     int64_t mixed() const;
 
-    // Starts remembering chunks and changes (for as long as the output asks
-    // for them, and at most kHistoryFrames back).
-    void keepHistory();
-    static constexpr int64_t kHistoryFrames = 4 * 48000;
+    // Starts remembering chunks and changes, for as long as the output asks
+    // for them and at most maxFrames back.
+    void keepHistory(int64_t maxFrames);
     // A change (play, stop, rewind, level, a sounding voice removed) made
     // since the last rewindTo().
     bool changedSinceRewind() const;
@@ -110,6 +109,7 @@ private:
     std::vector<float> sum_;
     int64_t mixed_ = 0;
     bool history_ = false;
+    int64_t historyFrames_ = 0;
     uint64_t seq_ = 0;           // changes made so far
     uint64_t rewoundSeq_ = 0;    // of them, applied by the last rewind
     std::deque<Chunk> chunks_;

@@ -143,7 +143,8 @@ private:
 
     void startFeeding()
     {
-        mixer_->keepHistory();
+        // Twice the queue: the read position never lags further than that.
+        mixer_->keepHistory(2 * Frames(PulseSoundDevice::kQueueMs));
         base_ = written_ = read_ = mixer_->mixed();
         feed();
         timer_ = pa_context_rttime_new(context_, pa_rtclock_now() + PulseSoundDevice::kFeedMs * 1000,
@@ -231,9 +232,10 @@ private:
         const int64_t chunk = Frames(PulseSoundDevice::kFeedMs);
         for (int64_t at = 0; at < frames; at += chunk)
             mixer_->mix(buffer_.data() + at * PulseSoundDevice::kChannels, std::size_t(std::min(chunk, frames - at)));
-        if (pa_stream_write(stream_, buffer_.data(), std::size_t(frames * kFrameBytes), nullptr,
-                            (from - base_) * kFrameBytes, PA_SEEK_ABSOLUTE) < 0)
-            return;
+        // The mixer has moved on either way: a write refused only by a stream
+        // that is going away must not leave the two apart.
+        (void)pa_stream_write(stream_, buffer_.data(), std::size_t(frames * kFrameBytes), nullptr,
+                              (from - base_) * kFrameBytes, PA_SEEK_ABSOLUTE);
         written_ = to;
     }
 

@@ -216,7 +216,7 @@ TEST(SoundMixer, ARewindMixesAgainFromAChunkWithTheChangesMadeSince)
     SoundDeviceMixer m(1);
     m.add(1, Ramp(200));
     m.play(1, false);   // before the output opened
-    m.keepHistory();
+    m.keepHistory(1000);
     EXPECT_FALSE(m.changedSinceRewind());
     MixChunks(m, 4);   // frames 0-39 queued
 
@@ -259,7 +259,7 @@ TEST(SoundMixer, ARewindGoesNoFurtherBackThanWhatIsKept)
     EXPECT_EQ(m.rewindTo(0), 20);
     EXPECT_EQ(Mix(m, 1), std::vector<int16_t>{0});
 
-    m.keepHistory();
+    m.keepHistory(1000);
     m.play(1, true);
     MixChunks(m, 5);   // chunks from 21 to 61, the voice from sample 20 on
     m.forgetBefore(40);

@@ -76,7 +76,7 @@ struct RealSound : ::testing::Test {
         ch = std::make_unique<sound::SoundChannels>([] { return std::make_unique<platform::PulseSoundDevice>(); });
         ch->InitDirectSound();
         auto* dev = static_cast<platform::PulseSoundDevice*>(ch->device());
-        ASSERT_TRUE(dev && dev->HasDevice()) << "Qt finds no output on the server";
+        ASSERT_TRUE(dev && dev->HasDevice()) << "no output on the server";
         // The monitor runs on the sink's clock: silence comes first.
         server.listen(200);
         ASSERT_FALSE(LoudStretch(server.recorded())) << "the sink was not quiet before any play";

@@ -261,10 +261,7 @@ public:
     {
         const auto pid = pid_t(server_.processId());
         ::kill(pid, SIGSTOP);
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < realMs)
-            QThread::msleep(1);
+        QThread::msleep(static_cast<unsigned long>(realMs));
         ::kill(pid, SIGCONT);
     }
 
