@@ -84,7 +84,7 @@ QImage Shot(ClientRig& rig, int w, int h)
 {
     rig.form().setMinimized(false);
     const QImage shot = rig.form().view.form.widget()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    shot.save(QCoreApplication::applicationDirPath() + QStringLiteral("/chrome_%1x%2.png").arg(w).arg(h));
+    shot.save(ArtifactPath(QStringLiteral("chrome_%1x%2.png").arg(w).arg(h)));
     return shot;
 }
 

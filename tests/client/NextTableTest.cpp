@@ -48,13 +48,6 @@ QByteArray DialectIni(int chosen)
            + QByteArray::number(chosen) + "\r\n";
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
-
 QByteArray Read(const QString& path)
 {
     QFile f(path);

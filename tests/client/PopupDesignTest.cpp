@@ -190,24 +190,17 @@ protocol::Frame QuickPhraseFrame(uint8_t seatBit)
     return f;
 }
 
-void writeFile(const QString& path, const QByteArray& text)
-{
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(text);
-}
-
 // Where a window is grabbed for a look: the build tree.
 void grab(platform::Form& form, const std::string& name, bool large)
 {
-    form.widget()->grab().save(QString::fromStdString(std::string(TC_BUILD_DIR) + "/popup_" + name +
-                                                      (large ? "_large" : "_small") + ".png"));
+    const std::string file = "popup_" + name + (large ? "_large" : "_small") + ".png";
+    form.widget()->grab().save(ArtifactPath(QString::fromStdString(file)));
 }
 
 struct PopupDesign : ::testing::TestWithParam<std::pair<int, int>> {
     TableRig t{GetParam().first, GetParam().second, [](const QDir& program) {
-                   writeFile(program.filePath("chat.ini"), "[Phrase1]\nnum=1\n1=hello\n[Phrase2]\nnum=1\n1=bye\n");
-                   writeFile(program.filePath("dialect.ini"), "[dialect1]\nnum=3\n1=aa\n2=bb\n3=cc\n[default]\n"
+                   WriteFile(program.filePath("chat.ini"), "[Phrase1]\nnum=1\n1=hello\n[Phrase2]\nnum=1\n1=bye\n");
+                   WriteFile(program.filePath("dialect.ini"), "[dialect1]\nnum=3\n1=aa\n2=bb\n3=cc\n[default]\n"
                                                               "num=1\n[dialect2]\nnum=3\n1=10\n2=11\n3=12\n");
                }};
     table::TableView& v = t.view();

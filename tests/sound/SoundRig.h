@@ -54,13 +54,6 @@ inline QByteArray WaveBytes(const WaveSpec& w)
     return b;
 }
 
-inline void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
-
 // A client in <tmp>/prog with <tmp>/common the generated sound folders.
 struct SoundRig {
     explicit SoundRig(int screenW = 1280, int screenH = 1024)

@@ -5,11 +5,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QHostAddress>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -30,6 +33,14 @@ inline QString ArtifactPath(const QString& name)
     const QString dir = QStringLiteral(TC_ARTIFACT_DIR);
     QDir().mkpath(dir);
     return dir + QLatin1Char('/') + name;
+}
+
+// Writes a file whole, failing the test when it cannot.
+inline void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
 }
 
 // Pumps real Qt events until cond() holds or realMs pass: for real I/O on
