@@ -38,6 +38,10 @@ public:
     // position and the ring would look empty.
     bool queueFrame(const Frame& f);
 
+    // Receive side, when a new connection starts: the bytes of a frame the
+    // old one cut off go, the whole frames before them stay.
+    void dropPartialFrame() { WritePos = (WritePos + RingSize - waiting() % FrameSize) % RingSize; }
+
     void clear() { ReadPos = WritePos = 0; }
 
 private:

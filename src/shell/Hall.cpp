@@ -90,6 +90,7 @@ void Shell::ConnectAgain()
         Winsock1.RemotePort = static_cast<uint16_t>(launch.ServerPort);
         if (Winsock1.State() != platform::Socket::StateClosed)
             Winsock1.Close();
+        RecvRing.dropPartialFrame();
         Winsock1.Connect();
         LoginPacket[FrameCommandAt] = CmdLogin;
         TimerBong.setEnabled(true);
@@ -100,6 +101,7 @@ void Shell::ConnectAgain()
         // The old link goes first, as on the direct path.
         if (Winsock1.State() != platform::Socket::StateClosed)
             Winsock1.Close();
+        RecvRing.dropPartialFrame();
         ConnectProxy();
     }
     peers_.connectingAgain();

@@ -56,7 +56,10 @@ void Shell::HandleProxyReply(const uint8_t* data, size_t n)
         Winsock1.SendData(std::span<const uint8_t>(o.bytes.data(), o.bytes.size()));
         return;
     case ProxyOutcome::Failed:
-        host_.MsgBox(QString::fromStdString(o.message));
+        // The silent reconnect shows nothing (a box would also hold its
+        // clock); its next attempt tries again.
+        if (!frmReconnectLoaded)
+            host_.MsgBox(QString::fromStdString(o.message));
         Winsock1.Close();
         return;
     case ProxyOutcome::Connected: {

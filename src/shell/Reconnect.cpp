@@ -44,16 +44,19 @@ void Shell::TimerReconnect_Timer()
 
 void Shell::TimerCount_Timer()
 {
-    if (Winsock1.State() == platform::Socket::StateConnected) {
+    // Through a proxy the socket is connected before the handshake is
+    // over: only a link that carries game frames ends the attempts.
+    const bool connected = Winsock1.State() == platform::Socket::StateConnected;
+    if (connected && GameDataMode == -1) {
         frmReconnect_Unload();
         return;
     }
     if (ReconnectAttempts < ReconnectAttemptLimit) {
         // Every tick counts, so the driver gives up on time against a host
         // that never answers. A direct attempt starts afresh; a proxy's wait
-        // still running below this tick stands for the new attempt.
+        // or handshake still running stands for the new attempt.
         ++ReconnectAttempts;
-        if (proxyWaiting_)
+        if (proxyWaiting_ || connected)
             return;
         const int64_t began = host_.clock().nowMs();
         StartReconnect(LoginPacket);
@@ -77,6 +80,7 @@ void Shell::StartReconnect(Frame& packet)
     MakeReconnect(packet, SessionBytes[0], SessionBytes[1]);
     GameDataMode = -1;
     Winsock1.Close();
+    RecvRing.dropPartialFrame();
     if (launch.ProxyType == 0) {
         Winsock1.Connect();
         start(2);

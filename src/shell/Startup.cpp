@@ -17,6 +17,15 @@ struct StartupFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+const char* const NotFromHall = "本游戏需从游戏大厅中启动！";
+
+// A line whose server (or, for SOCKS5, proxy) port is 0 or missing names
+// nothing any connection could reach: the hall never writes one.
+bool NamesNoReachablePort(const LaunchSettings& s)
+{
+    return s.ServerPort <= 0 || (s.ProxyType == 5 && s.ProxyPort <= 0);
+}
+
 } // namespace
 
 bool Shell::FormLoad(const std::string& commandLine)
@@ -90,7 +99,7 @@ bool Shell::startupSteps(const std::string& commandLine)
     // The command line.
     const CommandLineResult cl = ParseCommandLine(commandLine);
     if (cl.status == CommandLineResult::Empty) {
-        host_.MsgBox(QString::fromUtf8("本游戏需从游戏大厅中启动！"), QString::fromUtf8("警告"));
+        host_.MsgBox(QString::fromUtf8(NotFromHall), QString::fromUtf8("警告"));
         host_.End(shell::EndCode::StartupFailed, "empty command line");
     }
     launch = cl.settings;
@@ -99,6 +108,10 @@ bool Shell::startupSteps(const std::string& commandLine)
                                               : QString::fromUtf8("Quillon山庄");
     if (cl.status == CommandLineResult::Failure)
         throw StartupFailure(cl.error);
+    if (NamesNoReachablePort(launch)) {
+        host_.MsgBox(QString::fromUtf8(NotFromHall), QString::fromUtf8("警告"));
+        throw StartupFailure("launch line names no port to connect to");
+    }
     SpectatorMode = launch.SpectatorMode ? -1 : 0;
     if (launch.LocationGiven) {
         if (form.ScaleX < 1)

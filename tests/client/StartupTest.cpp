@@ -87,37 +87,56 @@ TEST(Startup, CaptionsFromTheHallOrBuiltIn)
     EXPECT_EQ(rig.fl().TurnSeconds, 1);
 }
 
-TEST(Startup, FailuresEndAfterRestoringTheHall)
+// Every launch line the start-up refuses: the program ends with a failed
+// start-up (exit status 2), after restoring the hall when the line names it.
+// A line that names no game server to reach was not written by the hall and
+// says so, as an empty one does.
+TEST(Startup, RefusedLaunchLines)
 {
-    const std::string lines[] = {
-        "user01$key01$h$70000$loc$0$$0$$$1$大厅$牌桌$",     // port out of range
-        "user01$key01$h$port$loc$0$$0$$$1$大厅$牌桌$",      // not a number
-        "a$b$h$6000$loc$x",                                 // spectator tail
-        std::string(17, 'a') + "$k$h$6000$l$3$$0$$$1$大厅$牌桌$",   // id over 16 bytes
-        "a$" + std::string(229, 'k') + "$h$6000$l$3$$0$$$1$大厅$牌桌$",   // key into 260
+    const QString fromHall = u("警告|本游戏需从游戏大厅中启动！");
+    struct Case {
+        std::string line;
+        QString box;   // empty: none
     };
-    for (const auto& line : lines) {
+    const Case cases[] = {
+        {"user01$key01$h$70000$loc$0$$0$$$1$大厅$牌桌$", {}},   // port out of range
+        {"user01$key01$h$port$loc$0$$0$$$1$大厅$牌桌$", {}},    // not a number
+        {"a$b$h$6000$loc$x", {}},                               // spectator tail
+        {std::string(17, 'a') + "$k$h$6000$l$3$$0$$$1$大厅$牌桌$", {}},   // id over 16 bytes
+        {"a$" + std::string(229, 'k') + "$h$6000$l$3$$0$$$1$大厅$牌桌$", {}},   // key into 260
+        {"   ", fromHall},                                      // empty
+        {"hello", fromHall},                                    // no field at all
+        {"user01$key01$127.0.0.1$", fromHall},                  // three fields: no port
+        {"user01$key01$127.0.0.1$0$北京$0$$0$$$1$大厅$牌桌$", fromHall},   // port 0
+        {"a$b$127.0.0.1$0$loc$123", fromHall},                  // a spectator at port 0
+        {"user01$key01$127.0.0.1$6000$北京$5$127.0.0.1$0$$$1$大厅$牌桌$", fromHall},   // proxy port 0
+        {"user01$key01$127.0.0.1$6000$北京$5$", fromHall},      // proxy without its port
+    };
+    for (const auto& c : cases) {
         ClientRig rig(1280, 1024, u("Quillon山庄"));
-        EXPECT_FALSE(rig.sh().FormLoad(line)) << line;
-        EXPECT_TRUE(rig.client->ended());
-        EXPECT_TRUE(rig.client->messageBoxes().isEmpty());
+        EXPECT_FALSE(rig.sh().FormLoad(c.line)) << c.line;
+        EXPECT_TRUE(rig.client->ended()) << c.line;
+        EXPECT_EQ(rig.client->host().endCode(), shell::EndCode::StartupFailed) << c.line;
+        EXPECT_EQ(rig.client->messageBoxes(), c.box.isEmpty() ? QStringList{} : QStringList{c.box}) << c.line;
+        EXPECT_EQ(rig.sh().Winsock1.State(), platform::Socket::StateClosed) << c.line;
         for (const auto* t : {&rig.sh().TimerBong, &rig.sh().TimerKeepAlive, &rig.sh().TimerReconnect, &rig.sh().TimerCount})
-            EXPECT_FALSE(t->Enabled());
+            EXPECT_FALSE(t->Enabled()) << c.line;
     }
     // A failure with the hall named by the line restores that hall first.
+    for (const std::string& line : {std::string(17, 'a') + "$k$h$6000$l$3$$0$$$1$大厅$牌桌$",
+                                    std::string("a$k$h$0$l$3$$0$$$1$大厅$牌桌$")}) {
+        ClientRig rig;
+        EXPECT_FALSE(rig.sh().FormLoad(line)) << line;
+        ASSERT_FALSE(rig.hall->shows.empty()) << line;
+        EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE) << line;
+    }
+    // A port that only the proxy path uses is not asked for without one.
     ClientRig rig;
-    EXPECT_FALSE(rig.sh().FormLoad(std::string(17, 'a') + "$k$h$6000$l$3$$0$$$1$大厅$牌桌$"));
-    ASSERT_FALSE(rig.hall->shows.empty());
-    EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
+    ASSERT_TRUE(rig.start("user01$key01$127.0.0.1$6000$北京$3$$0$$$1$大厅$牌桌$"));
 }
 
-TEST(Startup, EmptyLineAndSecondCopyShowTheirBoxes)
+TEST(Startup, SecondCopyShowsItsBox)
 {
-    {
-        ClientRig rig;
-        EXPECT_FALSE(rig.sh().FormLoad("   "));
-        EXPECT_EQ(rig.client->messageBoxes(), QStringList{u("警告|本游戏需从游戏大厅中启动！")});
-    }
     QTemporaryDir dir;
     platform::TestClock clock;
     app::ClientOptions opt;

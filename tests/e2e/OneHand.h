@@ -15,6 +15,24 @@
 
 namespace testsupport {
 
+// Seated with every seat taken: ready, until the deal, on 1-second turns
+// that the automatic move plays and no boss key, so the table stays up.
+inline bool ReadyForAHand(ClientRig& rig)
+{
+    flow::Flow& fl = rig.fl();
+    fl.TurnSeconds = 1;
+    fl.TimeoutsBeforeAutoPlay = 0;
+    rig.client->entry([&] { rig.client->table().view().AnNiu_Click(2); });   // Ready
+    return rig.tickUntil([&] { return fl.GameInProgress == -1; }, 2000, 5);
+}
+
+// In a hand: on until the own turn with nothing left to read, when the
+// server waits for this client and sends nothing.
+inline bool AwaitTheOwnTurn(ClientRig& rig)
+{
+    return rig.tickUntil([&] { return rig.fl().MyTurn != 0 && rig.sh().RecvRing.waiting() == 0; }, 2000, 2);
+}
+
 struct OneHand {
     ServerProcess server;
     ClientRig rig;
@@ -34,12 +52,7 @@ struct OneHand {
     // settlement.
     bool play()
     {
-        flow::Flow& fl = rig.fl();
-        fl.TurnSeconds = 1;
-        fl.TimeoutsBeforeAutoPlay = 0;   // no boss key: the table stays up
-        rig.client->entry([&] { rig.client->table().view().AnNiu_Click(2); });   // Ready
-        return rig.tickUntil([&] { return fl.GameInProgress == -1; }, 2000, 5)
-               && rig.tickUntil([&] { return fl.RoundsPlayed == 1; }, 30000, 2);
+        return ReadyForAHand(rig) && rig.tickUntil([&] { return rig.fl().RoundsPlayed == 1; }, 30000, 2);
     }
 
     table::TableView& view() { return rig.client->table().view(); }

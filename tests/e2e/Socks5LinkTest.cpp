@@ -1,6 +1,8 @@
 // The SOCKS5 path against a real proxy (microsocks) and, for the replies a
 // real proxy does not give on demand, a scripted one in this process.
 #include "ClientRig.h"
+#include "GivingUp.h"
+#include "OneHand.h"
 #include "ServerProcess.h"
 
 #include <QTcpServer>
@@ -41,6 +43,54 @@ public:
 private:
     QProcess proc_;
     int port_ = 0;
+};
+
+// The network between the proxy and the game server: forwards every
+// connection to the server's port, and can go down (every link through it
+// cut, new ones refused) and come back on the same port.
+class Relay {
+public:
+    explicit Relay(int target) : target_(target), port_(FreeLowPort())
+    {
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* down = server_.nextPendingConnection())
+                pair(down);
+        });
+    }
+    ~Relay() { down(); }
+    bool up() { return server_.listen(QHostAddress::LocalHost, static_cast<quint16>(port_)); }
+    void down()
+    {
+        server_.close();
+        for (QTcpSocket* s : open_)
+            s->abort();
+        for (QTcpSocket* s : open_)
+            s->deleteLater();
+        open_.clear();
+    }
+    int port() const { return port_; }
+
+private:
+    void pair(QTcpSocket* down)
+    {
+        auto* up = new QTcpSocket;
+        open_ << down << up;
+        auto forward = [](QTcpSocket* from, QTcpSocket* to) {
+            if (to->state() == QAbstractSocket::ConnectedState)
+                to->write(from->readAll());
+        };
+        QObject::connect(down, &QTcpSocket::readyRead, up, [=] { forward(down, up); });
+        QObject::connect(up, &QTcpSocket::readyRead, down, [=] { forward(up, down); });
+        QObject::connect(up, &QTcpSocket::connected, down, [=] { forward(down, up); });
+        QObject::connect(down, &QTcpSocket::disconnected, up, [up] { up->disconnectFromHost(); });
+        QObject::connect(up, &QTcpSocket::disconnected, down, [down] { down->disconnectFromHost(); });
+        up->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(target_));
+    }
+
+    QTcpServer server_;
+    QList<QTcpSocket*> open_;
+    int target_;
+    int port_;
 };
 
 // Answers the handshake by script: once `after` bytes have come in, it
@@ -199,4 +249,58 @@ TEST_F(Socks, ConnectAgainClosesTheOldProxyLinkFirst)
     ASSERT_TRUE(rig.hall->post(u("牌桌"), shell::HallMsgConnect));
     ASSERT_TRUE(server.waitLine("closed 1"));
     ASSERT_TRUE(rig.tickUntil([&] { return server.count("login ") == 2; }));
+}
+
+// A hand through a real proxy, and the network to the game server lost at
+// the own turn: every attempt's handshake fails at the proxy's CONNECT.
+struct SocksReconnect : ::testing::Test {
+    ServerProcess server;
+    MicroSocks proxy;
+    std::unique_ptr<Relay> relay;
+    ClientRig rig;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start({"--account", "user01:key01", "--bot-delay", "0", "--seed", "5"}));
+        ASSERT_TRUE(proxy.start({}));
+        relay = std::make_unique<Relay>(server.port());
+        ASSERT_TRUE(relay->up());
+        ASSERT_TRUE(rig.start(LaunchLine(relay->port(), 5, proxy.port())));
+        ASSERT_TRUE(rig.tickUntil([&] { return rig.fl().PlayersPresent == 3; }, 400, 5));
+        ASSERT_TRUE(ReadyForAHand(rig));
+        ASSERT_TRUE(AwaitTheOwnTurn(rig));
+        relay->down();
+        ASSERT_TRUE(server.waitLine("closed 1"));
+    }
+};
+
+TEST_F(SocksReconnect, NoBoxAndTheEndAfterAbout66Seconds)
+{
+    ASSERT_NO_FATAL_FAILURE(AwaitGivingUp(rig, 63000, 70000));
+    EXPECT_EQ(rig.client->host().endCode(), shell::EndCode::LinkLost);
+    EXPECT_TRUE(rig.client->messageBoxes().isEmpty()) << rig.client->messageBoxes().join('\n').toStdString();
+    EXPECT_EQ(server.count("reconnect "), 0);
+}
+
+TEST_F(SocksReconnect, TheServerBackInTimeAndTheHandGoesOn)
+{
+    shell::Shell& sh = rig.sh();
+    flow::Flow& fl = rig.fl();
+    ASSERT_TRUE(rig.tickUntil([&] { return sh.frmReconnectLoaded; }, 400, 5));
+    // A few attempts fail at the proxy, silently, and the driver runs on.
+    ASSERT_TRUE(rig.tickUntil([&] { return sh.ReconnectAttempts >= 3 && sh.Winsock1.State() == platform::Socket::StateClosed; }, 1000, 2));
+    EXPECT_TRUE(rig.client->messageBoxes().isEmpty()) << rig.client->messageBoxes().join('\n').toStdString();
+    EXPECT_EQ(sh.LoggedIn, 0);
+    ASSERT_TRUE(relay->up());
+
+    ASSERT_TRUE(rig.tickUntil([&] { return sh.LoggedIn == -1; }, 400, 5));
+    EXPECT_TRUE(server.waitLine("reconnect 2 user01 granted"));
+    EXPECT_EQ(sh.ReconnectAccepted, -1);
+    ASSERT_TRUE(rig.tickUntil([&] { return server.count("recv 2 7 ") >= 1; }, 400, 5));
+    ASSERT_TRUE(rig.tickUntil([&] { return fl.RoundsPlayed == 1; }, 30000, 1));
+    EXPECT_TRUE(server.waitLine("game settle 1 winner "));
+    EXPECT_EQ(server.count("game turn limit 0"), 0);
+    EXPECT_FALSE(sh.frmReconnectLoaded);
+    EXPECT_TRUE(rig.client->messageBoxes().isEmpty()) << rig.client->messageBoxes().join('\n').toStdString();
+    EXPECT_FALSE(rig.client->ended());
 }

@@ -91,6 +91,30 @@ TEST(Rings, ReceiveInPiecesAndOverflow)
     EXPECT_FALSE(full.pushByte(1));
 }
 
+// A link lost inside a frame: the cut-off bytes go, the whole frames waiting
+// before them stay, also where the ring wraps round its end.
+TEST(Rings, DroppingTheCutFrameKeepsTheWholeOnes)
+{
+    for (uint32_t start : {0u, RingSize - FrameSize}) {
+        for (int cut : {0, 1, 100, 271}) {
+            FrameRing r;
+            r.ReadPos = r.WritePos = start;
+            Frame a = MakeFrame(CmdPlayReport, 2), b = MakeFrame(CmdPlayReport, 4);
+            for (uint8_t x : a.bytes)
+                ASSERT_TRUE(r.pushByte(x));
+            for (int i = 0; i < cut; ++i)
+                ASSERT_TRUE(r.pushByte(b.bytes[static_cast<size_t>(i)]));
+            r.dropPartialFrame();
+            EXPECT_EQ(r.waiting(), FrameSize) << start << " " << cut;
+            for (uint8_t x : b.bytes)
+                ASSERT_TRUE(r.pushByte(x));
+            ASSERT_EQ(r.framesWaiting(), 2);
+            EXPECT_EQ(r.takeFrame(), a) << start << " " << cut;
+            EXPECT_EQ(r.takeFrame(), b) << start << " " << cut;
+        }
+    }
+}
+
 TEST(Rings, SendRefusesThe128thWaitingFrame)
 {
     FrameRing r;

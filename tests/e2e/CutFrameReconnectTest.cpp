@@ -1,0 +1,50 @@
+// The link lost in the middle of a frame during a hand: the bytes of the
+// cut frame must not run into the frames of the new connection, so the
+// grant is read, the login comes back and the hand goes on.
+#include "OneHand.h"
+#include "TableFrames.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+TEST(ReconnectAfterACutFrame, TheHandGoesOnAtEveryCutPoint)
+{
+    for (int cut : {1, 100, 271}) {
+        SCOPED_TRACE(cut);
+        ServerProcess server;
+        ASSERT_TRUE(server.start({"--account", "user01:key01", "--bot-delay", "0", "--seed", "5"}));
+        ClientRig rig;
+        ASSERT_TRUE(rig.start(LaunchLine(server.port())));
+        flow::Flow& fl = rig.fl();
+        shell::Shell& sh = rig.sh();
+        ASSERT_TRUE(rig.tickUntil([&] { return fl.PlayersPresent == 3; }, 400, 5));
+        ASSERT_TRUE(ReadyForAHand(rig));
+        // At the own turn the piece below is the last thing on the old link.
+        ASSERT_TRUE(AwaitTheOwnTurn(rig));
+        const int movesBefore = server.count("recv 1 7 ");
+        const protocol::Frame report = PlayReportFrame(2, 4, false);
+        const QByteArray piece(reinterpret_cast<const char*>(report.bytes.data()), cut);
+        server.command("send * " + QString::fromLatin1(piece.toHex()));
+        ASSERT_TRUE(pumpUntil([&] { return sh.RecvRing.waiting() == static_cast<uint32_t>(cut); }, 3000));
+        server.command("drop *");
+        ASSERT_TRUE(rig.tickUntil([&] { return sh.frmReconnectLoaded; }, 400, 5));
+
+        // The grant read over the new link, the login back.
+        ASSERT_TRUE(rig.tickUntil([&] { return sh.LoggedIn == -1; }, 400, 5));
+        EXPECT_TRUE(server.waitLine("reconnect 2 user01 granted"));
+        EXPECT_EQ(sh.ReconnectAccepted, -1);
+        EXPECT_EQ(fl.droppedFrames, 0);
+
+        // The own move that was due goes out on the new link, and the hand
+        // is played to its settlement.
+        ASSERT_TRUE(rig.tickUntil([&] { return server.count("recv 2 7 ") >= 1; }, 400, 5));
+        EXPECT_EQ(server.count("recv 1 7 "), movesBefore);
+        ASSERT_TRUE(rig.tickUntil([&] { return fl.RoundsPlayed == 1; }, 30000, 1));
+        EXPECT_TRUE(server.waitLine("game settle 1 winner "));
+        EXPECT_EQ(server.count("game move 0 ignored"), 0);
+        EXPECT_EQ(server.count("game turn limit 0"), 0);
+        EXPECT_EQ(fl.droppedFrames, 0);
+        EXPECT_FALSE(rig.client->ended());
+    }
+}
