@@ -48,3 +48,26 @@ TEST(ReconnectAfterACutFrame, TheHandGoesOnAtEveryCutPoint)
         EXPECT_FALSE(rig.client->ended());
     }
 }
+
+// The hall's connect message while a frame is half received: the new
+// connection's frames are read from their first byte, so the next hand is
+// dealt.
+TEST(ConnectAgainAfterACutFrame, TheNextHandIsDealt)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start({"--account", "user01:key01", "--bot-delay", "0", "--seed", "5"}));
+    ClientRig rig;
+    ASSERT_TRUE(rig.start(LaunchLine(server.port())));
+    shell::Shell& sh = rig.sh();
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.fl().PlayersPresent == 3 && sh.RecvRing.waiting() == 0; }, 400, 5));
+    const protocol::Frame report = PlayReportFrame(2, 4, false);
+    server.command("send * " + QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(report.bytes.data()), 100).toHex()));
+    ASSERT_TRUE(pumpUntil([&] { return sh.RecvRing.waiting() == 100; }, 3000));
+
+    ASSERT_TRUE(rig.hall->post(QString::fromUtf8("牌桌"), shell::HallMsgConnect));
+    ASSERT_TRUE(rig.tickUntil([&] { return server.count("login 2 user01 accepted") > 0; }, 400, 5));
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LoginInProgress == 0 && sh.RecvRing.waiting() == 0; }, 400, 5));
+    ASSERT_TRUE(ReadyForAHand(rig));
+    EXPECT_TRUE(server.waitLine("game deal"));
+    EXPECT_EQ(rig.fl().droppedFrames, 0);
+}
