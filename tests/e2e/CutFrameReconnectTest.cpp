@@ -12,13 +12,12 @@ TEST(ReconnectAfterACutFrame, TheHandGoesOnAtEveryCutPoint)
 {
     for (int cut : {1, 100, 271}) {
         SCOPED_TRACE(cut);
-        ServerProcess server;
-        ASSERT_TRUE(server.start({"--account", "user01:key01", "--bot-delay", "0", "--seed", "5"}));
-        ClientRig rig;
-        ASSERT_TRUE(rig.start(LaunchLine(server.port())));
+        OneHand table;
+        ASSERT_TRUE(table.seat());
+        ServerProcess& server = table.server;
+        ClientRig& rig = table.rig;
         flow::Flow& fl = rig.fl();
         shell::Shell& sh = rig.sh();
-        ASSERT_TRUE(rig.tickUntil([&] { return fl.PlayersPresent == 3; }, 400, 5));
         ASSERT_TRUE(ReadyForAHand(rig));
         // At the own turn the piece below is the last thing on the old link.
         ASSERT_TRUE(AwaitTheOwnTurn(rig));
@@ -54,12 +53,12 @@ TEST(ReconnectAfterACutFrame, TheHandGoesOnAtEveryCutPoint)
 // dealt.
 TEST(ConnectAgainAfterACutFrame, TheNextHandIsDealt)
 {
-    ServerProcess server;
-    ASSERT_TRUE(server.start({"--account", "user01:key01", "--bot-delay", "0", "--seed", "5"}));
-    ClientRig rig;
-    ASSERT_TRUE(rig.start(LaunchLine(server.port())));
+    OneHand table;
+    ASSERT_TRUE(table.seat());
+    ServerProcess& server = table.server;
+    ClientRig& rig = table.rig;
     shell::Shell& sh = rig.sh();
-    ASSERT_TRUE(rig.tickUntil([&] { return rig.fl().PlayersPresent == 3 && sh.RecvRing.waiting() == 0; }, 400, 5));
+    ASSERT_TRUE(rig.tickUntil([&] { return sh.RecvRing.waiting() == 0; }, 400, 5));
     const protocol::Frame report = PlayReportFrame(2, 4, false);
     server.command("send * " + QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(report.bytes.data()), 100).toHex()));
     ASSERT_TRUE(pumpUntil([&] { return sh.RecvRing.waiting() == 100; }, 3000));
