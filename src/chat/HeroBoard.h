@@ -1,5 +1,5 @@
 #pragma once
-// The history board `Hero`: one row per hand settled at this table, the
+// The history board `Hero`: one row per hand settled in this session, the
 // hand number and each seat's result, the running totals below. The lists
 // move together; a double click opens that hand on the score board.
 

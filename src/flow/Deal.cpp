@@ -8,6 +8,8 @@
 #include "table/Table.h"
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace flow {
 
@@ -43,6 +45,9 @@ void Flow::OnDeal(const protocol::Deal& in)
     table_->OnHandDealt();
     for (int s = 0; s < 3; ++s)
         hideReadySign(s);
+    // A task the table has no caption for is a deal the client cannot show.
+    if (in.BonusTask < 1 || in.BonusTask > 5)
+        throw std::runtime_error("deal with bonus task " + std::to_string(int(in.BonusTask)) + " outside 1..5");
     BonusTaskCaption = BonusTaskCaptionOf(in.BonusTask);
     table_->SetRoomRuleLabelsVisible(false);
     table_->HideSecondPane();

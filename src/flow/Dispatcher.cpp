@@ -168,6 +168,7 @@ void Flow::startupCounters()
     TableReset = 0;
     PlayersPresent = 0;
     RoundsPlayed = 0;
+    SessionHands = 0;
 }
 
 void Flow::onSessionEnding()
@@ -188,7 +189,6 @@ void Flow::clearSeating()
         Seats[i].AccountId.clear();
         Seats[i].SeatBit = 0;
         clearRecord(PlayerInfo[i]);
-        SessionTotals[i] = 0;
     }
     // Who the player is does not depend on where the server seats him: the
     // dialect file and the own-account checks need the id at every login.
@@ -205,6 +205,9 @@ void Flow::clearSeating()
 void Flow::onSessionCleared()
 {
     clearSeating();
+    // The history board is emptied with the session: its totals go with it.
+    SessionTotals.fill(0);
+    SessionHands = 0;
     tableEnded_ = false;
     NotYetReady = -1;
     Sheet = {};
@@ -216,6 +219,7 @@ void Flow::onConnectingAgain()
     if (!tableEnded_)
         return;
     tableEnded_ = false;
+    seatingAfterEnd_ = true;
     // The server may seat the player at another bit: the ended table's own
     // bit and records must not place the new one's players. What the ended
     // table still had queued is not sent to the new one.
@@ -223,6 +227,9 @@ void Flow::onConnectingAgain()
     for (int s = 0; s < 3; ++s)
         hideReadySign(s);
     shell_.clearRings();
+    endTurnOfEndedTable();
+    // The new table's time-outs count from none.
+    ConsecutiveTimeouts = 0;
 }
 
 void Flow::onTableRestored()

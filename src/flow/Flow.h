@@ -203,6 +203,8 @@ private:
     static void clearRecord(PlayerInfoRecord& p);
     void showDepartureDialog(const QString* text);
     void endTableSession();
+    // The ended table's turn ends with it: no clock, no buttons, no move.
+    void endTurnOfEndedTable();
     // Seats, bits and records of a seating gone; the own account id stays.
     void clearSeating();
     void spectatorEnds();
@@ -228,6 +230,8 @@ private:
     QString OwnAccountId;
     // The last table ended: the next connection is a new seating.
     bool tableEnded_ = false;
+    // Connected again after an ended table: its first record seats the player.
+    bool seatingAfterEnd_ = false;
     uint32_t session_ = 0;
     uint32_t hand_ = 0;
 };

@@ -93,6 +93,9 @@ struct GameState {
     int16_t HandStartPending = -1;
     int16_t PlayViaRightClick = 0;
     int32_t RoundsPlayed = 0;
+    // Hands settled since the session began, over every table of it: each
+    // hand's record and history line has its own number.
+    int32_t SessionHands = 0;
     int16_t PlayersPresent = 0;
     int16_t PlayerCount = 0;   // 0 until the first player record
     int16_t LastBubbleSeat = 0;

@@ -181,9 +181,29 @@ void Flow::OnServerNotice(const protocol::ServerNotice& in)
     endTableSession();
 }
 
+void Flow::endTurnOfEndedTable()
+{
+    // With the table its turn is over: a countdown left running would move
+    // for the ended hand on the next connection, and a click on buttons
+    // left on view would play one of its cards there.
+    shell_.TurnCountdownOn() = false;
+    CountdownSeconds = TurnSeconds;
+    MyTurn = 0;
+    CanPlay = 0;
+    CountdownIsOwnTurn = 0;
+    if (ChooserVisible()) {
+        CloseChooser();
+        shell_.form().view.form.setEnabled(true);
+    }
+    for (int i = 0; i < 3; ++i)
+        table_->HideActionButton(i, false);
+    table_->HideTurnClock();
+}
+
 void Flow::endTableSession()
 {
     shell::Shell& sh = shell_;
+    endTurnOfEndedTable();
     sh.RestartCountdownOn() = false;
     sh.LinkWatchOn() = false;
     sh.LinkTicks() = 0;

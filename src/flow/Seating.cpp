@@ -21,6 +21,12 @@ void Flow::OnPlayerInfo(const protocol::PlayerRecord& in)
 {
     PlayerCount = in.TwoSeats ? 2 : 3;
     LeaveAfterGame = 0;
+    if (seatingAfterEnd_) {
+        // Seated at the next table: the ended one's dialog would take the
+        // player out of this one.
+        seatingAfterEnd_ = false;
+        shell_.form().UnloadOtherExit();
+    }
     const QString accountId = Latin(in.AccountId);
     if (Seats[0].SeatBit == 0)
         Seats[0].SeatBit = in.receiverSeatBit();

@@ -117,7 +117,8 @@ void Flow::OnSettlement(const protocol::Settlement& in)
             table_->SetLevelLabel(r, LevelCaption(row.Level));
     }
     ++RoundsPlayed;
-    boards_->AddHeroNum(PadLeft(QString::number(RoundsPlayed), 9));
+    ++SessionHands;
+    boards_->AddHeroNum(PadLeft(QString::number(SessionHands), 9));
     for (int s = 0; s < PlayerCount; ++s) {
         CashCaption[static_cast<size_t>(s)] = DecimalText(PlayerInfo[static_cast<size_t>(s)].Coins) + unit;
         table_->SetCashLabel(s, CashCaption[static_cast<size_t>(s)]);
@@ -138,7 +139,7 @@ void Flow::OnSettlement(const protocol::Settlement& in)
         CountdownSeconds = BossRestorePending ? 1 : 15;
         table_->ShowCountdown(CountdownSeconds, false);
     }
-    SaveRoundRecord(RoundRecordFile(host_.programFolder()), RoundsPlayed, Sheet);
+    SaveRoundRecord(RoundRecordFile(host_.programFolder()), SessionHands, Sheet);
 }
 
 // The seat's remaining cards face up, from the slot after its last play:

@@ -1,5 +1,6 @@
 // The history board of the assembled client: a double click on a hand's
 // row loads that hand from the hand records file into the score board.
+#include "ChatRig.h"
 #include "ClientRig.h"
 #include "Mouse.h"
 
@@ -10,18 +11,6 @@
 #include <gtest/gtest.h>
 
 using namespace testsupport;
-
-namespace {
-
-QStringList rowsOf(platform::ListBox& list)
-{
-    QStringList rows;
-    for (int i = 0; i < list.ListCount(); ++i)
-        rows << list.List(i);
-    return rows;
-}
-
-} // namespace
 
 TEST(HistoryBoard, DoubleClickOnAHandLoadsItFromTheHandRecords)
 {
@@ -47,6 +36,6 @@ TEST(HistoryBoard, DoubleClickOnAHandLoadsItFromTheHandRecords)
     chattest::doubleClickRow(*chat.hero().Num, 1);
     EXPECT_TRUE(chat.score().Visible());
     EXPECT_DOUBLE_EQ(chat.score().form.Left(), 3000);   // where it last stood
-    EXPECT_EQ(rowsOf(*chat.score().State(4)), (QStringList{"h2 4.0", "h2 4.1"}));
-    EXPECT_EQ(rowsOf(*chat.score().State(0)), (QStringList{"h2 0.0", "h2 0.1"}));
+    EXPECT_EQ(chattest::rowsOf(*chat.score().State(4)), (QStringList{"h2 4.0", "h2 4.1"}));
+    EXPECT_EQ(chattest::rowsOf(*chat.score().State(0)), (QStringList{"h2 0.0", "h2 0.1"}));
 }

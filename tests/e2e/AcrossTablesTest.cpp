@@ -48,17 +48,7 @@ struct AcrossTables : ::testing::Test {
     }
 
     // The move frames the server took from the client since line `from`.
-    QList<QByteArray> movesSince(int from)
-    {
-        QList<QByteArray> out;
-        const QStringList& l = server.lines();
-        for (int i = from; i < l.size(); ++i) {
-            const QStringList w = l[i].split(' ');
-            if (w.size() == 5 && w[0] == "recv" && w[2] == "7")
-                out << QByteArray::fromHex(w[4].toLatin1());
-        }
-        return out;
-    }
+    QList<QByteArray> movesSince(int from) { return server.framesSince(from, 7); }
 
     // Ready, the deal, and own turns until the client has played cards.
     // Checks that every move carries the seat bit and the play a dealt card.

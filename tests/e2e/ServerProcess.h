@@ -31,6 +31,18 @@ public:
     QString lineStarting(const QString& prefix) { return proc_.lineStarting(prefix); }
     int count(const QString& prefix) { return proc_.count(prefix); }
     bool waitLine(const QString& prefix, int realMs = 5000) { return proc_.waitLine(prefix, realMs); }
+    // The bytes of every frame with this command received from line `from` on.
+    QList<QByteArray> framesSince(int from, int command)
+    {
+        QList<QByteArray> out;
+        const QStringList& l = lines();
+        for (int i = from; i < l.size(); ++i) {
+            const QStringList w = l[i].split(' ');
+            if (w.size() == 5 && w[0] == "recv" && w[2].toInt() == command)
+                out << QByteArray::fromHex(w[4].toLatin1());
+        }
+        return out;
+    }
     // The bytes of the n-th received frame with this command.
     QByteArray frame(int command, int n = 0)
     {

@@ -57,20 +57,21 @@ TEST_F(Dealing, ASecondDealReplacesTheHand)
     EXPECT_EQ(f.fl().Seats[0].CardCount, 16);
 }
 
-TEST_F(Dealing, ABonusTaskOutsideTheFiveDealsWithNoCaption)
+TEST_F(Dealing, ABonusTaskOutsideTheFiveIsARunTimeFailure)
 {
-    for (uint8_t task : {0, 6, 255}) {
-        protocol::Frame fr = protocol::EncodeDeal(Hand());
-        fr[116] = task;
-        f.fl().BonusTaskCaption = u("earlier");
-        f.dispatch(fr);
-        EXPECT_FALSE(f.rig.client->ended());
-        EXPECT_EQ(f.fl().droppedFrames, 0) << int(task);
-        EXPECT_TRUE(f.fl().BonusTaskCaption.isEmpty()) << int(task);
-        EXPECT_TRUE(f.table.logged("Intro "));
-        EXPECT_EQ(f.fl().Seats[0].CardCount, 16);
-        EXPECT_EQ(f.fl().GameInProgress, -1);
-    }
+    protocol::Frame fr = protocol::EncodeDeal(Hand());
+    fr[116] = 6;
+    const size_t shows = f.rig.hall->shows.size();
+    f.dispatch(fr);
+    ASSERT_EQ(f.rig.hall->shows.size(), shows + 1);   // the hall comes back once
+    EXPECT_EQ(f.rig.hall->shows.back(), platform::SW_RESTORE);
+    EXPECT_TRUE(f.rig.client->ended());
+    EXPECT_EQ(f.rig.client->host().endCode(), shell::EndCode::Failure);
+    // The steps before the caption ran; no card was dealt.
+    EXPECT_EQ(f.rig.client->table().ToolbarLatched[2], -1);
+    EXPECT_EQ(f.table.count("Intro"), 0);
+    EXPECT_EQ(f.fl().Seats[0].CardCount, 0);
+    EXPECT_EQ(f.fl().GameInProgress, 0);
 }
 
 TEST_F(Dealing, TheTickerWaitHasABound)

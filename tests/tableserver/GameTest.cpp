@@ -41,6 +41,23 @@ struct Table : ::testing::Test {
         for (int i = 0; i < 200 && game->hand() && !game->isHuman(game->hand()->toMove()); ++i)
             clock.advance(BotDelay);
     }
+    // Lets `ms` pass, the people whose links are up moving at once as the
+    // bots would: the turn limit never runs out for them.
+    void passWithPeopleMoving(int ms)
+    {
+        while (ms > 0) {
+            if (game->hand()) {
+                const int s = game->hand()->toMove();
+                if (game->isHuman(s) && game->isLinked(s)) {
+                    ASSERT_EQ(game->move(s, ChooseBotMove(*game->hand(), s)), MoveResult::Accepted);
+                    continue;
+                }
+            }
+            const int step = std::min(ms, BotDelay);
+            clock.advance(step);
+            ms -= step;
+        }
+    }
     // The people play as the bots would, the bots after their delay.
     void playOut()
     {
@@ -117,35 +134,38 @@ TEST_F(Table, APersonAndTwoBotsPlayAHandToTheSettlementAndTheNextDeal)
     EXPECT_EQ(game->hand()->toMove(), st.winner);
 }
 
-TEST_F(Table, TheTurnLimitPlaysForAPersonWhoDoesNotMove)
+// The server never moves for a player: one who lets the limit run out,
+// leading or following, is taken for gone and the others' table ends.
+TEST_F(Table, TheTurnLimitTakesASilentPersonForGoneAndNeverMovesForHim)
 {
-    dealWithOnePerson();
-    bool sawLead = false, sawFollow = false;
-    for (int round = 0; round < 200 && game->hand() && !(sawLead && sawFollow); ++round) {
-        untilPersonMoves();
-        if (!game->hand())
-            break;
-        const bool leading = game->hand()->leading();
-        if (leading ? sawLead : sawFollow) {
-            game->move(0, ChooseBotMove(*game->hand(), 0));   // on to the other case
-            continue;
+    for (const bool lead : {true, false}) {
+        SCOPED_TRACE(lead ? "leading" : "following");
+        a = {};
+        b = {};
+        lines.clear();
+        dealWithTwoPeople();
+        // To a person's turn of the kind wanted, both people playing as bots would.
+        for (int i = 0; i < 400 && game->hand(); ++i) {
+            untilPersonMoves();
+            if (!game->hand() || game->hand()->leading() == lead)
+                break;
+            const int s = game->hand()->toMove();
+            ASSERT_EQ(game->move(s, ChooseBotMove(*game->hand(), s)), MoveResult::Accepted);
         }
-        const size_t before = a.reports.size();
+        ASSERT_NE(game->hand(), nullptr);
+        ASSERT_EQ(game->hand()->leading(), lead);
+        const int silent = game->hand()->toMove();
+        Journal& other = silent == 0 ? b : a;
+        const size_t before = other.reports.size();
         clock.advance(game->options().turnLimitMs - 1);
-        ASSERT_EQ(a.reports.size(), before);
+        ASSERT_NE(game->hand(), nullptr);
         clock.advance(1);
-        ASSERT_EQ(a.reports.size(), before + 1);
-        const Report& r = a.reports.back();
-        EXPECT_EQ(r.seat, 0);
-        EXPECT_EQ(r.move.pass, !leading);
-        if (leading) {
-            EXPECT_EQ(r.move.cards.size(), 1u);
-        }
-        (leading ? sawLead : sawFollow) = true;
+        EXPECT_TRUE(logged("turn limit " + std::to_string(silent)));
+        EXPECT_EQ(other.reports.size(), before);   // no move reported for him
+        EXPECT_TRUE(other.heard("left in play " + std::to_string(silent)));
+        EXPECT_EQ(game->hand(), nullptr);
+        EXPECT_FALSE(game->isHuman(silent));
     }
-    EXPECT_TRUE(sawLead);
-    EXPECT_TRUE(sawFollow);
-    EXPECT_TRUE(logged("turn limit 0"));
 }
 
 TEST_F(Table, ALostLinkHoldsTheHandUntilTheReconnect)
@@ -163,7 +183,7 @@ TEST_F(Table, ALostLinkHoldsTheHandUntilTheReconnect)
     game->linkBack(0);
     EXPECT_EQ(game->move(0, ChooseBotMove(*game->hand(), 0)), MoveResult::Accepted);
     EXPECT_EQ(a.reports.size(), before + 1);
-    clock.advance(game->options().holdInHandMs);   // the old hold is gone
+    passWithPeopleMoving(game->options().holdInHandMs);   // the old hold is gone
     EXPECT_TRUE(game->isHuman(0));
 }
 
@@ -171,7 +191,7 @@ TEST_F(Table, NoReconnectInTimeEndsTheTableForTheOthers)
 {
     dealWithTwoPeople();
     game->linkLost(1);
-    clock.advance(game->options().holdInHandMs - 1);
+    passWithPeopleMoving(game->options().holdInHandMs - 1);
     EXPECT_NE(game->hand(), nullptr);
     clock.advance(1);
     EXPECT_EQ(game->hand(), nullptr);

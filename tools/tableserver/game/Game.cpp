@@ -256,8 +256,11 @@ void Game::armTurnLimit()
         turnLimit_.reset();
         if (!hand_ || handNumber_ != number || hand_->toMove() != s)
             return;
+        // The server never moves for a client (its own cards would differ
+        // from what its table shows): a client that does not move by itself
+        // is taken for gone.
         log("turn limit " + std::to_string(s));
-        move(s, TimeoutMove(*hand_, s));
+        leave(s);
     });
 }
 
