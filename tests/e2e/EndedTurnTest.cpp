@@ -86,6 +86,8 @@ struct EndedTurn : ::testing::Test {
         // The new table's first own time-out moves under the new bit and
         // presses no boss key.
         const size_t seated = rig.hall->shows.size();
+        rig.ticks(2 * 20);   // the player looks at the new table before Ready
+        EXPECT_EQ(fl().ConsecutiveTimeouts, 0);
         untilTheOwnTurn();
         const int dealt = static_cast<int>(server.lines().size());
         ASSERT_TRUE(rig.tickUntil([&] { return !movesSince(dealt).isEmpty(); }, 20 * 20, 5));
