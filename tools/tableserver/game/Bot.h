@@ -1,7 +1,8 @@
 #pragma once
-// How the server chooses a move for a seat: the bots' choice, and the move
-// it makes for a player whose turn limit ran out. Both ask the rules
-// library and return only moves that Hand::check accepts.
+// How the server chooses a move for a bot's seat: the bots' choice, and
+// the plain move it falls back on, which is the one a client's own
+// time-out makes. Both ask the rules library and return only moves that
+// Hand::check accepts.
 
 #include "Hand.h"
 
