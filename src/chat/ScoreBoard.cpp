@@ -6,9 +6,9 @@
 namespace chat {
 
 namespace {
-// The sheet's widest rows: "最终分：" with a coin change of eight characters
-// and the unit, 20 columns.
-constexpr int SheetColumns = 20;
+// The sheet's widest rows: "   初始：" with coins of nine digits and the
+// unit, 22 columns.
+constexpr int SheetColumns = 22;
 } // namespace
 
 Score::Score(const ChatLinks& links) : links_(links)

@@ -107,6 +107,8 @@ TEST_P(TextFit, BoardsShowTheirWidestRowsWholeAndOpenWithNoRowChosen)
     ASSERT_EQ(hero.Num->ListCount(), 20);
     ASSERT_EQ(hero.Grade[0]->List(0), u("-9999999金币"));
     ASSERT_EQ(columnsOf(hero.Grade[0]->List(0)), 12);
+    // The sheet's widest row: the coins before the hand, nine digits.
+    ASSERT_EQ(columnsOf(score.State(1)->List(0)), 22) << score.State(1)->List(0).toStdString();
     openActive(hero.form, 6);
     ExpectRowsWhole(*hero.Num, "Num");
     for (int i = 0; i < 3; ++i)
@@ -129,7 +131,7 @@ TEST_P(TextFit, BoardsShowTheirWidestRowsWholeAndOpenWithNoRowChosen)
         EXPECT_TRUE(listOf(*l)->selectedItems().isEmpty()) << i;
         QListWidget* w = listOf(*l);
         EXPECT_LE(w->sizeHintForColumn(0), w->viewport()->width() - (w->verticalScrollBar()->isVisible() ? 0 : w->verticalScrollBar()->sizeHint().width()))
-            << "State(" << i << ")";
+            << "State(" << i << "): " << l->List(0).toStdString();
     }
 }
 
