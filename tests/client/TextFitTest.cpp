@@ -72,6 +72,15 @@ struct TextFit : ::testing::TestWithParam<std::pair<int, int>> {
         QApplication::setActiveWindow(board.widget());
         QApplication::processEvents();
     }
+    // For a look: the window as shown, named by the scale and the dpi.
+    void grab(platform::Form& form, const char* name)
+    {
+        const QByteArray dpi = qgetenv("QT_FONT_DPI");
+        const QString file = QStringLiteral("textfit_%1_%2_%3dpi.png")
+                                 .arg(QLatin1String(name), GetParam().first >= 1024 ? "large" : "small",
+                                      dpi.isEmpty() ? QStringLiteral("96") : QString::fromLatin1(dpi));
+        form.widget()->grab().save(ArtifactPath(file));
+    }
     void systemText(const QString& text) { t.dispatch(wire::Chat(0, platform::ToGbk(text).toStdString())); }
     chat::Chat& chat() { return t.rig.client->chat(); }
 };
@@ -92,6 +101,8 @@ TEST_P(TextFit, ChatLogShowsItsWidestRowsWhole)
     QApplication::processEvents();
     ASSERT_EQ(columnsOf(log.List(0)), chat::WidestWrappedRow) << log.List(0).toStdString();
     ExpectRowsWhole(log, "chat log");
+    log.setTopIndex(0);
+    grab(chat().talk().form, "talk");
 }
 
 TEST_P(TextFit, BoardsShowTheirWidestRowsWholeAndOpenWithNoRowChosen)
@@ -110,6 +121,7 @@ TEST_P(TextFit, BoardsShowTheirWidestRowsWholeAndOpenWithNoRowChosen)
     // The sheet's widest row: the coins before the hand, nine digits.
     ASSERT_EQ(columnsOf(score.State(1)->List(0)), 22) << score.State(1)->List(0).toStdString();
     openActive(hero.form, 6);
+    grab(hero.form, "hero");
     ExpectRowsWhole(*hero.Num, "Num");
     for (int i = 0; i < 3; ++i)
         ExpectRowsWhole(*hero.Grade[size_t(i)], "Grade");
@@ -124,6 +136,7 @@ TEST_P(TextFit, BoardsShowTheirWidestRowsWholeAndOpenWithNoRowChosen)
 
     hero.form.Hide();
     openActive(score.form, 5);
+    grab(score.form, "score");
     for (int i : {0, 1, 2, 4, 5, 6}) {
         platform::ListBox* l = score.State(i);
         ASSERT_NE(l, nullptr);
