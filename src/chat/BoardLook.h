@@ -37,8 +37,12 @@ inline std::unique_ptr<platform::Label> MakeNameLabel(platform::Form& form, doub
     return label;
 }
 
+// A board's list: its rows in pixels of the design's size (points at 96
+// dpi), less where a row of `columns` columns would not fit beside the
+// scroll bar. It takes the focus only from a click, so no row is current
+// (selected) before the player picks one.
 inline std::unique_ptr<platform::ListBox> MakeBoardList(platform::Form& form, double left, double top,
-                                                        double width, double height, double points)
+                                                        double width, double height, double points, int columns)
 {
     auto list = std::make_unique<platform::ListBox>(form);
     list->setFontName(ColumnFont);
@@ -46,6 +50,8 @@ inline std::unique_ptr<platform::ListBox> MakeBoardList(platform::Form& form, do
     list->setFontBold(true);
     list->setBackColor(QColor(255, 192, 128));
     list->Move(left, top, width, height);
+    list->setFontPixelSize(PixelsForColumns(*list, columns, static_cast<int>(points * 96 / 72 + 0.5)));
+    list->widget()->setFocusPolicy(Qt::ClickFocus);
     return list;
 }
 

@@ -84,9 +84,7 @@ Talk::Talk(const ChatLinks& links) : links_(links)
     form.setScaleMode(platform::Scale::Pixel);
     form.Move(0, 0, 4845, 2580);
     SetUpLogChrome(form, Pic1, Label1);
-    // Small enough that a row of 47 columns fits beside the scroll bar.
     Text1.setFontName(ColumnFont);
-    Text1.setFontSize(8.25);
     Text1.Click = [this] { Text1.setToolTipText(Text1.List(Text1.ListIndex())); };
     form.Load = [this] { Load(); };
 }
@@ -100,6 +98,8 @@ void Talk::Load()
         UseSmallLogFrame(form, Pic1);
         Text1.Move(14, 18.5, Pic1.Width() - 30, Pic1.Height() - 35);
     }
+    // The widest row the wrapping makes, 47 columns, shows whole.
+    Text1.setFontPixelSize(PixelsForColumns(Text1, WidestWrappedRow, 12));
     ApplyPopupAlpha(form, links_.system);
     Place();
 }

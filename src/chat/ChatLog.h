@@ -24,6 +24,12 @@ int16_t IsSingleByteChar(const QString& text);
 // cannot hold counts one column, as its replacement does.
 std::vector<int> GbkColumnWidths(const QString& text);
 
+// The log's rows: chat and system texts are wrapped at 44 columns, which
+// makes rows of up to 47 (the first row takes the character that passed
+// the limit, a double-byte one after 43 and one more).
+inline constexpr int LogColumns = 44;
+inline constexpr int WidestWrappedRow = LogColumns + 3;
+
 // Appends the rows of text, cut at its first NUL, to the list.
 void AddWrappedText(platform::ListBox& list, const QString& text, int columns);
 

@@ -19,7 +19,6 @@ namespace chat {
 
 namespace {
 
-constexpr int LogColumns = 44;
 constexpr int TickerChars = 45;
 constexpr int BlinkSteps = 8;
 constexpr int BlinkEveryTicks = 8;

@@ -1,9 +1,17 @@
 #include "chat/Popups.h"
 
+#include "platform/Fonts.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
+#include "platform/ListBox.h"
 #include "platform/PictureBox.h"
 #include "platform/System.h"
+
+#include <QFontMetrics>
+#include <QListWidget>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace chat {
 
@@ -45,6 +53,31 @@ void UseSmallLogFrame(platform::Form& form, const platform::PictureBox& small)
     form.setWidth(3765);
     form.setPicture(QPixmap());
     form.setPicture(small.Picture());
+}
+
+int PixelsForColumns(const platform::ListBox& list, int columns, int most)
+{
+    const auto* box = qobject_cast<const QListWidget*>(list.widget());
+    if (!box || columns <= 0)
+        return std::max(most, 1);
+    const QStyle* style = box->style();
+    // A row's text sits inside the item's focus margins, the items inside
+    // the frame, beside the vertical scroll bar.
+    const int room = box->width() - 2 * box->frameWidth() - style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box) -
+                     2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, box) + 1);
+    const QString half(columns, QLatin1Char('W')), digits(columns, QLatin1Char('0'));
+    const QString full(columns / 2, QChar(0x91D1));   // 金
+    QFont f = platform::makeFont(list.FontName(), list.FontSize(), list.FontBold());
+    int px = most;
+    for (; px > 6; --px) {
+        f.setPixelSize(px);
+        const QFontMetrics m(f);
+        const int widest = std::max({m.horizontalAdvance(half), m.horizontalAdvance(digits),
+                                     m.horizontalAdvance(full) + (columns % 2 ? m.horizontalAdvance(QLatin1Char('W')) : 0)});
+        if (widest <= room)
+            break;
+    }
+    return px;
 }
 
 void ApplyPopupAlpha(platform::Form& form, const platform::System* system)

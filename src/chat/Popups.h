@@ -11,15 +11,21 @@
 namespace platform {
 class Form;
 class Label;
+class ListBox;
 class PictureBox;
 } // namespace platform
 
 namespace chat {
 
-// The installed face whose Latin letters take half the width of a Chinese
-// character, as in the designs' 宋体: texts aligned by blanks and rows
-// wrapped by columns line up.
-inline const QString ColumnFont = QStringLiteral("WenQuanYi Micro Hei Mono");
+// The design's 宋体: its Latin letters take half the width of a Chinese
+// character, so texts aligned by blanks and rows wrapped by columns line up.
+inline const QString ColumnFont = QStringLiteral("宋体");
+
+// The largest pixel size, at most `most`, at which a row of `columns`
+// columns (a Chinese character two) fits the list's width beside its
+// vertical scroll bar: such rows show whole at any dpi. Call it once the
+// list has its size and font face.
+int PixelsForColumns(const platform::ListBox& list, int columns, int most);
 
 // A picture designed into one of the chat windows, by file name.
 QPixmap DesignPicture(const QString& name);

@@ -5,6 +5,12 @@
 
 namespace chat {
 
+namespace {
+// The sheet's widest rows: "   初始：" with coins of nine digits and the
+// unit, 22 columns.
+constexpr int SheetColumns = 22;
+} // namespace
+
 Score::Score(const ChatLinks& links) : links_(links)
 {
     SetUpPopup(form, QStringLiteral("战绩板"), DesignPicture("score_board.png"));
@@ -17,8 +23,8 @@ Score::Score(const ChatLinks& links) : links_(links)
     for (size_t i = 0; i < 3; ++i) {
         Tou[i] = MakePortrait(form, touLeft[i], 48, 45, 41);
         ID[i] = MakeNameLabel(form, idLeft[i], 72);
-        state_[i] = MakeBoardList(form, linesLeft[i], 104, 145, 206, 9);
-        state_[i + 4] = MakeBoardList(form, closingLeft[i], 331, 142, 86, 9);
+        state_[i] = MakeBoardList(form, linesLeft[i], 104, 145, 206, 9, SheetColumns);
+        state_[i + 4] = MakeBoardList(form, closingLeft[i], 331, 142, 86, 9, SheetColumns);
     }
     SetUpCloseButton(Image1, DesignPicture("score_close.png"), 424);
     Image1.Click = [this] { form.Hide(); };

@@ -2,6 +2,7 @@
 
 #include "rules/CardCode.h"
 
+#include <QPixmap>
 #include <QTimer>
 
 namespace flow {
@@ -70,14 +71,10 @@ IllegalPlayNotice::IllegalPlayNotice(double l, double t, double w, double h)
     form.setCaption(QStringLiteral("出牌非法"));
     form.setScaleMode(platform::Scale::Pixel);
     form.Move(0, 0, 176 * 15, 63 * 15);
-    form.setBackColor(QColor(255, 224, 192));
-    Text.Move(0, 18, 176, 30);
-    Text.setAlignment(2);
-    Text.setBackStyle(0);
-    Text.setCaption(QStringLiteral("出牌非法"));
+    // The picture carries the notice and the close mark under Label1.
+    form.setPicture(QPixmap(QStringLiteral(":/flow/illegal_play.png")));
     Label1.Move(160, 0, 17, 17);
     Label1.setBackStyle(0);
-    Label1.setCaption(QStringLiteral("×"));
     Label1.setMousePointer(platform::Pointer::Custom);
     Label1.Click = Later(form.widget(), [this] { hide(); });
     Centre(form, l, t, w, h);
@@ -97,6 +94,7 @@ Chooser::Chooser(int count, double l, double t, double w, double h) : combCount(
     form.setCaption(QStringLiteral("Form1"));
     form.setScaleMode(platform::Scale::Pixel);
     form.setBackColor(Qt::white);
+    form.setPicture(QPixmap(QStringLiteral(":/flow/chooser.png")));
     form.Move(0, 0, 278 * 15, 200 * 15);
     Centre(form, l, t, w, h);
     form.setTopMost(true);

@@ -20,8 +20,7 @@ public:
     // Centred on the table window's rectangle (twips).
     IllegalPlayNotice(double tableLeft, double tableTop, double tableWidth, double tableHeight);
     platform::Form form;
-    platform::Label Text{form};
-    platform::Label Label1{form};   // the close area
+    platform::Label Label1{form};   // the close area over the picture's mark
     bool visible() const { return form.Visible(); }
     void show();
     void hide() { form.setVisible(false); }

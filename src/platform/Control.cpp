@@ -346,7 +346,10 @@ void Control::applyFont()
 {
     if (!widget_)
         return;
-    widget_->setFont(makeFont(fontName_, fontSize_, fontBold_));
+    QFont f = makeFont(fontName_, fontSize_, fontBold_);
+    if (fontPixels_ > 0)
+        f.setPixelSize(fontPixels_);
+    widget_->setFont(f);
     QPalette pal = widget_->palette();
     pal.setColor(QPalette::WindowText, foreColor_);
     pal.setColor(QPalette::Text, foreColor_);
@@ -358,6 +361,7 @@ void Control::applyFont()
 void Control::setFontName(const QString& name) { fontName_ = name; applyFont(); }
 void Control::setFontSize(double points) { if (points > 0) fontSize_ = points; applyFont(); }
 void Control::setFontBold(bool on) { fontBold_ = on; applyFont(); }
+void Control::setFontPixelSize(int px) { fontPixels_ = px > 0 ? px : 0; applyFont(); }
 void Control::setForeColor(const QColor& c) { foreColor_ = c; applyFont(); }
 
 void Control::SetFocus()
@@ -385,6 +389,7 @@ void Control::copyDesignFrom(const Control& o)
     fontName_ = o.fontName_;
     fontSize_ = o.fontSize_;
     fontBold_ = o.fontBold_;
+    fontPixels_ = o.fontPixels_;
     foreColor_ = o.foreColor_;
     applyFont();
     applyGeometry();

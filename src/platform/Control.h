@@ -90,13 +90,17 @@ public:
     QString Tag() const { return tag_; }
     void setTag(const QString& t) { tag_ = t; }
 
-    // Font by design name (Chinese design fonts map to the installed CJK font).
+    // Font by design name (a Chinese design font shows in a free face of its kind).
     QString FontName() const { return fontName_; }
     double FontSize() const { return fontSize_; }
     bool FontBold() const { return fontBold_; }
     void setFontName(const QString& name);
     void setFontSize(double points);
     void setFontBold(bool on);
+    // Text that must fit a box of fixed pixels is sized in pixels, whatever
+    // the screen's dpi; 0 goes back to the points of FontSize.
+    int FontPixelSize() const { return fontPixels_; }
+    void setFontPixelSize(int px);
     QColor ForeColor() const { return foreColor_; }
     void setForeColor(const QColor& c);
 
@@ -170,6 +174,7 @@ private:
     QString fontName_ = QStringLiteral("宋体");
     double fontSize_ = 9;
     bool fontBold_ = false;
+    int fontPixels_ = 0;
     QColor foreColor_ = Qt::black;
     bool leftPressed_ = false;
     int dispatching_ = 0;

@@ -1,19 +1,29 @@
 #pragma once
-// Fonts named by the table's designs. The Chinese design fonts are not
-// installed here: each maps to the one CJK family that is.
+// Fonts named by the table's designs. Each Chinese design font stands for a
+// free face of its kind (Debian's packages, see scripts/install-deps): the
+// controls keep the design's name and Qt substitutes the face, which
+// fontconfig finds; WenQuanYi Micro Hei stands in when the face is missing.
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
 inline constexpr const char* CjkFamily = "WenQuanYi Micro Hei";
 
-// The installed family for a design font name (the name itself when it is
-// not one of the Chinese design fonts).
+// The faces a design font name stands for, best first; empty for a name
+// that is not one of the Chinese design fonts.
+QStringList designFaces(const QString& designName);
+
+// The face a design font name is shown in (the name itself when it is not
+// one of the Chinese design fonts).
 QString mapFontName(const QString& designName);
 
-// A font with the design's name (mapped), size in points and weight.
+// Registers the design names as substitutions; makeFont does it once.
+void installDesignFaces();
+
+// A font with the design's name, size in points and weight.
 QFont makeFont(const QString& designName, double points, bool bold = false);
 
 } // namespace platform

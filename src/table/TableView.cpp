@@ -199,8 +199,11 @@ void TableView::design()
     Lbchat.setBackStyle(0);
     Lbchat.setMousePointer(platform::Pointer::Custom);
 
+    // Stretched, the picture takes the control's designed size.
     Imgwealth.setStretch(true);
     Imgwealth.setPicture(designPicture("wealth.png"));
+    Imgwealth.setWidth(80);
+    Imgwealth.setHeight(30);
     Imgwealth.setVisible(false);
     lbwealth.setBackStyle(0);
     lbwealth.setForeColor(QColor(0, 255, 0));

@@ -53,6 +53,11 @@ struct DesignRow {
     // A list or text box is at least one row of its font high, so the row
     // shows whole: the height given is then a floor.
     bool rowHigh = false;
+    Flag smallStretch = Flag::Any;   // where the small scale's stretch differs
+    Flag ownPointer = Flag::Any;     // the program's custom mouse pointer
+    Flag centred = Flag::Any;        // text alignment 2
+    const char* caption = nullptr;
+    const char* tip = nullptr;
     const char* note = "";
 };
 
@@ -87,13 +92,16 @@ inline const DesignRow MainFormDesign[] = {
     {.control = "ImgIcon", .large = {50, 50, 240, 240}, .picture = F::Yes, .screens = Screens::FramedOnly,
      .note = "the window's icon, stretched"},
     {.control = "lcaption", .large = {300, 25}, .back = Transparent, .fore = Rgb(255, 255, 255), .font = Song,
-     .fontLarge = 10.5, .bold = F::Yes, .screens = Screens::FramedOnly, .note = "auto-sized: no size"},
+     .fontLarge = 10.5, .bold = F::Yes, .screens = Screens::FramedOnly, .caption = "BrevinTorvane",
+     .note = "auto-sized: no size"},
     {.control = "LbMove", .large = {290, 0, 15020 - 290, 240 + 50}, .back = Transparent, .screens = Screens::FramedOnly},
-    {.control = "ImgClose(0)", .large = {15600 - 240 - 70, 25, 240, 240}, .picture = F::Yes, .screens = Screens::FramedOnly},
+    {.control = "ImgClose(0)", .large = {15600 - 240 - 70, 25, 240, 240}, .picture = F::Yes, .screens = Screens::FramedOnly,
+     .ownPointer = F::Yes, .tip = "关闭"},
     {.control = "ImgClose(1)", .large = {Open, Open, 240, 240}, .visible = F::No, .picture = F::Yes, .screens = Screens::FramedOnly},
     {.control = "ImgClose(2)", .large = {Open, Open, 240, 240}, .visible = F::No, .picture = F::Yes, .screens = Screens::FramedOnly},
     {.control = "ImgClose(3)", .large = {Open, Open, 240, 240}, .visible = F::No, .picture = F::Yes, .screens = Screens::FramedOnly},
-    {.control = "ImgMin(0)", .large = {15290 - 240 - 30, 25, 240, 240}, .picture = F::Yes, .screens = Screens::FramedOnly},
+    {.control = "ImgMin(0)", .large = {15290 - 240 - 30, 25, 240, 240}, .picture = F::Yes, .screens = Screens::FramedOnly,
+     .ownPointer = F::Yes, .tip = "最小化"},
     {.control = "ImgMin(1)", .large = {Open, Open, 240, 240}, .visible = F::No, .picture = F::Yes, .screens = Screens::FramedOnly},
     {.control = "ImgMin(2)", .large = {Open, Open, 240, 240}, .visible = F::No, .picture = F::Yes, .screens = Screens::FramedOnly},
     {.control = "ImgMin(3)", .large = {Open, Open, 240, 240}, .visible = F::No, .picture = F::Yes, .screens = Screens::FramedOnly},
@@ -108,8 +116,8 @@ inline const DesignRow MainFormDesign[] = {
 
     // ---- seats (pixels of Pic1); the designed sizes of labels are not scaled ----
     {.control = "Tou(0)", .large = Grid(10, 666, 85, 90), .small = GridSmall(10, 666, 85, 90), .stretch = F::Yes},
-    {.control = "Tou(1)", .large = Grid(7, 13, 70, 62), .small = GridSmall(7, 13, 70, 62), .visible = F::Yes},
-    {.control = "Tou(2)", .large = Grid(945, 13, 70, 62), .small = GridSmall(945, 13, 70, 62), .visible = F::Yes},
+    {.control = "Tou(1)", .large = Grid(7, 13, 70, 62), .small = GridSmall(7, 13, 70, 62), .visible = F::Yes, .stretch = F::Yes},
+    {.control = "Tou(2)", .large = Grid(945, 13, 70, 62), .small = GridSmall(945, 13, 70, 62), .visible = F::Yes, .stretch = F::Yes},
     {.control = "Nid(0)", .large = {181, 698, 161, 25}, .small = {181 * S, 698 * S, 161, 25}, .back = Transparent, .fore = LightCyan},
     {.control = "Nid(1)", .large = {165, 13, 161, 25}, .small = {165 * S, 13 * S, 161, 25}, .back = Transparent, .fore = LightCyan, .visible = F::Yes},
     {.control = "Nid(2)", .large = {698, 13, 161, 25}, .small = {698 * S, 13 * S, 161, 25}, .back = Transparent, .fore = LightCyan, .visible = F::Yes},
@@ -138,11 +146,12 @@ inline const DesignRow MainFormDesign[] = {
      .font = Song, .fontLarge = 12, .fontSmall = 10, .note = "the launch line's location is short"},
     {.control = "imgLocation", .large = {626, 653, 398, 50}, .small = {625 * S, 654 * S, 312, 40}, .picture = F::Yes},
     {.control = "imgword1", .large = {635.5, 658, 52, 21}, .small = GridSmall(635.5, 658), .picture = F::Yes,
-     .note = "unstretched: the face's size; the small face's is only about 44x17"},
-    {.control = "imgword2", .large = {636, 681, 52, 21}, .small = GridSmall(636, 681), .picture = F::Yes},
+     .ownPointer = F::Yes, .note = "unstretched: the face's size; the small face's is only about 44x17"},
+    {.control = "imgword2", .large = {636, 681, 52, 21}, .small = GridSmall(636, 681), .picture = F::Yes, .ownPointer = F::Yes},
 
     // ---- toolbar: the faces' sizes are only "about" ----
     {.control = "AnNiu(0)", .large = Grid(570, 730), .small = GridSmall(570, 735), .picture = F::Yes},
+    {.control = "AnNiu(*)", .ownPointer = F::Yes},
     {.control = "AnNiu(1)", .large = Grid(648, 706), .small = GridSmall(648, 706), .visible = F::Yes, .picture = F::Yes},
     {.control = "AnNiu(2)", .large = Grid(716, 705.5), .small = GridSmall(716, 705.5), .visible = F::Yes, .picture = F::Yes},
     {.control = "AnNiu(3)", .large = Grid(782, 704), .small = GridSmall(782, 704), .visible = F::Yes, .picture = F::Yes},
@@ -156,8 +165,9 @@ inline const DesignRow MainFormDesign[] = {
     {.control = "Time_Img", .large = {Open, Open, 62, 58}, .small = {Open, Open, 54.6875, 51.5625}, .enabled = F::No, .visible = F::No,
      .aniStretch = 0, .note = "its designed place is not given"},
     {.control = "Number", .large = {26, 26, 27, 24}, .small = {33 * S, 31 * S, 21.09375, 21.875}, .back = Transparent,
-     .fore = Rgb(0, 64, 0), .font = "黑体", .fontLarge = 18, .fontSmall = 18, .visible = F::No, .from = "Time_Img"},
-    {.control = "lblShow", .back = Rgb(255, 224, 192), .enabled = F::No, .visible = F::No},
+     .fore = Rgb(0, 64, 0), .font = "黑体", .fontLarge = 18, .fontSmall = 18, .visible = F::No, .from = "Time_Img",
+     .centred = F::Yes},
+    {.control = "lblShow", .back = Rgb(255, 224, 192), .enabled = F::No, .visible = F::No, .centred = F::Yes},
 
     // ---- action buttons and cards (the faces: 69x29, 53x23; small 55x24, 43x19) ----
     {.control = "Operation(0)", .large = {400, 470, 69, 29}, .small = {312.5, 367.1875, 55, 24}, .enabled = F::No, .visible = F::No, .picture = F::Yes},
@@ -166,8 +176,10 @@ inline const DesignRow MainFormDesign[] = {
     {.control = "Operation(3)", .large = {970, 650 - 23, 53, 23}, .small = {757.8125, 507.8125 - 19, 43, 19}, .enabled = F::No, .visible = F::No, .picture = F::Yes},
     {.control = "Operation(4)", .large = {970, 650 - 46, 53, 23}, .small = {757.8125, 507.8125 - 38, 43, 19}, .enabled = F::No, .visible = F::No, .picture = F::Yes},
     {.control = "Operation(5)", .large = {970, 650 - 69, 53, 23}, .small = {757.8125, 507.8125 - 57, 43, 19}, .enabled = F::No, .visible = F::No, .picture = F::Yes},
-    {.control = "imgCardMove", .large = {Open, Open, 80, 108}, .small = {Open, Open, 62.5, 84.375}, .visible = F::No},
-    {.control = "cardImage0(*)", .large = {Open, Open, 90, 120}, .small = {Open, Open, 70.3125, 93.75}, .visible = F::No},
+    {.control = "imgCardMove", .large = {Open, Open, 80, 108}, .small = {Open, Open, 62.5, 84.375}, .visible = F::No,
+     .picture = F::Yes, .stretch = F::No, .smallStretch = F::Yes, .note = "stretched to its size at the small scale only"},
+    {.control = "cardImage0(*)", .large = {Open, Open, 90, 120}, .small = {Open, Open, 70.3125, 93.75}, .visible = F::No,
+     .ownPointer = F::Yes},
     {.control = "cardImage1(*)", .large = {Open, Open, 80, 108}, .small = {Open, Open, 62.5, 84.375}, .visible = F::No, .stretch = F::Yes},
     {.control = "cardImage2(*)", .large = {Open, Open, 80, 108}, .small = {Open, Open, 62.5, 84.375}, .visible = F::No, .stretch = F::Yes},
 
@@ -192,7 +204,8 @@ inline const DesignRow MainFormDesign[] = {
     {.control = "GifPlayer", .large = Grid(360, 8, 300, 75), .small = GridSmall(360, 8, 300, 75)},
     {.control = "ImgFont", .large = Grid(360, 8, 300, 75), .small = GridSmall(360, 8, 300, 75), .visible = F::No,
      .note = "stretched at the small scale only; the large size follows its picture"},
-    {.control = "Imgwealth", .large = Grid(660, 280), .small = GridSmall(660, 280), .visible = F::No, .picture = F::Yes, .stretch = F::Yes},
+    {.control = "Imgwealth", .large = Grid(660, 280, 80, 30), .small = {660 * S, 280 * S, 80, 30}, .visible = F::No, .picture = F::Yes,
+     .stretch = F::Yes, .note = "its designed size at both scales: the layout moves it only"},
     {.control = "lbwealth", .large = {742, 282}, .small = {600, 220.3125}, .back = Transparent, .fore = Green, .font = Song,
      .fontLarge = 18, .fontSmall = 18, .visible = F::No},
     {.control = "lbfont(0)", .large = {424, 280}, .small = {424 * S - 10, 280 * S}, .back = Transparent, .visible = F::No},
@@ -201,6 +214,8 @@ inline const DesignRow MainFormDesign[] = {
     {.control = "shanImage(*)", .visible = F::No},
     {.control = "Words", .visible = F::No},
     {.control = "UcDiZhu", .visible = F::Yes, .note = "visible as designed until the first reset"},
+    {.control = "Waring(0)", .note = "designed; the seat layout creates element 1"},
+    {.control = "Waring(1)"},
 
     // ---- after the first table reset ----
     {.control = "bombPlayer", .when = When::Reset, .large = Grid(400, 280, 225, 225), .small = GridSmall(400, 280, 225, 225), .visible = F::No, .aniStretch = 4},

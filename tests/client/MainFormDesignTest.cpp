@@ -38,6 +38,10 @@ struct Actual {
     std::optional<bool> picture, stretch;
     std::optional<int> aniStretch;
     double rowHeight = 0;   // one row of its font, for list and text boxes
+    bool ownPointer = false;
+    std::optional<int> alignment;
+    std::optional<QString> caption;
+    QString tip;
 };
 
 Actual Of(const platform::Control& c)
@@ -49,10 +53,15 @@ Actual Of(const platform::Control& c)
     a.bold = c.FontBold();
     a.enabled = c.Enabled();
     a.visible = c.Visible();
+    a.ownPointer = c.MousePointer() == platform::Pointer::Custom;
+    a.tip = c.ToolTipText();
     if (auto* l = dynamic_cast<const platform::Label*>(&c)) {
         a.transparent = l->BackStyle() == 0;
         a.back = l->BackColor();
+        a.alignment = l->Alignment();
+        a.caption = l->Caption();
     } else if (auto* t = dynamic_cast<const platform::TextBox*>(&c)) {
+        a.alignment = t->Alignment();
         a.transparent = false;
         a.back = t->BackColor();
         a.maxLength = t->MaxLength();
@@ -180,7 +189,7 @@ void Compare(const DesignRow& row, const Actual& a, bool large, const Actual* fr
     Near(a.top, box.top, "top");
     Near(a.width, box.width, "width");
     Near(a.height, box.height, "height");
-    Check(row.stretch, a.stretch.value_or(false), "stretched");
+    Check(!large && row.smallStretch != Flag::Any ? row.smallStretch : row.stretch, a.stretch.value_or(false), "stretched");
     if (row.aniStretch >= 0) {
         EXPECT_EQ(a.aniStretch, std::optional<int>(row.aniStretch)) << "stretch mode";
     }
@@ -205,6 +214,16 @@ void Compare(const DesignRow& row, const Actual& a, bool large, const Actual* fr
     Check(row.visible, a.visible, "visible");
     if (row.picture != Flag::Any) {
         EXPECT_EQ(a.picture, std::optional<bool>(row.picture == Flag::Yes)) << "picture";
+    }
+    Check(row.ownPointer, a.ownPointer, "custom pointer");
+    if (row.centred != Flag::Any) {
+        EXPECT_EQ(a.alignment.value_or(-1) == 2, row.centred == Flag::Yes) << "centred";
+    }
+    if (row.caption) {
+        EXPECT_EQ(a.caption.value_or(QString()), QString::fromUtf8(row.caption)) << "caption";
+    }
+    if (row.tip) {
+        EXPECT_EQ(a.tip, QString::fromUtf8(row.tip)) << "tooltip";
     }
 }
 

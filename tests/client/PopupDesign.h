@@ -240,7 +240,7 @@ inline const Design LeaveDialogs[] = {
      .visible = on, .border = 1, .ownPointer = 1, .centred = 1}
 inline const Design Chooser[] = {
     {.name = "frmSelect", .width = 278, .height = 200, .back = Rgb(255, 255, 255), .border = 0,
-     .caption = "Form1", .inTaskbar = 0, .topMost = 1},
+     .pictureWidth = 278, .pictureHeight = 200, .caption = "Form1", .inTaskbar = 0, .topMost = 1},
     SELECT_ROW(0, 40, 1),
     SELECT_ROW(1, 68.8, 1),
     SELECT_ROW(2, 97.6, 1),
@@ -254,5 +254,14 @@ inline const Design Chooser[] = {
      .caption = "取 消", .ownPointer = 1, .centred = 1},
 };
 #undef SELECT_ROW
+
+// The illegal-play notice: its background picture carries the notice; its
+// one control is the transparent close area in the top-right corner.
+inline const Design Notice[] = {
+    {.name = "ChuPai", .width = 176, .height = 63, .border = 0, .pictureWidth = 176, .pictureHeight = 63,
+     .caption = "出牌非法", .inTaskbar = 0, .topMost = 1},
+    {.name = "ChuPai.Label1", .left = 160, .top = 0, .width = 17, .height = 17, .caption = "", .transparent = 1,
+     .ownPointer = 1},
+};
 
 } // namespace popupdesign

@@ -347,6 +347,17 @@ TEST_P(PopupDesign, InterpretationChooser)
     expectAll(Chooser, m, large);
 }
 
+TEST_P(PopupDesign, IllegalPlayNotice)
+{
+    flow::IllegalPlayNotice& notice = t.rig.fl().notice();
+    notice.show();
+    ASSERT_EQ(notice.form.widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 1)
+        << "the close area is its only control";
+    Controls m{{"ChuPai", &notice.form}, {"ChuPai.Label1", &notice.Label1}};
+    grab(notice.form, "notice", large);
+    expectAll(Notice, m, large);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothScales, PopupDesign,
                          ::testing::Values(std::pair{1280, 1024}, std::pair{800, 600}),
                          [](const auto& info) { return info.param.first >= 1024 ? "Large" : "Small"; });

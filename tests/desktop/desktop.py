@@ -1011,6 +1011,26 @@ def colour_fraction(img, rgb, tolerance=40):
     return hits / float(w * h) if w * h else 0.0
 
 
+def ink_in_colour(img, rgb, ink=48, tolerance=0.2):
+    """Text on black: the fraction of the box that is ink (a channel above
+    `ink`), and the share of that ink which is the colour, thinned toward
+    black by the edges of the strokes (each channel in proportion)."""
+    px = img.load()
+    w, h = img.size
+    top = float(max(rgb))
+    inked = matching = 0
+    for j in range(h):
+        for i in range(w):
+            p = px[i, j]
+            m = max(p)
+            if m <= ink:
+                continue
+            inked += 1
+            if all(abs(p[c] / float(m) - rgb[c] / top) <= tolerance for c in range(3)):
+                matching += 1
+    return (inked / float(w * h) if w * h else 0.0), (matching / float(inked) if inked else 0.0)
+
+
 BLACK, LIGHT_GREEN, LIGHT_CYAN = (0, 0, 0), (128, 255, 128), (128, 255, 255)
 
 
@@ -1038,15 +1058,18 @@ def case_look(d):
     # The ticker holds the welcome line: black with light green text.
     d.check(ticker_black >= 0.6, "the ticker line is black (%.2f black, %s)" % (ticker_black, path))
     shot = Image.open(path).convert("RGB")
-    d.check(colour_fraction(shot.crop(ticker_box), LIGHT_GREEN) > 0.01,
-            "the ticker's text is light green (%s)" % path)
+    inked, green = ink_in_colour(shot.crop(ticker_box), LIGHT_GREEN)
+    d.check(inked > 0.01 and green > 0.8,
+            "the ticker's text is light green (%.3f ink, %.2f of it green, %s)" % (inked, green, path))
 
     # The left end of the chat line, where the own seat's labels stand near.
     sent_at = len(d.server_out.snapshot())
     d.click(chat_box[0] + 1, (chat_box[1] + chat_box[3]) / 2)
     d.x(["xdotool", "type", "--delay", "60", "hello"])
-    path, (typed,) = painted(d, "typed", [(lambda shot: colour_fraction(shot.crop(chat_box), LIGHT_CYAN), 0.01)])
-    d.check(typed >= 0.01, "the typing shows in the chat line in light cyan (%.3f, %s)" % (typed, path))
+    path, (typed,) = painted(d, "typed", [(lambda shot: ink_in_colour(shot.crop(chat_box), LIGHT_CYAN)[0], 0.01)])
+    _, cyan = ink_in_colour(Image.open(path).convert("RGB").crop(chat_box), LIGHT_CYAN)
+    d.check(typed >= 0.01 and cyan > 0.8,
+            "the typing shows in the chat line in light cyan (%.3f ink, %.2f of it cyan, %s)" % (typed, cyan, path))
     d.key("Return")
     d.check(d.server_out.wait(r"^recv \d+ 19 \d+ .*68656c6c6f", ACT_S, after=sent_at),
             "a click at the chat line's left end takes the typing, and Enter sends it to the table")

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -331,21 +332,47 @@ TEST(Label, AutoSizeFollowsTheCaptionAndFont)
     EXPECT_GT(wrapped.Height(), 30);
 }
 
-TEST(Fonts, DesignFontsMapToTheInstalledCjkFont)
+// Each design face is shown in an installed free face of its kind, found
+// by fontconfig under the design's own name.
+TEST(Fonts, DesignFontsShowInAFaceOfTheirKind)
 {
-    for (const char* name : {"宋体", "黑体", "隶书", "幼圆", "华文新魏"})
-        EXPECT_EQ(mapFontName(QString::fromUtf8(name)), "WenQuanYi Micro Hei") << name;
-    EXPECT_EQ(mapFontName("DejaVu Sans"), "DejaVu Sans");
-
+    struct Case {
+        const char* design;
+        const char* face;
+    };
+    const Case cases[] = {{"宋体", "AR PL UMing CN"},       {"新宋体", "AR PL UMing CN"},
+                          {"黑体", "WenQuanYi Zen Hei"},     {"幼圆", "WenQuanYi Micro Hei"},
+                          {"隶书", "AR PL UKai CN"},         {"华文新魏", "AR PL UKai CN"}};
     Table t;
-    Label l(t.pic);
-    l.setFontName("华文新魏");
-    l.setFontSize(14.25);
-    l.setFontBold(true);
-    const QFontInfo info(l.widget()->font());
-    EXPECT_EQ(info.family(), "WenQuanYi Micro Hei");
-    EXPECT_TRUE(l.widget()->font().bold());
-    EXPECT_DOUBLE_EQ(l.widget()->font().pointSizeF(), 14.25);
+    for (const Case& c : cases) {
+        const QString design = QString::fromUtf8(c.design);
+        EXPECT_EQ(mapFontName(design), c.face) << c.design;
+        Label l(t.pic);
+        l.setFontName(design);
+        l.setFontSize(14.25);
+        l.setFontBold(true);
+        EXPECT_EQ(l.FontName(), design);
+        EXPECT_EQ(QFontInfo(l.widget()->font()).family(), c.face) << c.design << ": is the face installed?";
+        EXPECT_TRUE(l.widget()->font().bold());
+        EXPECT_DOUBLE_EQ(l.widget()->font().pointSizeF(), 14.25);
+    }
+    EXPECT_EQ(mapFontName("DejaVu Sans"), "DejaVu Sans");
+    EXPECT_EQ(mapFontName(""), "AR PL UMing CN");
+}
+
+// The Song face's half-width characters are all one width and a Chinese
+// character two, bold too: padded rows line up as columns.
+TEST(Fonts, SongFaceKeepsColumns)
+{
+    for (bool bold : {false, true}) {
+        QFont f = makeFont(QString::fromUtf8("宋体"), 10.5, bold);
+        f.setPixelSize(14);
+        const QFontMetrics m(f);
+        const int half = m.horizontalAdvance(QLatin1Char('0'));
+        for (QChar ch : QStringLiteral(" -0123456789WMil:"))
+            EXPECT_EQ(m.horizontalAdvance(ch), half) << QString(ch).toStdString() << " bold " << bold;
+        EXPECT_EQ(m.horizontalAdvance(QString::fromUtf8("金")), 2 * half) << "bold " << bold;
+    }
 }
 
 TEST(ListBox, RowsByIndexWithRangeChecks)

@@ -8,9 +8,19 @@
 // One QApplication for the whole test executable, headless, with a runtime
 // folder of its own: window-message sockets and the single-instance lock live
 // there, so test processes that CTest runs side by side never meet.
+//
+// --screen-dpi=N runs the tests on a screen of N dots per inch whose
+// pixels are not scaled: text sized in points grows, pixels stay.
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--screen-dpi=", 0) == 0) {
+            setenv("QT_FONT_DPI", arg.substr(13).c_str(), 1);
+            setenv("QT_SCALE_FACTOR_ROUNDING_POLICY", "Round", 1);
+        }
+    }
     std::string runtime = (QDir::tempPath() + "/tc-test-XXXXXX").toStdString();
     const bool ownRuntime = mkdtemp(runtime.data()) != nullptr;
     if (ownRuntime)

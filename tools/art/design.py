@@ -184,6 +184,33 @@ def exit_bg(in_hand):
     return c.result()
 
 
+def illegal_play_notice():
+    """176 x 63: the notice itself, with the close mark in the 17 x 17
+    corner (left 160) that the window's click area covers."""
+    w, h = 176, 63
+    c = Canvas(w, h)
+    c.rrect(0, 0, w, h, 6, fill=rgba(darker(GOLD, 0.45)))
+    c.vgradient(1, 1, w - 1, h - 1, (255, 236, 214), (250, 206, 160), radius=5)
+    c.rrect(3, 3, w - 3, h - 3, 4, outline=rgba(DARK_GOLD), width=1.0)
+    c.ellipse(161, 1, 175, 15, fill=rgba((170, 50, 40)))
+    c.text(168, 8, "×", 12, rgba(WHITE))
+    c.ellipse(14, 17, 42, 45, fill=rgba((200, 40, 30)))
+    c.text(28, 31, "!", 20, rgba(WHITE))
+    c.text(104, 25, "出牌非法", 18, rgba((150, 30, 20)))
+    c.text(104, 46, "请重新选择要出的牌", 11, rgba((90, 50, 30)))
+    return c.result()
+
+
+def chooser_bg():
+    """278 x 200: a title over the nine lines' column (16..261 from top 40)
+    and a strip for the page and cancel buttons at 168."""
+    w, h = 278, 200
+    c = panel(w, h, "请选择出牌方式", fill=(52, 40, 30), title_px=15)
+    c.rrect(10, 34, w - 10, 160, 5, fill=rgba((36, 26, 20)), outline=rgba(DARK_GOLD), width=1.0)
+    c.rrect(44, 163, w - 40, 192, 5, fill=rgba((70, 50, 34)), outline=rgba(DARK_GOLD), width=1.0)
+    return c.result()
+
+
 def hand_cursor():
     """A pointing hand, fingertip at (12, 4)."""
     c = Canvas(32, 32)
@@ -263,6 +290,8 @@ def pictures():
         ("dialect_down.png", "dialect chooser next page", 17, 17, "both", lambda: scroll_arrow(False)),
         ("dialect_tip.png", "dialect chooser tip", 115, 26, "both", dialect_tip),
         ("settings.png", "settings dialog background", 207, 269, "both", settings_bg),
+        ("illegal_play.png", "illegal-play notice background", 176, 63, "both", illegal_play_notice),
+        ("chooser.png", "interpretation chooser background", 278, 200, "both", chooser_bg),
         ("cursor_hand.png", "pointing hand cursor, hot spot 12 4", 32, 32, "both", hand_cursor),
         ("app_icon.png", "program icon", 32, 32, "both", app_icon),
     ]

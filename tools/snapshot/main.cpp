@@ -1,6 +1,7 @@
 // Renders the table window offscreen at both scales: a dealt hand with the
-// bonus task's caption, three seated players, a play of the left-hand seat on the table and the turn
-// clock at the own seat. Writes table_large.png and table_small.png into
+// bonus task's caption, three seated players with a wealth multiplier, a
+// play of the left-hand seat on the table and the turn clock at the own
+// seat. Writes table_large.png and table_small.png into
 // the folder given (the current folder without one). With --blue the table
 // has the blue cloth and shows the right-hand seat's pass bubble and warning
 // light, the pictures that carry the cloth colour, in table_blue_large.png
@@ -66,6 +67,10 @@ struct Scene {
         own.Sysmsg0.AddItem(QString::fromUtf8("欢迎来到游戏大厅，祝您游戏愉快！"));
         own.Sysmsg1.AddItem(QString::fromUtf8("最后出顺子获胜  ×3"));
         view->Chat.setText(QString::fromUtf8("大家好，我先出了！"));
+        // A table with a wealth multiplier of 3.
+        view->lbwealth.setCaption(QStringLiteral("3"));
+        view->Imgwealth.setVisible(true);
+        view->lbwealth.setVisible(true);
     }
 
     void dealOwnHand()
