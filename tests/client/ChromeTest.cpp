@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QImage>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -79,12 +81,17 @@ Match CompareStretched(const QImage& shot, const QRect& dst, const QImage& pic, 
     return m;
 }
 
-// The window as the user sees it, restored; a copy goes under the build tree.
+// The window as the user sees it, restored; a copy goes under the build tree
+// in a file of the running test's own (CTest runs the cases side by side).
 QImage Shot(ClientRig& rig, int w, int h)
 {
     rig.form().setMinimized(false);
     const QImage shot = rig.form().view.form.widget()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    shot.save(ArtifactPath(QStringLiteral("chrome_%1x%2.png").arg(w).arg(h)));
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QString name = test ? QString::fromStdString(std::string(test->test_suite_name()) + "." + test->name())
+                        : QStringLiteral("chrome");
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+    shot.save(ArtifactPath(QStringLiteral("%1_%2x%3.png").arg(name).arg(w).arg(h)));
     return shot;
 }
 
