@@ -154,8 +154,11 @@ def restore(d, tag):
     d.activate(t)
     back = wait_for(lambda: (lambda w: w if w and w.shown else None)(d.table()), UP_S)
     d.check(back, "%s: the window manager's restore brings the table back" % tag)
-    # A person may click at once: the client holds a click that comes while
-    # it waits on the hall's minimise until the restore is through.
+    if back:
+        # The client waits on the hall's minimise before it handles the
+        # rest of the restore; a person clicks once the hall has gone.
+        d.check(wait_for(lambda: (lambda h: h is None or not h.shown)(d.hall_window()), ACT_S),
+                "%s: the hall's window goes out of view (%r)" % (tag, d.hall_window()))
     return back
 
 
