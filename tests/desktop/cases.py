@@ -353,7 +353,8 @@ def case_boss(d):
     moves_at = len(d.server_out.snapshot())
     own = lambda: [l for l in d.server_out.snapshot()[moves_at:]
                    if seat and l.startswith("game move %s " % seat.group(1)) or l.startswith("game settle ")]
-    d.check(wait_for(lambda: len(own()) >= 2 or any(l.startswith("game settle ") for l in own()), ACT_S),
+    # The wait follows the table's pace (the bots' turns between), not a click's.
+    d.check(wait_for(lambda: len(own()) >= 2 or any(l.startswith("game settle ") for l in own()), UP_S),
             "with the table hidden the client plays on by itself (%s)" % own())
     if restore(d, "F1"):
         time.sleep(1)

@@ -42,7 +42,13 @@ TEST(PlayScript, ServerLinesGoToTheTableServerAndTheRestToTheHall)
                            {QStringLiteral(TC_SOURCE_DIR "/scripts/play"), QStringLiteral(TC_BUILD_DIR),
                             prefix.filePath(QStringLiteral("play"))},
                            env));
-    ASSERT_TRUE(play.waitLine(QStringLiteral("installed in "), 300000)) << play.lines().join('\n').toStdString();
+    // The script builds and installs first; it may also end early.
+    ASSERT_TRUE(pumpUntil([&] {
+        play.process().waitForReadyRead(1);
+        return !play.lineStarting(QStringLiteral("installed in ")).isEmpty()
+               || play.process().state() == QProcess::NotRunning;
+    }, 300000));
+    ASSERT_FALSE(play.lineStarting(QStringLiteral("installed in ")).isEmpty()) << play.lines().join('\n').toStdString();
     const auto m = QRegularExpression(QStringLiteral("127\\.0\\.0\\.1:(\\d+) \\(log: (.*)\\)$"))
                        .match(play.lineStarting(QStringLiteral("installed in ")));
     ASSERT_TRUE(m.hasMatch()) << play.lineStarting(QStringLiteral("installed in ")).toStdString();
