@@ -356,7 +356,11 @@ def case_boss(d):
     # The wait follows the table's pace (the bots' turns between), not a click's.
     d.check(wait_for(lambda: len(own()) >= 2 or any(l.startswith("game settle ") for l in own()), UP_S),
             "with the table hidden the client plays on by itself (%s)" % own())
+    # Own time-outs count from the last restore: the checks that follow it
+    # may take a turn's time on a busy machine.
+    restored_at = time.monotonic()
     if restore(d, "F1"):
+        restored_at = time.monotonic()
         time.sleep(1)
         d.check(all(hidden(d, w) for w in opened), "the restore after F1 leaves the pop-ups hidden")
         window_size_only(d, "after F1")
@@ -368,11 +372,12 @@ def case_boss(d):
     if not d.table().shown:
         log("        the table hid during the checks above: restored again")
         restore(d, "before the time-outs")
+        restored_at = time.monotonic()
     moves_at = len(d.server_out.snapshot())
     minimises = d.hall_out.count(r"^show 6 minimize")
     since = time.monotonic()
     gone = wait_for(lambda: (lambda w: w and not w.shown)(d.table()), 3 * 16 + 30, step=0.5)
-    waited = time.monotonic() - since
+    waited, after_checks = time.monotonic() - restored_at, time.monotonic() - since
     d.check(gone, "after two own time-outs the table hides itself (%r)" % d.table())
     d.check(wait_for(lambda: d.hall_out.count(r"^show 6 minimize") > minimises, ACT_S),
             "the automatic boss key minimises the hall")
@@ -382,8 +387,10 @@ def case_boss(d):
                 if seat and l.startswith("game move %s " % seat.group(1))]
     d.check(wait_for(lambda: len(own_moves()) >= 2, ACT_S),
             "the client made both timed-out moves itself (%d moves of its seat)" % len(own_moves()))
-    # A whole turn of 15 s at least runs out before the second time-out.
-    d.check(not gone or waited >= 14, "the table hid only after a whole own turn ran out (%.1f s)" % waited)
+    # A whole turn of 15 s at least runs out between the restore and the
+    # second time-out.
+    d.check(not gone or waited >= 14, "the table hid only after a whole own turn ran out (%.1f s after the "
+            "restore, %.1f s after the checks)" % (waited, after_checks))
     if gone and restore(d, "the automatic boss key"):
         window_size_only(d, "after the automatic boss key")
         toolbar_popups_open_and_close(d, "after the automatic boss key's restore")
