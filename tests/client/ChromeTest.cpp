@@ -17,7 +17,6 @@ using namespace testsupport;
 
 namespace {
 
-const std::string Line = "user01$key01$127.0.0.1$6000$loc$3$$0$$$1$大厅$牌桌$";
 
 QImage Design(const char* name)
 {
@@ -107,7 +106,7 @@ void PrintTo(const Screen& s, std::ostream* os) { *os << Name(s); }
 TEST(Chrome, FramePlacesTheButtonsAndTheStrip)
 {
     ClientRig rig(1280, 1024);
-    ASSERT_TRUE(rig.start(Line));
+    ASSERT_TRUE(rig.start(NoServerLine()));
     auto& v = rig.form().view;
     EXPECT_EQ(v.ImgClose[0]->Left(), 15600 - 240 - 70);
     EXPECT_EQ(v.ImgClose[0]->Top(), 25);
@@ -125,7 +124,7 @@ TEST(Chrome, FramePlacesTheButtonsAndTheStrip)
 TEST(Chrome, HoverPicturesUntilThePointerLeavesTheButtons)
 {
     ClientRig rig(1280, 1024);
-    ASSERT_TRUE(rig.start(Line));
+    ASSERT_TRUE(rig.start(NoServerLine()));
     auto& v = rig.form().view;
     auto is = [](platform::Image& img, platform::Image& pic) {
         return img.Picture().toImage() == pic.Picture().toImage();
@@ -149,7 +148,7 @@ TEST(Chrome, HoverPicturesUntilThePointerLeavesTheButtons)
 TEST(Chrome, CloseTogglesTheExitDialogAndMinimiseMinimises)
 {
     ClientRig rig(1280, 1024);
-    ASSERT_TRUE(rig.start(Line));
+    ASSERT_TRUE(rig.start(NoServerLine()));
     rig.form().setMinimized(false);
     rig.form().view.ImgClose[0]->Click();
     EXPECT_TRUE(rig.form().dialogs.exitShown());
@@ -173,7 +172,7 @@ TEST_P(FramedScreen, EveryPieceOfTheFrameShowsItsSkin)
 {
     const auto [w, h] = GetParam();
     ClientRig rig(w, h);
-    ASSERT_TRUE(rig.start(Line));
+    ASSERT_TRUE(rig.start(NoServerLine()));
     const double W = FramedWidth(w), H = FramedHeight(h);
     struct Piece {
         const char* name;
@@ -227,7 +226,7 @@ TEST_P(FramedScreen, EveryPieceOfTheFrameShowsItsSkin)
 TEST(Chrome, ButtonsStripCaptionAndIconPlacedForANarrowScreen)
 {
     ClientRig rig(1000, 800);
-    ASSERT_TRUE(rig.start(Line));
+    ASSERT_TRUE(rig.start(NoServerLine()));
     auto& v = rig.form().view;
     const double W = 15000;
     EXPECT_EQ(v.ImgClose[0]->Left(), W - 240 - 70);
@@ -263,7 +262,7 @@ TEST(Chrome, TitleStripShowsTheProgramIcon)
     for (const Screen s : {Screen{1280, 1024}, Screen{1000, 800}}) {
         SCOPED_TRACE(Name(s));
         ClientRig rig(s.w, s.h);
-        ASSERT_TRUE(rig.start(Line));
+        ASSERT_TRUE(rig.start(NoServerLine()));
         auto& v = rig.form().view;
         EXPECT_EQ(v.form.Icon().toImage(), QPixmap(":/design/app_icon.png").toImage());
         const QImage shot = Shot(rig, s.w, s.h);

@@ -136,7 +136,7 @@ TEST(Startup, RefusedLaunchLines)
     }
     // A port that only the proxy path uses is not asked for without one.
     ClientRig rig;
-    ASSERT_TRUE(rig.start("user01$key01$127.0.0.1$6000$北京$3$$0$$$1$大厅$牌桌$"));
+    ASSERT_TRUE(rig.start(NoServerLine("北京")));
 }
 
 TEST(Startup, SecondCopyShowsItsBox)
