@@ -89,6 +89,9 @@ void MainForm::Form_Resize()
         peers_.tableMinimized();
         return;
     }
+    // The hall's minimise is waited on with events running: a click or key
+    // that comes meanwhile acts on the table once the restore is through.
+    platform::InputHold::Scope hold(inputHold_);
     // To the front without moving or sizing it.
     view.form.ZOrder(0);
     shell_.MinimizeHallWindow();

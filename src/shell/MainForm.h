@@ -3,6 +3,7 @@
 // state with the hall's turn-taking, the hall's messages, and the two exit
 // dialogs.
 
+#include "platform/InputHold.h"
 #include "platform/WindowMessages.h"
 #include "shell/ExitDialogs.h"
 #include "shell/MainWindow.h"
@@ -86,6 +87,7 @@ private:
     bool windowProc_ = false;
     std::unique_ptr<platform::MessageWindow> window_;
     QObject context_;   // owns the queued handling of hall messages
+    platform::InputHold inputHold_;   // the player's input during a restore
 };
 
 } // namespace shell

@@ -247,17 +247,41 @@ TEST(Composite, ZeroSizedAndEmptyExtents)
     EXPECT_EQ(frames[1].argb, frames[0].argb);
 }
 
-TEST(Composite, OversizedStripFailsLikeAFailedBitmap)
+TEST(Composite, AStripWiderThanASixteenBitSideLoadsEveryFrame)
 {
-    // Three frames 20000 wide: a strip of 60000 columns is over the cap.
-    Bytes b = header(20000, 1, 1);
+    // Three frames 20000 wide: a strip of 60000 columns in 60 KB.
+    Bytes b = header(20000, 1, 2);
     for (int i = 0; i < 3; ++i)
-        image(b, 0, 0, 20000, 1, solid(20000, 1, 0));
+        image(b, 0, 0, 20000, 1, solid(20000, 1, uint8_t(i + 1)));
+    trailer(b);
+    Loaded l(b);
+    ASSERT_EQ(l.count, 3);
+    ASSERT_TRUE(l.e.FrameStrip());
+    EXPECT_EQ(l.e.FrameStrip()->width(), 60000);
+    const uint8_t* row = l.e.FrameStrip()->row(0);
+    for (int i = 0; i < 3; ++i)
+        for (int x : {0, 12345, 19999})
+            EXPECT_EQ(row[20000 * i + x], i + 1) << "frame " << i + 1 << " column " << x;
+}
+
+TEST(Composite, AStripOverTheByteCapFailsLikeAFailedBitmap)
+{
+    // Three frames 20000 x 5000: 300 MB of strip. Their pixels are never
+    // decoded, so each carries only a clear and an end code.
+    Bytes b = header(20000, 5000, 1);
+    for (int i = 0; i < 3; ++i) {
+        b.push_back(0x2C);
+        for (int v : {0, 0, 20000, 5000})
+            put16(b, v);
+        b.push_back(0);
+        b.insert(b.end(), {0x02, 0x01, 0x2C, 0x00});
+    }
     trailer(b);
     Loaded l(b);
     EXPECT_EQ(l.count, 0);
     EXPECT_TRUE(l.e.GifBuffer.empty());
     EXPECT_EQ(l.e.CurrentFrame, 0);
+    EXPECT_FALSE(l.e.FrameStrip());
 }
 
 TEST(Composite, TruncatedLastFrameIsClippedNotOverread)

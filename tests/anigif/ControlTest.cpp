@@ -375,11 +375,7 @@ TEST(AniGifControl, LoadFailuresLeaveTheControlEmpty)
     EXPECT_FALSE(f.c.LoadAnimatedGIF_File("/nonexistent/x.gif"));
     QTemporaryDir dir;
     QString path = dir.filePath("t.gif");
-    QFile out(path);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    Bytes g = threeFrames({100, 100, 100});
-    out.write(reinterpret_cast<const char*>(g.data()), qint64(g.size()));
-    out.close();
+    testsupport::WriteFile(path, threeFrames({100, 100, 100}));
     EXPECT_TRUE(f.c.LoadAnimatedGIF_File(path));
     EXPECT_EQ(f.c.FrameCount(), 3);
 }
@@ -487,9 +483,7 @@ TEST(AniGifControl, RemoteLoadChecksSizeAndSignature)
 {
     QTemporaryDir dir;
     auto write = [&](const QString& name, const Bytes& data) {
-        QFile out(dir.filePath(name));
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(reinterpret_cast<const char*>(data.data()), qint64(data.size()));
+        testsupport::WriteFile(dir.filePath(name), data);
         return QUrl::fromLocalFile(dir.filePath(name)).toString();
     };
     Fixture<ucAniGIF> f;
@@ -579,11 +573,9 @@ TEST(AniGifControl, ARemoteDownloadBeyondTheCapIsStoppedAndFails)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return f.failures == 2; }));
     // A local file is held to the same cap.
     QTemporaryDir dir;
-    QFile local(dir.filePath("big.gif"));
-    ASSERT_TRUE(local.open(QIODevice::WriteOnly));
-    local.write(big);
-    local.close();
-    f.c.LoadAnimatedGIF_Remote(QUrl::fromLocalFile(local.fileName()).toString());
+    const QString local = dir.filePath("big.gif");
+    testsupport::WriteFile(local, big);
+    f.c.LoadAnimatedGIF_Remote(QUrl::fromLocalFile(local).toString());
     ASSERT_TRUE(testsupport::pumpUntil([&] { return f.failures == 3; }));
     EXPECT_EQ(f.completes, 0);
     EXPECT_EQ(f.c.FrameCount(), 0);

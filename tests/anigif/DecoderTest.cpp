@@ -9,6 +9,31 @@ using namespace giftest;
 
 namespace {
 
+// LZW codes packed low bit first, at a width the caller sets as the table grows.
+struct CodeWriter {
+    Bytes data;
+    uint64_t acc = 0;
+    int bits = 0, width;
+    explicit CodeWriter(int w) : width(w) {}
+    void emit(int code)
+    {
+        acc |= uint64_t(code) << bits;
+        bits += width;
+        while (bits >= 8) {
+            data.push_back(uint8_t(acc));
+            acc >>= 8;
+            bits -= 8;
+        }
+    }
+    Bytes& finish()
+    {
+        if (bits > 0)
+            data.push_back(uint8_t(acc));
+        bits = 0;
+        return data;
+    }
+};
+
 void expectSameAsGiflib(const std::string& name, const Bytes& data)
 {
     SCOPED_TRACE(name);
@@ -63,19 +88,9 @@ TEST(GifDecoder, EveryCodeSizeAndInterlaceEqualGiflib)
                 px[i] = uint8_t((i * 7 + i / 5) % (1u << mcs));
             // Plain literal stream: clear, each pixel as a literal with
             // codes growing as the table grows, end.
-            Bytes data;
-            uint64_t acc = 0;
-            int bits = 0, width = mcs + 1, next = (1 << mcs) + 2;
-            auto emit = [&](int code) {
-                acc |= uint64_t(code) << bits;
-                bits += width;
-                while (bits >= 8) {
-                    data.push_back(uint8_t(acc));
-                    acc >>= 8;
-                    bits -= 8;
-                }
-            };
-            emit(1 << mcs);
+            CodeWriter codes(mcs + 1);
+            int next = (1 << mcs) + 2;
+            codes.emit(1 << mcs);
             // Rows in file order when interlaced.
             std::vector<int> order;
             if (interlaced) {
@@ -89,17 +104,16 @@ TEST(GifDecoder, EveryCodeSizeAndInterlaceEqualGiflib)
             bool firstCode = true;
             for (int y : order)
                 for (int x = 0; x < w; ++x) {
-                    emit(px[size_t(y * w + x)]);
+                    codes.emit(px[size_t(y * w + x)]);
                     if (!firstCode && next < 4096) {
                         ++next;
-                        if (next == (1 << width) && width < 12)
-                            ++width;
+                        if (next == (1 << codes.width) && codes.width < 12)
+                            ++codes.width;
                     }
                     firstCode = false;
                 }
-            emit((1 << mcs) + 1);
-            if (bits > 0)
-                data.push_back(uint8_t(acc));
+            codes.emit((1 << mcs) + 1);
+            const Bytes& data = codes.finish();
             Bytes gif = header(w, h, 8);
             gif.push_back(0x2C);
             put16(gif, 0);
@@ -160,4 +174,58 @@ TEST(GifDecoder, PictureFromBytesTakesOnlyTheLengthGiven)
     bad[3] = '9';   // "GIF99a"
     EXPECT_FALSE(anigif::PictureFromBytes(bad.data(), bad.size()));
     EXPECT_FALSE(anigif::PictureFromBytes(gif.data(), 12));
+}
+
+namespace {
+
+// An image of w x h pixels at the given minimum code size: a clear code,
+// the pixel values as literals, the end code (codes one bit wider).
+void imageAtCodeSize(Bytes& gif, int w, int h, int mcs, int value)
+{
+    gif.push_back(0x2C);
+    for (int v : {0, 0, w, h})
+        put16(gif, v);
+    gif.push_back(0);
+    gif.push_back(uint8_t(mcs));
+    CodeWriter codes(mcs + 1);
+    codes.emit(1 << mcs);
+    for (int i = 0; i < w * h && i < 2; ++i)   // two literals fit before the code grows
+        codes.emit(value);
+    codes.emit((1 << mcs) + 1);
+    const Bytes& data = codes.finish();
+    gif.push_back(uint8_t(data.size()));
+    gif.insert(gif.end(), data.begin(), data.end());
+    gif.push_back(0);
+}
+
+} // namespace
+
+TEST(GifDecoder, ACodeSizeOutsideOneToEightIsRefusedNotDecodedAsZeros)
+{
+    for (int mcs : {0, 9, 10, 11, 12}) {
+        SCOPED_TRACE("mcs " + std::to_string(mcs));
+        Bytes one = header(2, 1, 2);
+        imageAtCodeSize(one, 2, 1, mcs, 3);
+        trailer(one);
+        EXPECT_FALSE(anigif::PictureFromBytes(one.data(), one.size()));
+
+        // After a good image the bad one ends the file's images there.
+        Bytes two = header(2, 1, 2);
+        imageAtCodeSize(two, 2, 1, 2, 3);
+        imageAtCodeSize(two, 2, 1, mcs, 3);
+        trailer(two);
+        auto g = anigif::DecodeGif(two.data(), two.size());
+        ASSERT_TRUE(g);
+        ASSERT_EQ(g->images.size(), 1u);
+        EXPECT_EQ(g->images[0].indices, (Bytes{3, 3}));
+        if (mcs > 8)
+            expectSameAsGiflib("two images", two);
+    }
+    // The same stream at code size 2 is a picture.
+    Bytes good = header(2, 1, 2);
+    imageAtCodeSize(good, 2, 1, 2, 3);
+    trailer(good);
+    auto p = anigif::PictureFromBytes(good.data(), good.size());
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->indices, (Bytes{3, 3}));
 }

@@ -3,6 +3,7 @@
 // ticker and the chat-log button, three seats, a send ring behind the
 // chat branch, a temporary program folder and the virtual clock.
 
+#include "TestSupport.h"
 #include "chat/Chat.h"
 #include "chat/ChatLog.h"
 #include "platform/Clock.h"
@@ -136,9 +137,7 @@ struct ChatRig {
     // Writes a file into the program folder: GBK, CRLF lines.
     void writeFile(const QString& name, const QStringList& lines)
     {
-        QFile f(folder.path() + "/" + name);
-        f.open(QIODevice::WriteOnly);
-        f.write(platform::ToGbk(lines.join("\r\n") + "\r\n"));
+        testsupport::WriteFile(folder.path() + "/" + name, platform::ToGbk(lines.join("\r\n") + "\r\n"));
     }
 
     // Frames the chat line queued, oldest first.

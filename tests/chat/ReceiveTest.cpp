@@ -21,8 +21,7 @@ namespace {
 void touch(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
+    testsupport::WriteFile(path, QByteArray());
 }
 
 } // namespace

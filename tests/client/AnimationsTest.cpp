@@ -31,7 +31,7 @@ struct Animations : ::testing::Test {
     ClientRig rig;
     void SetUp() override
     {
-        ASSERT_TRUE(rig.start("user01$key01$127.0.0.1$6000$loc$3$$0$$$1$大厅$牌桌$"));
+        ASSERT_TRUE(rig.start(NoServerLine()));
         rig.form().setMinimized(false);
     }
     table::TableView& view() { return rig.client->table().view(); }

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QImage>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,7 +17,6 @@ using namespace testsupport;
 
 namespace {
 
-const std::string Line = "user01$key01$127.0.0.1$6000$loc$3$$0$$$1$大厅$牌桌$";
 
 QImage Design(const char* name)
 {
@@ -79,12 +80,17 @@ Match CompareStretched(const QImage& shot, const QRect& dst, const QImage& pic, 
     return m;
 }
 
-// The window as the user sees it, restored; a copy goes under the build tree.
+// The window as the user sees it, restored; a copy goes under the build tree
+// in a file of the running test's own (CTest runs the cases side by side).
 QImage Shot(ClientRig& rig, int w, int h)
 {
     rig.form().setMinimized(false);
     const QImage shot = rig.form().view.form.widget()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    shot.save(ArtifactPath(QStringLiteral("chrome_%1x%2.png").arg(w).arg(h)));
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QString name = test ? QString::fromStdString(std::string(test->test_suite_name()) + "." + test->name())
+                        : QStringLiteral("chrome");
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+    shot.save(ArtifactPath(QStringLiteral("%1_%2x%3.png").arg(name).arg(w).arg(h)));
     return shot;
 }
 
@@ -100,7 +106,7 @@ void PrintTo(const Screen& s, std::ostream* os) { *os << Name(s); }
 TEST(Chrome, FramePlacesTheButtonsAndTheStrip)
 {
     ClientRig rig(1280, 1024);
-    ASSERT_TRUE(rig.start(Line));
+    ASSERT_TRUE(rig.start(NoServerLine()));
     auto& v = rig.form().view;
     EXPECT_EQ(v.ImgClose[0]->Left(), 15600 - 240 - 70);
     EXPECT_EQ(v.ImgClose[0]->Top(), 25);
@@ -118,7 +124,7 @@ TEST(Chrome, FramePlacesTheButtonsAndTheStrip)
 TEST(Chrome, HoverPicturesUntilThePointerLeavesTheButtons)
 {
     ClientRig rig(1280, 1024);
-    ASSERT_TRUE(rig.start(Line));
+    ASSERT_TRUE(rig.start(NoServerLine()));
     auto& v = rig.form().view;
     auto is = [](platform::Image& img, platform::Image& pic) {
         return img.Picture().toImage() == pic.Picture().toImage();
@@ -142,7 +148,7 @@ TEST(Chrome, HoverPicturesUntilThePointerLeavesTheButtons)
 TEST(Chrome, CloseTogglesTheExitDialogAndMinimiseMinimises)
 {
     ClientRig rig(1280, 1024);
-    ASSERT_TRUE(rig.start(Line));
+    ASSERT_TRUE(rig.start(NoServerLine()));
     rig.form().setMinimized(false);
     rig.form().view.ImgClose[0]->Click();
     EXPECT_TRUE(rig.form().dialogs.exitShown());
@@ -166,7 +172,7 @@ TEST_P(FramedScreen, EveryPieceOfTheFrameShowsItsSkin)
 {
     const auto [w, h] = GetParam();
     ClientRig rig(w, h);
-    ASSERT_TRUE(rig.start(Line));
+    ASSERT_TRUE(rig.start(NoServerLine()));
     const double W = FramedWidth(w), H = FramedHeight(h);
     struct Piece {
         const char* name;
@@ -220,7 +226,7 @@ TEST_P(FramedScreen, EveryPieceOfTheFrameShowsItsSkin)
 TEST(Chrome, ButtonsStripCaptionAndIconPlacedForANarrowScreen)
 {
     ClientRig rig(1000, 800);
-    ASSERT_TRUE(rig.start(Line));
+    ASSERT_TRUE(rig.start(NoServerLine()));
     auto& v = rig.form().view;
     const double W = 15000;
     EXPECT_EQ(v.ImgClose[0]->Left(), W - 240 - 70);
@@ -256,7 +262,7 @@ TEST(Chrome, TitleStripShowsTheProgramIcon)
     for (const Screen s : {Screen{1280, 1024}, Screen{1000, 800}}) {
         SCOPED_TRACE(Name(s));
         ClientRig rig(s.w, s.h);
-        ASSERT_TRUE(rig.start(Line));
+        ASSERT_TRUE(rig.start(NoServerLine()));
         auto& v = rig.form().view;
         EXPECT_EQ(v.form.Icon().toImage(), QPixmap(":/design/app_icon.png").toImage());
         const QImage shot = Shot(rig, s.w, s.h);

@@ -9,14 +9,13 @@ using namespace testsupport;
 namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
-const std::string Line = "user01$key01$127.0.0.1$6000$loc$3$$0$$$1$大厅$牌桌$";
 
 } // namespace
 
 TEST(ExitDialogs, DepartureDialogOkReturnsToTheHall)
 {
     ClientRig rig;
-    ASSERT_TRUE(rig.start(Line));
+    ASSERT_TRUE(rig.start(NoServerLine()));
     rig.form().setMinimized(false);
     rig.form().ShowOtherExit(u("有人离开"));
     auto* w = rig.form().dialogs.otherExitWindow();
@@ -36,7 +35,7 @@ TEST(ExitDialogs, DepartureDialogOkReturnsToTheHall)
 TEST(ExitDialogs, DepartureDialogCancelKeepsTheTable)
 {
     ClientRig rig;
-    ASSERT_TRUE(rig.start(Line));
+    ASSERT_TRUE(rig.start(NoServerLine()));
     rig.form().ShowOtherExit(u("有人离开"));
     rig.form().dialogs.otherExitWindow()->imgCancel.Click();
     ASSERT_TRUE(pumpUntil([&] { return rig.form().dialogs.otherExitWindow() == nullptr; }));
@@ -47,7 +46,7 @@ TEST(ExitDialogs, DepartureDialogCancelKeepsTheTable)
 TEST(ExitDialogs, ExitDialogCancelAndOkWhileNotConnected)
 {
     ClientRig rig;
-    ASSERT_TRUE(rig.start(Line));
+    ASSERT_TRUE(rig.start(NoServerLine()));
     rig.form().ToggleExit();
     ASSERT_NE(rig.form().dialogs.exitWindow(), nullptr);
     rig.form().dialogs.exitWindow()->pbCancel.Click();

@@ -15,7 +15,7 @@ using namespace testsupport;
 TEST(HistoryBoard, DoubleClickOnAHandLoadsItFromTheHandRecords)
 {
     ClientRig rig;
-    ASSERT_TRUE(rig.start("user01$key01$127.0.0.1$6000$loc$3$$0$$$1$大厅$牌桌$"));
+    ASSERT_TRUE(rig.start(NoServerLine()));
     // Hand 2 in the records file beside the program, as a settlement leaves it.
     platform::classIniFile records;
     records.setINIFileName(rig.client->programFolder() + "/info.qn");

@@ -21,7 +21,7 @@ TEST(ModalBox, ClosingOneBeforeTheTableWindowIsUpLeavesTheProgramRunning)
     });
     // No proxy listens at the launch line's proxy port: the start-up's
     // connect to it fails and says so.
-    ASSERT_TRUE(rig.start(LaunchLine(6000, 5, FreeLowPort())));
+    ASSERT_TRUE(rig.start(LaunchLine(6000, 5, HeldClosedPort())));
     EXPECT_EQ(answer.answered(), 1);
     EXPECT_TRUE(seen.held);
     EXPECT_FALSE(seen.windowShown);

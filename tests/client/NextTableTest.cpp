@@ -122,13 +122,15 @@ TEST(NextTable, AFailedFirstConnectKeepsThePlayersDialectForTheHallsNextConnect)
     WriteFile(own, DialectIni(3));
     // Nobody listens yet: the first login gives up and the client goes back
     // to the hall.
-    const int port = FreeLowPort();
+    auto closed = std::make_unique<ClosedPort>();
+    const int port = closed->port();
     ASSERT_TRUE(rig.start(LaunchLine(port)));
     ASSERT_TRUE(rig.tickUntil([&] { return rig.tableReset(); }, 400, 2));
     ASSERT_FALSE(rig.hall->shows.empty());
     EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
     EXPECT_EQ(rig.fl().Seats[0].AccountId, "user01");
 
+    closed.reset();
     QTcpServer peer;
     ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, static_cast<quint16>(port)));
     ASSERT_TRUE(rig.hall->post(Table, shell::HallMsgConnect));

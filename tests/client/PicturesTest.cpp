@@ -70,8 +70,9 @@ TEST(TablePictures, EveryStillPictureHasItsOwnSizeAtBothScales)
         TableRig t(w, h);
         const std::string scale = w < 1024 ? "small" : "large";
         ExpectStillsAtTheirSize(t.view(), scale + ", before the deal");
-        if (w >= 1024)   // the designed plate; the small table loads its own
+        if (w >= 1024) {   // the designed plate; the small table loads its own
             EXPECT_EQ(t.view().imgLocation.widget()->size(), QSize(398, 50));
+        }
         t.seat();
         t.deal();
         ASSERT_EQ(t.rig.fl().GameInProgress, -1);

@@ -86,6 +86,17 @@ QPixmap pictureOf(platform::Control* c)
     return {};
 }
 
+// The control as the kind a row's property needs; a control of another kind
+// fails the row instead of throwing.
+template <class T>
+T* as(platform::Control* c, const char* what)
+{
+    auto* t = dynamic_cast<T*>(c);
+    if (!t)
+        ADD_FAILURE() << what << ": the control is not of the kind that has it";
+    return t;
+}
+
 // One row against the control: what is on the screen (pixels) and what the
 // control holds.
 void expectDesign(const Design& d, platform::Control* c)
@@ -96,8 +107,9 @@ void expectDesign(const Design& d, platform::Control* c)
     auto* form = dynamic_cast<platform::Form*>(c);
     const QRect shown = form ? QRect(QPoint(), form->widget()->size()) : c->widget()->geometry();
     auto near = [&](double want, int got, const char* what) {
-        if (!std::isnan(want))
+        if (!std::isnan(want)) {
             EXPECT_LE(std::abs(want * px - got), 1.0) << what << ": design " << want * px << " px, shown " << got;
+        }
     };
     near(d.left, shown.x(), "left");
     near(d.top, shown.y(), "top");
@@ -108,44 +120,72 @@ void expectDesign(const Design& d, platform::Control* c)
         ASSERT_TRUE(back.has_value()) << "no back colour";
         EXPECT_EQ(rgbOf(*back), d.back) << "back colour";
     }
-    if (d.fore != Unset)
+    if (d.fore != Unset) {
         EXPECT_EQ(rgbOf(c->ForeColor()), d.fore) << "fore colour";
-    if (d.font)
+    }
+    if (d.font) {
         EXPECT_TRUE(sameFace(u(d.font), c->FontName())) << "font " << c->FontName().toStdString();
-    if (!std::isnan(d.points))
+    }
+    if (!std::isnan(d.points)) {
         EXPECT_DOUBLE_EQ(c->FontSize(), d.points) << "font size";
-    if (d.bold != Unset)
+    }
+    if (d.bold != Unset) {
         EXPECT_EQ(c->FontBold(), d.bold == 1) << "bold";
-    if (d.maxLength != Unset)
-        EXPECT_EQ(dynamic_cast<platform::TextBox&>(*c).MaxLength(), d.maxLength);
-    if (d.enabled != Unset)
+    }
+    if (d.maxLength != Unset) {
+        if (auto* t = as<platform::TextBox>(c, "max length")) {
+            EXPECT_EQ(t->MaxLength(), d.maxLength);
+        }
+    }
+    if (d.enabled != Unset) {
         EXPECT_EQ(c->Enabled(), d.enabled == 1) << "enabled";
-    if (d.visible != Unset)
+    }
+    if (d.visible != Unset) {
         EXPECT_EQ(c->Visible(), d.visible == 1) << "visible";
+    }
     if (d.border != Unset) {
-        if (form)
+        if (form) {
             EXPECT_EQ(form->Borderless(), d.border == 0) << "border";
-        else
-            EXPECT_EQ(dynamic_cast<platform::Label&>(*c).BorderStyle(), d.border) << "border";
+        } else if (auto* l = as<platform::Label>(c, "border")) {
+            EXPECT_EQ(l->BorderStyle(), d.border) << "border";
+        }
     }
-    if (d.pictureWidth != Unset)
+    if (d.pictureWidth != Unset) {
         EXPECT_EQ(pictureOf(c).size(), QSize(d.pictureWidth, d.pictureHeight)) << "picture";
-    if (d.caption) {
-        const QString caption = form ? form->Caption() : dynamic_cast<platform::Label&>(*c).Caption();
-        EXPECT_EQ(caption, u(d.caption)) << "caption";
     }
-    if (d.transparent != Unset)
-        EXPECT_EQ(dynamic_cast<platform::Label&>(*c).BackStyle() == 0, d.transparent == 1) << "transparent";
-    if (d.stretch != Unset)
-        EXPECT_EQ(dynamic_cast<platform::Image&>(*c).Stretch(), d.stretch == 1) << "stretch";
-    if (d.inTaskbar != Unset)
-        EXPECT_EQ(form->ShowInTaskbar(), d.inTaskbar == 1) << "taskbar";
-    if (d.ownPointer != Unset)
+    if (d.caption) {
+        if (form) {
+            EXPECT_EQ(form->Caption(), u(d.caption)) << "caption";
+        } else if (auto* l = as<platform::Label>(c, "caption")) {
+            EXPECT_EQ(l->Caption(), u(d.caption)) << "caption";
+        }
+    }
+    if (d.transparent != Unset) {
+        if (auto* l = as<platform::Label>(c, "transparent")) {
+            EXPECT_EQ(l->BackStyle() == 0, d.transparent == 1) << "transparent";
+        }
+    }
+    if (d.stretch != Unset) {
+        if (auto* i = as<platform::Image>(c, "stretch")) {
+            EXPECT_EQ(i->Stretch(), d.stretch == 1) << "stretch";
+        }
+    }
+    if (d.inTaskbar != Unset) {
+        if (auto* f = as<platform::Form>(c, "taskbar")) {
+            EXPECT_EQ(f->ShowInTaskbar(), d.inTaskbar == 1) << "taskbar";
+        }
+    }
+    if (d.ownPointer != Unset) {
         EXPECT_EQ(c->MousePointer() == platform::Pointer::Custom, d.ownPointer == 1) << "pointer";
-    if (d.centred != Unset)
-        EXPECT_EQ(dynamic_cast<platform::Label&>(*c).Alignment() == 2, d.centred == 1) << "alignment";
-    if (d.tip)
+    }
+    if (d.centred != Unset) {
+        if (auto* l = as<platform::Label>(c, "alignment")) {
+            EXPECT_EQ(l->Alignment() == 2, d.centred == 1) << "alignment";
+        }
+    }
+    if (d.tip) {
         EXPECT_EQ(c->ToolTipText(), u(d.tip)) << "tooltip";
+    }
     if (d.still != Unset) {
         auto want = platform::LoadStillPicture(d.still);
         ASSERT_TRUE(want.has_value()) << "no picture " << d.still;
@@ -153,8 +193,11 @@ void expectDesign(const Design& d, platform::Control* c)
                   want->toImage().convertToFormat(QImage::Format_ARGB32))
             << "picture " << d.still;
     }
-    if (d.topMost != Unset)
-        EXPECT_EQ(form->TopMost(), d.topMost == 1) << "topmost";
+    if (d.topMost != Unset) {
+        if (auto* f = as<platform::Form>(c, "topmost")) {
+            EXPECT_EQ(f->TopMost(), d.topMost == 1) << "topmost";
+        }
+    }
 }
 
 template <size_t N>

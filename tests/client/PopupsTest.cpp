@@ -192,3 +192,25 @@ TEST_F(Popups, AfterTheWindowManagerMovesTheTablePopupsOpenWhereItStands)
     mf.DrawWindowFrame();
     EXPECT_EQ(t.window()->geometry().topLeft(), from + QPoint(200, 100));
 }
+
+// A click that the window system delivers inside the restore's wait on the
+// hall is handled once the restore is through, not in its middle.
+TEST_F(Popups, AClickInsideTheRestoreWaitIsHandledAfterTheRestore)
+{
+    t.rig.form().setMinimized(true);
+    QApplication::processEvents();
+    bool clicked = false, shownInside = true;
+    t.rig.hall->window.OnShow = [&](platform::ShowCommand c) {
+        t.rig.hall->shows.push_back(c);
+        if (c != platform::SW_MINIMIZE || clicked)
+            return;
+        clicked = true;
+        QTest::mouseClick(t.window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, centreOf(v.AnNiu[1]));
+        shownInside = talkShown();
+    };
+    t.rig.form().setMinimized(false);
+    ASSERT_TRUE(clicked);
+    EXPECT_FALSE(shownInside);
+    EXPECT_TRUE(pumpUntil([&] { return talkShown(); }, 3000)) << "the click is handled after the restore";
+    EXPECT_FALSE(t.rig.form().minimized());
+}

@@ -17,7 +17,7 @@ struct Dispatch : ::testing::Test {
     ClientRig rig;
     void SetUp() override
     {
-        ASSERT_TRUE(rig.start("user01$key01$127.0.0.1$6000$loc$3$$0$$$1$大厅$牌桌$"));
+        ASSERT_TRUE(rig.start(NoServerLine()));
     }
     protocol::Frame lastQueued() { return rig.lastQueued(); }
     void dispatch(protocol::Frame f)
@@ -139,7 +139,7 @@ TEST_F(Dispatch, OnlyWebAddressesOpenInTheFirstPane)
 TEST(DispatchSmall, SecondPaneOpensTheSmallTablePage)
 {
     ClientRig rig(800, 600);
-    ASSERT_TRUE(rig.start("user01$key01$127.0.0.1$6000$loc$3$$0$$$1$大厅$牌桌$"));
+    ASSERT_TRUE(rig.start(NoServerLine()));
     protocol::Frame f = protocol::MakeFrame(protocol::CmdLogin, 1, 1);
     rig.client->entry([&] { rig.fl().DispatchServerCommand(f); });
     EXPECT_TRUE(rig.client->table().WebBrowser2.LocationURL().endsWith("/ad/adpelk_86.php"));

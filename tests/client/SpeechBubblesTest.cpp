@@ -23,9 +23,7 @@ struct SpeechBubbles : ::testing::Test {
     TableRig t;
     void SetUp() override
     {
-        QFile f(t.rig.dir.filePath(QStringLiteral("chat.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(platform::ToGbk(u("[Phrase1]\r\nnum=1\r\n1=快点吧\r\n")));
+        WriteFile(t.rig.dir.filePath(QStringLiteral("chat.ini")), platform::ToGbk(u("[Phrase1]\r\nnum=1\r\n1=快点吧\r\n")));
     }
 
     chat::frmSpeakBox* bubble(int seat) { return t.rig.client->chat().speakBoxes().find(static_cast<int16_t>(seat)); }

@@ -2,6 +2,10 @@
 // connection made (proxy type 3) unless a case needs one.
 #include "ClientRig.h"
 #include "sound/FrmDialect.h"
+#include "table/Table.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -13,7 +17,7 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 std::string noLink(const std::string& captions = "1", const std::string& location = "北京")
 {
-    return "user01$key01$127.0.0.1$6000$" + location + "$3$$0$$$" + captions + "$大厅$牌桌$";
+    return NoServerLine(location, captions);
 }
 
 } // namespace
@@ -132,7 +136,7 @@ TEST(Startup, RefusedLaunchLines)
     }
     // A port that only the proxy path uses is not asked for without one.
     ClientRig rig;
-    ASSERT_TRUE(rig.start("user01$key01$127.0.0.1$6000$北京$3$$0$$$1$大厅$牌桌$"));
+    ASSERT_TRUE(rig.start(NoServerLine("北京")));
 }
 
 TEST(Startup, SecondCopyShowsItsBox)
@@ -183,6 +187,46 @@ TEST(WindowState, RestoreAndMinimise)
     rig.hall.reset();
     rig.client->entry([&] { rig.form().setMinimized(false); });
     EXPECT_TRUE(rig.client->ended());
+}
+
+// The restore waits on the hall's minimise with events running. A key or
+// click that comes inside that wait acts on the table as the restore leaves
+// it: here the boss key, which the rest of the restore would otherwise undo.
+TEST(WindowState, InputInsideTheRestoreWaitActsAfterTheRestore)
+{
+    ClientRig rig;
+    ASSERT_TRUE(rig.start(noLink()));
+    auto& fl = rig.fl();
+    QWidget* table = rig.client->table().Pic1.widget();
+    int minimises = 0;
+    bool handledInside = true;
+    rig.hall->window.OnShow = [&](platform::ShowCommand c) {
+        rig.hall->shows.push_back(c);
+        if (c != platform::SW_MINIMIZE || minimises++ > 0)
+            return;
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(table, &down);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(table, &up);
+        handledInside = fl.BossKeyActive != 0 || rig.form().minimized();
+    };
+    rig.form().setMinimized(false);
+    EXPECT_FALSE(handledInside);
+    EXPECT_TRUE(pumpUntil([&] { return rig.form().minimized(); }, 3000));
+    // The boss key came after the restore: it stands, and the table is hidden.
+    EXPECT_EQ(fl.BossKeyActive, -1);
+    EXPECT_EQ(fl.BossRestorePending, -1);
+    EXPECT_EQ(fl.AutoPlayMode, -1);
+    EXPECT_EQ(fl.TurnSeconds, 1);
+    EXPECT_EQ(minimises, 2);   // the restore's and the boss key's
+
+    // A key after the restore is handled at once, as before.
+    rig.form().setMinimized(false);
+    EXPECT_EQ(fl.BossKeyActive, 0);
+    QCoreApplication::processEvents();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(table, &down);
+    EXPECT_TRUE(rig.form().minimized());
 }
 
 TEST(WindowState, ClosingTheWindowEndsWithoutALeaveFrame)

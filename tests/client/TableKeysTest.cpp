@@ -27,7 +27,7 @@ void key(QWidget* w, int qtKey)
 
 struct TableKeys : ::testing::Test {
     ClientRig rig;
-    void SetUp() override { ASSERT_TRUE(rig.start("user01$key01$127.0.0.1$6000$loc$3$$0$$$1$大厅$牌桌$")); }
+    void SetUp() override { ASSERT_TRUE(rig.start(NoServerLine())); }
     table::TableView& view() { return rig.client->table().view(); }
     chat::Chat& chat() { return rig.client->chat(); }
     QWidget* table() { return rig.client->table().Pic1.widget(); }

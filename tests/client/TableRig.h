@@ -22,7 +22,7 @@ struct TableRig {
     {
         if (beforeStart)
             beforeStart(QDir(rig.dir.path()));
-        if (!rig.start("user01$key01$127.0.0.1$6000$loc$3$$0$$$1$大厅$牌桌$"))
+        if (!rig.start(NoServerLine()))
             return;
         // Frames are dispatched here, not by the tick.
         rig.sh().LoggedIn = -1;

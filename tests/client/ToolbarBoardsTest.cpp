@@ -18,7 +18,7 @@ TEST(ToolbarBoards, ScoreAndHistoryButtonsToggleTheirBoardCentredOnTheTable)
     for (auto [w, h] : {std::pair{1280, 1024}, std::pair{800, 600}}) {
         SCOPED_TRACE(w);
         ClientRig rig(w, h);
-        ASSERT_TRUE(rig.start("user01$key01$127.0.0.1$6000$loc$3$$0$$$1$大厅$牌桌$"));
+        ASSERT_TRUE(rig.start(NoServerLine()));
         rig.form().setMinimized(false);
         const shell::MainForm& f = rig.form();
         table::TableView& v = rig.client->table().view();

@@ -48,7 +48,7 @@ TEST(WebPanes, ALoadedPageCoversItsImageFromTheLayout)
         opt.platformWebSite = web.url("");
         rig.client.reset();
         rig.client = std::make_unique<app::Client>(rig.clock, opt);
-        ASSERT_TRUE(rig.start("user01$key01$127.0.0.1$6000$loc$3$$0$$$1$大厅$牌桌$"));
+        ASSERT_TRUE(rig.start(NoServerLine()));
         table::Table& t = rig.client->table();
         const table::TableView& v = t.view();
         ASSERT_DOUBLE_EQ(v.Bird.Left(), c.birdLeft);

@@ -81,9 +81,7 @@ struct Player {
     QString prog(const QString& name) const { return rig.dir.filePath(QStringLiteral("prog/") + name); }
     static void writeGbk(const QString& path, const QStringList& lines)
     {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-        f.write(platform::ToGbk(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        WriteFile(path, platform::ToGbk(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
     }
 
     bool start(int port)

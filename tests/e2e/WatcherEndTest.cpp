@@ -35,7 +35,7 @@ TEST(WatcherEnd, APlayerWhoLeavesEndsTheWatchAfterTheBox)
         return n;
     };
     struct Seen {
-        bool held = false;
+        bool held = false, arrived = false;
         int queued = -1, queuedLater = -1;
         int received = -1, receivedLater = -1;
     } seen;
@@ -44,10 +44,13 @@ TEST(WatcherEnd, APlayerWhoLeavesEndsTheWatchAfterTheBox)
         seen.queued = frames(watcher.sh().SendRing);
         seen.received = frames(watcher.sh().RecvRing);
         // Twelve seconds of the watcher's time and a frame from the server
-        // (a keep-alive's echo), while the box is open.
+        // (a keep-alive's echo), while the box is open. The frame is waited
+        // for at the watcher's socket, however long it takes to come.
+        const int64_t waiting = watcher.sh().Winsock1.BytesReceived();
         server.command("frame 2 24 0");
         watcher.clock.advance(12000);
-        pumpUntil([] { return false; }, 300);
+        seen.arrived = pumpUntil(
+            [&] { return watcher.sh().Winsock1.BytesReceived() >= waiting + protocol::FrameSize; }, 10000);
         seen.queuedLater = frames(watcher.sh().SendRing);
         seen.receivedLater = frames(watcher.sh().RecvRing);
     });
@@ -68,6 +71,7 @@ TEST(WatcherEnd, APlayerWhoLeavesEndsTheWatchAfterTheBox)
     // While the box was open the watcher's keep-alive timer queued nothing
     // and its socket took in nothing.
     EXPECT_TRUE(seen.held);
+    EXPECT_TRUE(seen.arrived) << "the echo reached the watcher's socket while the box was open";
     EXPECT_EQ(seen.queuedLater, seen.queued);
     EXPECT_EQ(seen.receivedLater, seen.received);
     // The end: the hall is not given the screen back.

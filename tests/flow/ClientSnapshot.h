@@ -91,7 +91,7 @@ struct AssembledTable {
 
     AssembledTable()
     {
-        if (!rig.start("user01$key01$127.0.0.1$6000$loc$3$$0$$$1$大厅$牌桌$"))
+        if (!rig.start(NoServerLine()))
             return;
         rig.fl().setRandom([](int) { return 0; });
         sound.real = &rig.fl().sound();

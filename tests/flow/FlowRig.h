@@ -230,7 +230,7 @@ struct FlowRig {
 
     FlowRig()
     {
-        if (!rig.start("user01$key01$127.0.0.1$6000$loc$3$$0$$$1$大厅$牌桌$"))
+        if (!rig.start(NoServerLine()))
             return;
         fl().setTablePort(&table);
         fl().setSoundPort(&sound);

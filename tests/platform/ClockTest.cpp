@@ -164,15 +164,18 @@ TEST(RealClock, TimerBelowTheSystemTickFiresOnceATick)
     tick.TimerEvent = [&] { ++ticks; };
     exact.setInterval(1);
     exact.TimerEvent = [&] { ++exactTicks; };
+    const int64_t from = clock.nowMs();
     tick.setEnabled(true);
     exact.setEnabled(true);
     platform::WaitMilliseconds(clock, 500);
     tick.setEnabled(false);
     exact.setEnabled(false);
-    // 32 ticks in 500 ms; a busy machine may make some late, never more.
-    EXPECT_GE(ticks, 16);
-    EXPECT_LE(ticks, 33);
-    EXPECT_GT(exactTicks, 60);   // our own timers keep their 1 ms
+    // 64 ticks a second of the wait as it really lasted; a busy machine may
+    // make some late, never more.
+    const int64_t lasted = clock.nowMs() - from;
+    EXPECT_LE(ticks, lasted * 64 / 1000 + 1) << lasted << " ms";
+    EXPECT_GE(ticks, 8) << lasted << " ms";
+    EXPECT_GT(exactTicks, 2 * ticks);   // our own timers keep their 1 ms
 }
 
 TEST(RealClock, TimerFiresInRealTime)

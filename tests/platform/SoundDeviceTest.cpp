@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "platform/SoundDevicePulse.h"
 #include "platform/SoundRecorder.h"
 #include "platform/WaveFile.h"
@@ -16,18 +17,18 @@ namespace {
 // A short mono 16-bit PCM WAV file of silence.
 void writeWave(const QString& path, int samples = 800)
 {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    QDataStream s(&f);
+    QByteArray b;
+    QDataStream s(&b, QIODevice::WriteOnly);
     s.setByteOrder(QDataStream::LittleEndian);
     const quint32 dataBytes = static_cast<quint32>(samples) * 2;
-    f.write("RIFF");
+    s.writeRawData("RIFF", 4);
     s << quint32(36 + dataBytes);
-    f.write("WAVEfmt ");
+    s.writeRawData("WAVEfmt ", 8);
     s << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2) << quint16(16);
-    f.write("data");
+    s.writeRawData("data", 4);
     s << dataBytes;
-    f.write(QByteArray(static_cast<qsizetype>(dataBytes), '\0'));
+    b.append(QByteArray(static_cast<qsizetype>(dataBytes), '\0'));
+    testsupport::WriteFile(path, b);
 }
 
 class Sound : public ::testing::Test {
@@ -115,11 +116,9 @@ TEST_F(Sound, DeviceIsQuietWithoutServerOrFile)
 {
     PulseSoundDevice dev;
     EXPECT_FALSE(dev.CreateChannel(dir.path() + QStringLiteral("/missing.wav")));
-    QFile junk(dir.path() + QStringLiteral("/junk.wav"));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("not a wave file at all");
-    junk.close();
-    EXPECT_FALSE(dev.CreateChannel(junk.fileName()));
+    const QString junk = dir.path() + QStringLiteral("/junk.wav");
+    testsupport::WriteFile(junk, "not a wave file at all");
+    EXPECT_FALSE(dev.CreateChannel(junk));
     EXPECT_FALSE(dev.Play(42, true));
     EXPECT_FALSE(dev.IsPlaying(42));
 
@@ -141,9 +140,7 @@ TEST_F(Sound, WaveFileCheck)
 {
     EXPECT_TRUE(IsWaveFile(wav));
     EXPECT_FALSE(IsWaveFile(dir.path() + QStringLiteral("/missing.wav")));
-    QFile shortFile(dir.path() + QStringLiteral("/short.wav"));
-    ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
-    shortFile.write("RIFF");
-    shortFile.close();
-    EXPECT_FALSE(IsWaveFile(shortFile.fileName()));
+    const QString shortFile = dir.path() + QStringLiteral("/short.wav");
+    testsupport::WriteFile(shortFile, "RIFF");
+    EXPECT_FALSE(IsWaveFile(shortFile));
 }

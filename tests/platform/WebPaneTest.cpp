@@ -160,11 +160,7 @@ TEST_F(WebPaneTest, APageCannotReadLocalFiles)
 {
     QTemporaryDir dir;
     const QString secret = dir.filePath(QStringLiteral("secret.txt"));
-    {
-        QFile f(secret);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("private");
-    }
+    testsupport::WriteFile(secret, "private");
     const QUrl local = QUrl::fromLocalFile(secret);
     http.answers["/p"] = {200, "text/html",
                           "<img src=\"" + local.toEncoded() + "\"><p>x</p>"};
@@ -223,9 +219,7 @@ struct WebPicturesTest : WebPaneTest {
     QString localPng(const char* name, int w, int h)
     {
         const QString path = dir.filePath(QString::fromLatin1(name));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(pngBytes(w, h));
+        testsupport::WriteFile(path, pngBytes(w, h));
         return path;
     }
 };

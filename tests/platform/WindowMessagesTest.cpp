@@ -182,9 +182,7 @@ TEST_F(LinkTest, ALeftoverNameFromADeadProgramIsReused)
     {
         MessageWindow probe(hallHub, uniqueCaption("x"));   // makes the folder
     }
-    QFile stale(hallHub.serverPath(hallCaption));
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.close();
+    testsupport::WriteFile(hallHub.serverPath(hallCaption), QByteArray());
     MessageWindow hall(hallHub, hallCaption);
     EXPECT_TRUE(hall.isListening());
     EXPECT_TRUE(tableHub.FindWindow(hallCaption));
@@ -343,11 +341,7 @@ TEST_F(LinkTest, HallLaunchesTheClientWithTheLine)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString script = dir.filePath(QStringLiteral("client.sh"));
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.out\"\n");
-    }
+    testsupport::WriteFile(script, "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.out\"\n");
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString line = QStringLiteral(
         "u1$v2$127.0.0.1$4000$北京 东城$0$$0$$$1$%1$桌子$").arg(hallCaption);

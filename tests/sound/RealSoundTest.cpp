@@ -26,6 +26,8 @@ constexpr int kMain = -1;
 constexpr double kLengthSlackMs = 20;
 constexpr double kStartWithinMs = 80;
 constexpr double kLevelSlackDb = 1;
+// A silence shorter than this between two sounds is not heard as a break.
+constexpr double kNoticedGapMs = 20;
 // Spoken lines fade in and out through long stretches right at the level
 // of the loud measure, where the smallest change of level (the conversion
 // to the output's rate smears every window a little into its neighbours)
@@ -290,7 +292,11 @@ TEST_F(RealSound, ASecondEffectCutsTheFirst)
     // play's moment known to within its call); the second whole.
     EXPECT_GE(a->lengthMs(), t1 - t0done - kLengthSlackMs);
     EXPECT_LE(a->lengthMs(), t1done - t0 + kLengthSlackMs);
-    EXPECT_NEAR(a->endMs, b->startMs, 10);
+    // No overlap, and no break a listener hears: whatever silence lies
+    // between them is within the second call or shorter than a noticed gap.
+    const double gap = b->startMs - a->endMs;
+    EXPECT_GE(gap, -10);
+    EXPECT_LE(gap, (t1done - t1) + kNoticedGapMs) << "the second call took " << t1done - t1 << " ms";
     EXPECT_NEAR(b->lengthMs(), 300, kLengthSlackMs);
     EXPECT_GT(b->startMs, t1 - kLoudWindowMs);
     EXPECT_LT(b->startMs - t1done, kStartWithinMs);

@@ -74,7 +74,7 @@ struct SoundRig {
     // The start-up with no connection made (proxy type 3).
     bool start()
     {
-        return rig.start("user01$key01$127.0.0.1$6000$北京$3$$0$$$1$大厅$牌桌$");
+        return rig.start(NoServerLine("北京"));
     }
 
     // What plays on the main channel now: its file, or empty.

@@ -16,6 +16,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -35,12 +41,19 @@ inline QString ArtifactPath(const QString& name)
     return dir + QLatin1Char('/') + name;
 }
 
-// Writes a file whole, failing the test when it cannot.
+// Writes a file whole, failing the test when it cannot: a short write or
+// one the close does not get onto the disk fails too.
 inline void WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString() << ": " << f.errorString().toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size()) << path.toStdString() << ": " << f.errorString().toStdString();
+    f.close();
+    ASSERT_EQ(f.error(), QFileDevice::NoError) << path.toStdString() << ": " << f.errorString().toStdString();
+}
+inline void WriteFile(const QString& path, const std::vector<uint8_t>& bytes)
+{
+    WriteFile(path, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
 }
 
 // Pumps real Qt events until cond() holds or realMs pass: for real I/O on
@@ -69,6 +82,58 @@ inline int FreeLowPort()
             return port;
     }
     return 0;
+}
+
+// A loopback port that nothing listens on while this lives: bound but never
+// listening, so a connect to it is refused at once and nobody else can take
+// it. Below 32768, to fit the launch line's 16-bit signed fields.
+class ClosedPort {
+public:
+    ClosedPort()
+    {
+        for (int tries = 0; tries < 200 && fd_ < 0; ++tries) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd < 0)
+                return;
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            const int port = 20000 + static_cast<int>(QRandomGenerator::global()->bounded(12000));
+            a.sin_port = htons(static_cast<uint16_t>(port));
+            if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) {
+                fd_ = fd;
+                port_ = port;
+            } else {
+                ::close(fd);
+            }
+        }
+    }
+    ~ClosedPort()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// One closed port held for the whole test program.
+inline int HeldClosedPort()
+{
+    static ClosedPort held;
+    return held.port();
+}
+
+// A launch line to a table server that is not there (the connect is refused).
+inline std::string NoServerLine(const std::string& location = "loc", const std::string& captions = "1")
+{
+    return "user01$key01$127.0.0.1$" + std::to_string(HeldClosedPort()) + "$" + location + "$3$$0$$$" + captions
+        + "$大厅$牌桌$";
 }
 
 } // namespace testsupport

@@ -26,6 +26,8 @@ bool FrameDecoder::decodeInto(const uint8_t* block, size_t len, Bitmap& dst, int
     if (pos >= len)
         return false;
     const int minCodeSize = block[pos++];
+    if (!LzwDecoder::CodeSizeOk(minCodeSize))
+        return false;   // refused like any bad frame: its band is left as it is
     const size_t count = size_t(w) * size_t(h);
     if (bufSize_ < count + LzwDecoder::kSlack) {
         bufSize_ = count + LzwDecoder::kSlack;
@@ -38,7 +40,7 @@ bool FrameDecoder::decodeInto(const uint8_t* block, size_t len, Bitmap& dst, int
     // table's frames and full tables keep theirs, a plain copy.
     uint8_t map[256];
     const uint8_t* through = nullptr;
-    if (colours != 0 && colours < 256 && minCodeSize >= 1 && minCodeSize <= 8 && (size_t(1) << minCodeSize) > colours) {
+    if (colours != 0 && colours < 256 && (size_t(1) << minCodeSize) > colours) {
         for (size_t i = 0; i < 256; ++i)
             map[i] = i < colours ? uint8_t(i) : 0;
         through = map;

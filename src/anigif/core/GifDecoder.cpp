@@ -138,6 +138,10 @@ std::optional<DecodedGif> DecodeGif(const uint8_t* data, size_t length, size_t m
             if (pos >= length)
                 break;
             int mcs = data[pos++];
+            // Indices wider than 8 bits have no colour: the image is bad
+            // data, not a picture of index 0.
+            if (!LzwDecoder::CodeSizeOk(mcs))
+                break;
             size_t count = size_t(im.width) * size_t(im.height);
             if (count > size_t(kMaxBitmapBytes))
                 break;   // larger than any bitmap we would make of it

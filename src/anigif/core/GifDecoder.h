@@ -32,8 +32,9 @@ struct DecodedGif {
 };
 
 // Decodes up to maxImages images. Returns nothing for a bad signature or a
-// header cut short; stops quietly at the trailer, an unknown block or the
-// end of the data, keeping the images decoded so far.
+// header cut short; stops quietly at the trailer, an unknown block, an image
+// whose minimum code size is not 1 to 8, or the end of the data, keeping the
+// images decoded so far.
 std::optional<DecodedGif> DecodeGif(const uint8_t* data, size_t length, size_t maxImages = SIZE_MAX);
 
 // Decompresses the LZW data sub-blocks starting at data[pos] (the byte after

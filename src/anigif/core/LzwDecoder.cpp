@@ -126,7 +126,7 @@ size_t LzwDecoder::decode(const uint8_t* data, size_t length, size_t& pos, int m
                           size_t pixelCount, size_t capacity)
 {
     SubBlocks blocks(data, length, pos);
-    if (minCodeSize < 1 || minCodeSize > 8) {
+    if (!CodeSizeOk(minCodeSize)) {
         blocks.skipRest();
         return 0;
     }

@@ -19,6 +19,9 @@ public:
 
     LzwDecoder();
 
+    // Minimum code sizes with 8-bit indices: 1 to 8. Others are bad data.
+    static constexpr bool CodeSizeOk(int minCodeSize) { return minCodeSize >= 1 && minCodeSize <= 8; }
+
     // Decompresses the data sub-blocks starting at data[pos] (the byte after
     // the minimum code size) into out, pixelCount indices in file order; pos
     // comes back past the block terminator (or at the end of the data).

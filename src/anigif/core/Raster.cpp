@@ -15,7 +15,7 @@ int32_t BytesPerScanline(uint8_t bitsPerPixel, int32_t width)
 
 bool BitmapSizeAllowed(uint8_t bitsPerPixel, int64_t width, int64_t height)
 {
-    if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide)
+    if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX)
         return false;
     int64_t stride = ((width * bitsPerPixel + 31) & ~int64_t(31)) / 8;
     return stride * height <= kMaxBitmapBytes;

@@ -15,8 +15,7 @@ namespace anigif {
 // Row size in bytes of a bitmap row: width * bits rounded up to 32 bits.
 int32_t BytesPerScanline(uint8_t bitsPerPixel, int32_t width);
 
-// Largest side and largest pixel memory a bitmap may have.
-constexpr int64_t kMaxBitmapSide = 32767;
+// Largest pixel memory a bitmap may have; it bounds each side as well.
 constexpr int64_t kMaxBitmapBytes = 256LL * 1024 * 1024;
 
 // True when a bitmap of that size can be made within the caps.

@@ -1,0 +1,59 @@
+#pragma once
+// Holds the user's input to this program while a step that must finish first
+// is under way (the table's restore waits on the hall's window with events
+// running), then hands it on in the order it came, so that a click acts on
+// what the step left rather than on its middle.
+
+#include <QObject>
+#include <QPointer>
+
+#include <deque>
+#include <memory>
+
+class QEvent;
+
+namespace platform {
+
+class InputHold : public QObject {
+public:
+    InputHold();
+    ~InputHold() override;
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+    // Holds nest. Input held by the last release is handed on from the event
+    // loop, behind whatever the held step queued there itself; without any,
+    // input flows again at once.
+    void hold();
+    void release();
+
+    // Holds for its lifetime, also when the step ends by an exception.
+    class Scope {
+    public:
+        explicit Scope(InputHold& h) : h_(h) { h_.hold(); }
+        ~Scope() { h_.release(); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        InputHold& h_;
+    };
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void filter(bool on);
+    void handOn();
+
+    struct Held {
+        QPointer<QObject> to;
+        std::unique_ptr<QEvent> event;
+    };
+    int holds_ = 0;
+    bool handOnQueued_ = false;
+    bool filtering_ = false;
+    std::deque<Held> held_;
+};
+
+} // namespace platform
