@@ -1,0 +1,21 @@
+# Parsing Qt's widget headers (and GoogleTest's) is most of the time a file
+# here takes to compile, so the Qt-heavy targets parse them once into a
+# precompiled header. tc_precompile(<target> WIDGETS|TEST): WIDGETS for a
+# library with the widgets, TEST for a GoogleTest executable. Making the
+# header costs about what eight of these files save, so a target with fewer
+# source files goes without.
+option(TC_PRECOMPILE "Precompile the Qt and standard headers of the Qt-heavy targets" ON)
+
+set(TC_PCH_WIDGETS <algorithm> <array> <cstdint> <functional> <map> <memory> <optional> <string> <vector>
+    <QApplication> <QByteArray> <QDir> <QFile> <QImage> <QMouseEvent> <QObject> <QPainter> <QPixmap>
+    <QString> <QStringList> <QTimer> <QWidget>)
+set(TC_PCH_TEST ${TC_PCH_WIDGETS} <gtest/gtest.h> <QTcpServer> <QTcpSocket> <QTemporaryDir>)
+
+function(tc_precompile target kind)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  if(TC_PRECOMPILE AND count GREATER_EQUAL 8)
+    target_precompile_headers(${target} PRIVATE ${TC_PCH_${kind}})
+  endif()
+endfunction()
