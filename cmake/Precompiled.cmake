@@ -3,8 +3,14 @@
 # precompiled header. tc_precompile(<target> WIDGETS|TEST): WIDGETS for a
 # library with the widgets, TEST for a GoogleTest executable. Making the
 # header costs about what eight of these files save, so a target with fewer
-# source files goes without.
-option(TC_PRECOMPILE "Precompile the Qt and standard headers of the Qt-heavy targets" ON)
+# source files goes without. ccache does not cache a compile that reads a
+# precompiled header, so a build through ccache goes without by default.
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+  set(tc_precompile_default OFF)
+else()
+  set(tc_precompile_default ON)
+endif()
+option(TC_PRECOMPILE "Precompile the Qt and standard headers of the Qt-heavy targets" ${tc_precompile_default})
 
 set(TC_PCH_WIDGETS <algorithm> <array> <cstdint> <functional> <map> <memory> <optional> <string> <vector>
     <QApplication> <QByteArray> <QDir> <QFile> <QImage> <QMouseEvent> <QObject> <QPainter> <QPixmap>
