@@ -2,7 +2,7 @@
 # here takes to compile, so the Qt-heavy targets parse them once into a
 # precompiled header. tc_precompile(<target> WIDGETS|TEST): WIDGETS for a
 # library with the widgets, TEST for a GoogleTest executable. Making the
-# header costs about what eight of these files save, so a target with fewer
+# header costs about what ten of these files save, so a target with fewer
 # source files goes without. ccache does not cache a compile that reads a
 # precompiled header, so a build through ccache goes without by default.
 if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
@@ -21,7 +21,7 @@ function(tc_precompile target kind)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   list(LENGTH sources count)
-  if(TC_PRECOMPILE AND count GREATER_EQUAL 8)
+  if(TC_PRECOMPILE AND count GREATER_EQUAL 10)
     target_precompile_headers(${target} PRIVATE ${TC_PCH_${kind}})
   endif()
 endfunction()
