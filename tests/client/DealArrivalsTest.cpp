@@ -194,3 +194,35 @@ TEST(DealArrivals, EveryOwnTurnAfterTheDealEndsInAMoveWheneverItsFramesCome)
         t.rig.client->entry([&] { t.rig.client->shell().Winsock1.Close(); });
     }
 }
+
+// A machine so busy that every tick of the client comes late (150 ms a tick here): the
+// turn still ends in the automatic move 16 seconds after it began, well
+// inside the server's own limit for it (25 s), not after twenty late ticks
+// a second.
+TEST(DealArrivals, LateTicksOfABusyMachineDoNotStretchTheTurn)
+{
+    LinkedTable t;
+    ASSERT_TRUE(t.seat());
+    flow::Flow& fl = t.rig.fl();
+    ASSERT_EQ(fl.TurnSeconds, 15);
+    t.rig.client->entry([&] { t.rig.client->table().view().AnNiu_Click(2); });   // Ready
+    t.send(DealFrame(PlainHand()));
+    t.send(PlayReportFrame(1, 1, true));
+    ASSERT_TRUE(t.rig.tickUntil([&] { return fl.MyTurn == -1; }, 400, 2));
+
+    // From here every 50 ms of the program's time another 150 ms go to
+    // someone else.
+    platform::Timer busy(t.rig.clock, platform::TimerPace::Exact);
+    busy.setInterval(50);
+    busy.TimerEvent = [&] { t.rig.clock.sleepBlocking(150); };
+    busy.setEnabled(true);
+    const int64_t turnAt = t.rig.clock.nowMs();
+    ASSERT_TRUE(t.rig.tickUntil([&] { return !t.moves().empty(); }, 2000, 1));
+    const int64_t took = t.rig.clock.nowMs() - turnAt;
+    busy.setEnabled(false);
+    EXPECT_GE(took, 15900);
+    EXPECT_LE(took, 17500);   // the move is sent at the next late tick
+    const std::vector<QByteArray> m = t.moves();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(static_cast<uint8_t>(m[0][15]), 2);   // the automatic lead
+}
