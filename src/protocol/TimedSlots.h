@@ -1,6 +1,7 @@
 #pragma once
 // The ten timed slots of the 50 ms tick: a flag and a tick counter each.
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -41,6 +42,20 @@ public:
     }
 
     void allOff() { TimedFlag.fill(false); }
+
+    // The two countdowns (slots 6 and 7) count seconds in ticks. A tick that
+    // came late stands for the ticks it missed: they are counted, up to the
+    // one before the step, so a second still ends at most once a tick.
+    void countMissedTicks(int ticks)
+    {
+        if (ticks <= 0)
+            return;
+        for (size_t s : {size_t{6}, size_t{7}}) {
+            const int cap = Threshold[s] - 1;
+            if (TimedTicks[s] < cap)
+                TimedTicks[s] = std::min(TimedTicks[s] + ticks, cap);
+        }
+    }
 
     // One tick's worth of counting and stepping. `mayRun(slot)` adds a
     // slot's extra condition; `step(slot)` runs the slot's step.

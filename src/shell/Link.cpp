@@ -70,6 +70,7 @@ void Shell::TimerBong_Timer()
         return;
     inTick_ = true;
     TimerBong.setEnabled(false);
+    countLateness();
     try {
         runTick([this](int slot) { return (slot != 6 && slot != 7) || LoggedIn == -1; },
                 [this](int slot) {
@@ -89,9 +90,30 @@ void Shell::TimerBong_Timer()
         inTick_ = false;
         throw;
     }
-    if (!host_.ended())   // an end inside a wait of this tick stops it for good
+    if (!host_.ended()) {   // an end inside a wait of this tick stops it for good
         TimerBong.setEnabled(true);
+        tickArmedAtMs_ = host_.clock().nowMs();
+    }
     inTick_ = false;
+}
+
+void Shell::countLateness()
+{
+    // The tick's timer restarts when a tick ends, so on a busy machine every
+    // tick comes late and twenty of them take well over a second: a turn
+    // would outlast the server's limit for it. The time a tick came late is
+    // counted for the two countdowns. A gap of more than half a second is a
+    // hold (a box, a blocking pause), not a busy machine: its time stands.
+    constexpr int64_t TickMs = 50, HoldMs = 500;
+    if (tickArmedAtMs_ < 0)
+        return;
+    const int64_t late = host_.clock().nowMs() - tickArmedAtMs_ - TickMs;
+    tickArmedAtMs_ = -1;
+    if (late <= 0 || late > HoldMs)
+        return;
+    lateMs_ += late;
+    countMissedTicks(static_cast<int>(lateMs_ / TickMs));
+    lateMs_ %= TickMs;
 }
 
 void Shell::SendStep()

@@ -172,6 +172,11 @@ private:
     ShellPeers& peers_;
     std::unique_ptr<MainForm> form_;
     bool inTick_ = false;
+    void countLateness();
+    // When the tick's timer was last set going, and the lateness not yet
+    // counted as whole ticks.
+    int64_t tickArmedAtMs_ = -1;
+    int64_t lateMs_ = 0;
     bool loginWaiting_ = false;
     bool proxyWaiting_ = false;
     platform::Generation session_;   // bumped at every reset and new connection

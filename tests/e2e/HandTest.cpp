@@ -46,6 +46,17 @@ TEST_F(LiveHand, AHandPlaysOutAndTheNextOneIsDealt)
     rig.form().view.form.widget()->grab().save(ArtifactPath("flow_dealt.png"));
 
     ASSERT_TRUE(rig.tickUntil([&] { return fl.RoundsPlayed == 1; }, 30000, 2));
+    // Every own turn ended in the client's own move: the server never had
+    // to wait out its turn limit, and each move of the seat was one the
+    // client sent.
+    int ownMoves = 0, sent = 0;
+    for (const QString& l : server.lines()) {
+        EXPECT_FALSE(l.startsWith("game turn limit")) << l.toStdString();
+        ownMoves += l.startsWith("game move 0 ");
+        sent += l.startsWith("recv ") && l.section(' ', 2, 2) == "7";
+    }
+    EXPECT_GT(ownMoves, 0);
+    EXPECT_EQ(sent, ownMoves);
     EXPECT_EQ(fl.GameInProgress, 0);
     EXPECT_EQ(fl.droppedFrames, 0);
     EXPECT_GE(fl.Sheet.State[0].size(), 13);

@@ -189,3 +189,32 @@ TEST(TimedSlots, ExtraConditionHoldsTheCountdownButCounterRestarts)
         u.runTick({}, [&](int) { FAIL(); });
     EXPECT_EQ(u.TimedTicks[2], 1);
 }
+
+TEST(TimedSlots, MissedTicksBringTheCountdownsOnButNeverPastOneStepATick)
+{
+    // {ticks counted before, missed ticks, count after} for slots 6 and 7.
+    const struct {
+        int before, missed, after;
+    } cases[] = {{0, 0, 0}, {0, -3, 0}, {0, 5, 5}, {10, 9, 19}, {10, 30, 19}, {19, 1, 19}, {20, 4, 20}};
+    for (const auto& c : cases) {
+        TimedSlots t;
+        t.start(6);
+        t.start(7);
+        t.start(9);
+        t.TurnTicks() = c.before;
+        t.RestartTicks() = c.before;
+        t.BubbleTicks() = 3;
+        t.countMissedTicks(c.missed);
+        EXPECT_EQ(t.TurnTicks(), c.after) << c.before << " + " << c.missed;
+        EXPECT_EQ(t.RestartTicks(), c.after) << c.before << " + " << c.missed;
+        EXPECT_EQ(t.BubbleTicks(), 3);   // only the two countdowns
+    }
+    // However many ticks were missed, the next tick runs one step.
+    TimedSlots t;
+    t.start(6);
+    t.countMissedTicks(100);
+    int runs = 0;
+    t.runTick({}, [&](int s) { runs += s == 6; });
+    t.runTick({}, [&](int s) { runs += s == 6; });
+    EXPECT_EQ(runs, 1);
+}
