@@ -64,8 +64,10 @@ TEST(ConnectAgainAfterACutFrame, TheNextHandIsDealt)
     ASSERT_TRUE(pumpUntil([&] { return sh.RecvRing.waiting() == 100; }, 3000));
 
     ASSERT_TRUE(rig.hall->post(QString::fromUtf8("牌桌"), shell::HallMsgConnect));
-    ASSERT_TRUE(rig.tickUntil([&] { return server.count("login 2 user01 accepted") > 0; }, 400, 5));
-    ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LoginInProgress == 0 && sh.RecvRing.waiting() == 0; }, 400, 5));
+    // The server answers on the real clock: a sanitizer build on a busy
+    // machine needs more real time per tick than the login's wait allows at 5 ms.
+    ASSERT_TRUE(rig.tickUntil([&] { return server.count("login 2 user01 accepted") > 0; }, 400, 25));
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LoginInProgress == 0 && sh.RecvRing.waiting() == 0; }, 400, 25));
     ASSERT_TRUE(ReadyForAHand(rig));
     EXPECT_TRUE(server.waitLine("game deal"));
     EXPECT_EQ(rig.fl().droppedFrames, 0);
