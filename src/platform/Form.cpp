@@ -131,9 +131,22 @@ void Form::EnsureLoaded()
         Load();
 }
 
+namespace {
+Qt::WindowState qtState(int state)
+{
+    return state == 1 ? Qt::WindowMinimized : state == 2 ? Qt::WindowMaximized : Qt::WindowNoState;
+}
+}
+
 void Form::Show()
 {
     EnsureLoaded();
+    // A hidden window has no state of the window manager's: a minimise that
+    // it put on this one with its owner (and that came in after the hide)
+    // would map it iconic and, with it, iconify the owner. It shows as the
+    // program last set it.
+    if (!window_->isVisible() && WindowState() != ownState_)
+        window_->setWindowState(qtState(ownState_));
     showWindow(&QWidget::show);
 }
 
@@ -199,9 +212,8 @@ int Form::WindowState() const
 
 void Form::setWindowState(int state)
 {
-    const Qt::WindowState s = state == 1   ? Qt::WindowMinimized
-                              : state == 2 ? Qt::WindowMaximized
-                                           : Qt::WindowNoState;
+    ownState_ = state == 1 || state == 2 ? state : 0;
+    const Qt::WindowState s = qtState(ownState_);
     if (!window_->isVisible()) {
         window_->setWindowState(s);
         return;

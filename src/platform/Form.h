@@ -123,6 +123,7 @@ private:
     bool borderless_ = false;
     bool inTaskbar_ = true;
     int lastState_ = -1;
+    int ownState_ = 0;   // the state the program last set
     QSize lastSize_;
     QPointer<QWidget> owner_;
 };

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -261,4 +262,30 @@ TEST(Form, AMoveByTheWindowSystemIsTheFormsNewPlace)
     EXPECT_DOUBLE_EQ(f.Top(), 450);
     EXPECT_EQ(f.widget()->geometry().topLeft(), QPoint(20, 30));
     EXPECT_EQ(moved, 1);
+}
+
+TEST(Form, AMinimiseTheWindowManagerPutOnAHiddenPopupIsNotShownAgain)
+{
+    // The window manager iconifies an owner's pop-ups with it; the program
+    // hides them, and a loaded client reads that iconify only afterwards.
+    // Shown again as the window manager left it, a pop-up would map iconic
+    // and take its owner down with it.
+    Form table, popup;
+    popup.setOwner(&table);
+    table.Show();
+    popup.Show();
+    popup.Hide();
+    QWindowSystemInterface::handleWindowStateChanged<QWindowSystemInterface::SynchronousDelivery>(
+        popup.widget()->windowHandle(), Qt::WindowMinimized);
+    ASSERT_TRUE(popup.widget()->windowHandle()->windowStates() & Qt::WindowMinimized);   // the stale state came
+    popup.Show();
+    EXPECT_TRUE(popup.Visible());
+    EXPECT_EQ(popup.WindowState(), 0);
+    EXPECT_FALSE(popup.widget()->windowHandle()->windowStates() & Qt::WindowMinimized);
+    // What the program set itself stands: a window it minimised while hidden
+    // opens minimised.
+    Form later;
+    later.setWindowState(1);
+    later.Show();
+    EXPECT_EQ(later.WindowState(), 1);
 }
