@@ -1,6 +1,6 @@
-// The sound device's work on the UI thread (reading and converting a file
-// at each play) and on the output thread (mixing the channels).
-#include "platform/SoundDeviceMixer.h"
+// The sound device's work on the UI thread at each play: reading and
+// converting the file.
+#include "platform/WaveDecode.h"
 #include "platform/WaveFile.h"
 
 #include <QFile>
@@ -29,46 +29,6 @@ void Decode(benchmark::State& state, const char* rel)
 }
 BENCHMARK_CAPTURE(Decode, music, "music/majiang.wav")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Decode, effect, "pk/sys010.wav")->Unit(benchmark::kMicrosecond);
-
-// Five channels of a second each, all looping.
-void FiveSounding(platform::SoundDeviceMixer& mixer)
-{
-    auto samples = std::make_shared<const platform::MixerSamples>(48000 * 2, 0.1f);
-    for (int id = 1; id <= 5; ++id) {
-        mixer.add(id, samples);
-        mixer.play(id, true);
-    }
-}
-
-// Five channels sounding at once, mixed 5 ms at a time.
-void MixFive(benchmark::State& state)
-{
-    platform::SoundDeviceMixer mixer(2);
-    FiveSounding(mixer);
-    std::vector<int16_t> out(240 * 2);
-    for (auto _ : state)
-        mixer.mix(out.data(), 240);
-}
-BENCHMARK(MixFive)->Unit(benchmark::kMicrosecond);
-
-// A play while five channels sound: the whole 500 ms queue mixed again from
-// a chunk just ahead of the speaker, as the output does at every change.
-void RewriteQueue(benchmark::State& state)
-{
-    platform::SoundDeviceMixer mixer(2);
-    FiveSounding(mixer);
-    mixer.keepHistory(48000);
-    std::vector<int16_t> out(240 * 2);
-    for (int c = 0; c < 100; ++c)
-        mixer.mix(out.data(), 240);
-    for (auto _ : state) {
-        mixer.rewind(1);
-        mixer.rewindTo(mixer.mixed() - 24000 + 960);
-        while (mixer.mixed() % 24000 != 0)
-            mixer.mix(out.data(), 240);
-    }
-}
-BENCHMARK(RewriteQueue)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

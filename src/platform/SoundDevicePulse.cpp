@@ -1,86 +1,291 @@
 #include "platform/SoundDevicePulse.h"
 
-#include "platform/SoundDeviceMixer.h"
+#include "platform/WaveDecode.h"
 #include "platform/WaveFile.h"
 #include "platform/core/Files.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QtGlobal>
 
 #include <pulse/pulseaudio.h>
-#include <pulse/rtclock.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <list>
+#include <map>
 #include <new>
-#include <vector>
+#include <thread>
 
 namespace platform {
 
 namespace {
 
-constexpr int64_t Frames(int ms) { return int64_t(PulseSoundDevice::kRate) * ms / 1000; }
-constexpr int64_t kFrameBytes = PulseSoundDevice::kChannels * int64_t(sizeof(int16_t));
-constexpr int kTimingEveryMs = 50;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kFrameBytes = PulseSoundDevice::kChannels * sizeof(float);
+constexpr uint32_t Bytes(int ms) { return uint32_t(int64_t(PulseSoundDevice::kRate) * ms / 1000 * int64_t(kFrameBytes)); }
+// Streams kept open and corked beside the sounding ones, so that a play
+// never waits for one to open; and the most there may be.
+constexpr std::size_t kSpareStreams = 2;
+constexpr std::size_t kMostStreams = 16;
+// How long every stream has been quiet before all are corked.
+constexpr int kRestAfterMs = 1000;
+
+void Drop(pa_operation* op)
+{
+    if (op)
+        pa_operation_unref(op);
+}
 
 } // namespace
 
-// The connection and the stream; everything but connect() and the
-// destructor runs on the audio client's thread, with its lock held.
+// The connection, the streams and every channel's state. Everything runs
+// with the audio client's lock held: the callbacks on its thread, the
+// device's calls on the caller's.
 class PulseOutput {
 public:
-    explicit PulseOutput(std::shared_ptr<SoundDeviceMixer> mixer) : mixer_(std::move(mixer)) {}
+    PulseOutput()
+    {
+        loop_ = pa_threaded_mainloop_new();
+        if (!loop_)
+            return;
+        const QByteArray name = QCoreApplication::applicationName().toUtf8();
+        name_ = name.isEmpty() ? QByteArray("tableclient") : name;
+        api_ = pa_threaded_mainloop_get_api(loop_);
+        if (pa_threaded_mainloop_start(loop_) < 0) {
+            pa_threaded_mainloop_free(loop_);
+            loop_ = nullptr;
+            return;
+        }
+        // Even reaching the server (reading its address, the socket) is the
+        // audio thread's work: the caller goes on at once.
+        Locked g(loop_);
+        retry_ = after(0, &PulseOutput::onRetry);
+    }
 
     ~PulseOutput()
     {
         if (!loop_)
             return;
-        pa_threaded_mainloop_lock(loop_);
-        closeStream();
-        if (context_) {
-            pa_context_set_state_callback(context_, nullptr, nullptr);
-            pa_context_disconnect(context_);
-            pa_context_unref(context_);
-            context_ = nullptr;
+        {
+            Locked g(loop_);
+            dropContext(false);
+            freeTimer(retry_);
         }
-        pa_threaded_mainloop_unlock(loop_);
         pa_threaded_mainloop_stop(loop_);
         pa_threaded_mainloop_free(loop_);
     }
 
-    // False when the server refused or could not be reached at all.
-    bool connect(int waitMs)
+    bool started() const { return loop_ != nullptr; }
+    bool connected() const { return ready_.load(); }
+    int underruns() const { return underruns_.load(); }
+
+    void add(SoundChannel id, std::shared_ptr<const WaveSamples> samples)
     {
-        loop_ = pa_threaded_mainloop_new();
-        if (!loop_)
+        Locked g(loop_);
+        Voice v;
+        v.frames = samples->size() / PulseSoundDevice::kChannels;
+        v.samples = std::move(samples);
+        voices_[id] = std::move(v);
+    }
+
+    void remove(SoundChannel id)
+    {
+        Locked g(loop_);
+        auto it = voices_.find(id);
+        if (it == voices_.end())
+            return;
+        if (it->second.stream)
+            detach(*it->second.stream);
+        voices_.erase(it);
+        attachWaiting();
+    }
+
+    bool play(SoundChannel id, bool looping)
+    {
+        Locked g(loop_);
+        Voice* v = find(id);
+        if (!v)
             return false;
-        const QByteArray name = QCoreApplication::applicationName().toUtf8();
-        context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), name.isEmpty() ? "tableclient" : name.constData());
-        if (!context_)
+        if (v->playing) {
+            // Sounding goes on; only the loop flag changes.
+            const bool was = v->looping;
+            v->looping = looping;
+            if (v->stream && looping && !was) {
+                cancelDrain(*v->stream);
+                fill(*v->stream);
+            }
+            return true;
+        }
+        v->playing = true;
+        v->looping = looping;
+        v->asked = Clock::now();
+        attachWaiting();
+        return true;
+    }
+
+    bool stop(SoundChannel id)
+    {
+        Locked g(loop_);
+        Voice* v = find(id);
+        if (!v)
             return false;
-        pa_context_set_state_callback(context_, &PulseOutput::onContext, this);
-        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0
-            || pa_threaded_mainloop_start(loop_) < 0)
+        if (v->stream) {
+            // The position kept is where the run has come to by now.
+            const auto ran = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - v->runStart);
+            const auto frames = std::size_t(int64_t(ran.count()) * PulseSoundDevice::kRate / 1000000);
+            const std::size_t at = v->runFrom + frames;
+            v->at = v->looping ? at % v->frames : (at >= v->frames ? 0 : at);
+            detach(*v->stream);
+        }
+        v->playing = false;
+        attachWaiting();
+        return true;
+    }
+
+    bool rewind(SoundChannel id)
+    {
+        Locked g(loop_);
+        Voice* v = find(id);
+        if (!v)
             return false;
-        std::unique_lock g(connectLock_);
-        connectDone_.wait_for(g, std::chrono::milliseconds(waitMs), [this] { return connect_ != Connecting; });
-        return connect_ != Refused;
+        v->at = 0;
+        if (v->stream) {
+            // The queue is dropped at the server and written again from the top.
+            Stream& st = *v->stream;
+            cancelDrain(st);
+            Drop(pa_stream_flush(st.s, nullptr, nullptr));
+            st.next = 0;
+            v->runFrom = 0;
+            v->runStart = Clock::now();
+            start(st);
+        }
+        return true;
+    }
+
+    bool setGain(SoundChannel id, float gain)
+    {
+        Locked g(loop_);
+        Voice* v = find(id);
+        if (!v)
+            return false;
+        v->gain = gain;
+        if (v->stream)
+            applyGain(*v->stream, gain);
+        return true;
+    }
+
+    bool playing(SoundChannel id) const
+    {
+        Locked g(loop_);
+        auto it = voices_.find(id);
+        return it != voices_.end() && it->second.playing && !expired(it->second, Clock::now());
+    }
+
+    void stall(std::chrono::milliseconds howLong)
+    {
+        Locked g(loop_);
+        std::this_thread::sleep_for(howLong);
     }
 
 private:
-    enum ConnectState { Connecting, Ready, Refused };
+    struct Locked {
+        explicit Locked(pa_threaded_mainloop* l) : loop(l) { pa_threaded_mainloop_lock(loop); }
+        ~Locked() { pa_threaded_mainloop_unlock(loop); }
+        pa_threaded_mainloop* loop;
+    };
 
-    void settle(ConnectState s)
+    struct Stream;
+    struct Voice {
+        std::shared_ptr<const WaveSamples> samples;
+        std::size_t frames = 0;
+        bool playing = false;
+        bool looping = false;
+        float gain = 1.0f;
+        std::size_t at = 0;          // where the next play starts, in frames
+        Stream* stream = nullptr;    // while sounding on one
+        Clock::time_point asked;     // when the play was asked for
+        Clock::time_point runStart;  // when the stream started it from runFrom
+        std::size_t runFrom = 0;
+    };
+    struct Stream {
+        PulseOutput* out = nullptr;
+        pa_stream* s = nullptr;
+        bool ready = false;
+        SoundChannel voice = 0;      // 0: free
+        std::size_t next = 0;        // the voice's next frame to write
+        pa_operation* drain = nullptr;
+        float gain = 1.0f;           // as set at the server
+        bool corked = true;
+    };
+
+    Voice* find(SoundChannel id)
     {
-        {
-            std::lock_guard g(connectLock_);
-            if (connect_ != Connecting)
-                return;
-            connect_ = s;
+        auto it = voices_.find(id);
+        return it == voices_.end() ? nullptr : &it->second;
+    }
+
+    // A one-shot asked for while no stream could take it, whose whole
+    // length has passed since: it is not started late.
+    static bool expired(const Voice& v, Clock::time_point now)
+    {
+        if (v.stream || v.looping || !v.playing)
+            return false;
+        const auto length = std::chrono::microseconds(int64_t(v.frames) * 1000000 / PulseSoundDevice::kRate);
+        return now - v.asked > length;
+    }
+
+    // --- the connection ---
+
+    pa_time_event* after(int ms, pa_time_event_cb_t cb)
+    {
+        struct timeval tv;
+        pa_timeval_add(pa_gettimeofday(&tv), pa_usec_t(ms) * PA_USEC_PER_MSEC);
+        return api_->time_new(api_, &tv, cb, this);
+    }
+
+    void freeTimer(pa_time_event*& e)
+    {
+        if (e)
+            api_->time_free(e);
+        e = nullptr;
+    }
+
+    static void onRetry(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self)
+    {
+        auto* o = static_cast<PulseOutput*>(self);
+        o->freeTimer(o->retry_);
+        o->connect();
+    }
+
+    void connect()
+    {
+        context_ = pa_context_new(api_, name_.constData());
+        if (!context_) {
+            retryLater();
+            return;
         }
-        connectDone_.notify_all();
+        pa_context_set_state_callback(context_, &PulseOutput::onContext, this);
+        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            dropContext(true);
+            return;
+        }
+        answer_ = after(PulseSoundDevice::kAnswerWithinMs, &PulseOutput::onNoAnswer);
+    }
+
+    void retryLater()
+    {
+        freeTimer(retry_);
+        retry_ = after(retryMs_, &PulseOutput::onRetry);
+        retryMs_ = std::min(retryMs_ * 2, PulseSoundDevice::kRetryMostMs);
+    }
+
+    static void onNoAnswer(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self)
+    {
+        auto* o = static_cast<PulseOutput*>(self);
+        o->freeTimer(o->answer_);
+        if (!o->ready_)
+            o->dropContext(true);
     }
 
     static void onContext(pa_context* c, void* self)
@@ -88,192 +293,332 @@ private:
         auto* o = static_cast<PulseOutput*>(self);
         switch (pa_context_get_state(c)) {
         case PA_CONTEXT_READY:
-            o->settle(Ready);
-            o->openStream();
+            o->freeTimer(o->answer_);
+            o->retryMs_ = PulseSoundDevice::kRetryFirstMs;
+            o->ready_ = true;
+            o->topUpStreams();
             break;
         case PA_CONTEXT_FAILED:
         case PA_CONTEXT_TERMINATED:
-            // A lost sound server takes the stream with it: from then on
-            // the program is silent.
-            o->settle(Refused);
-            o->closeStream();
+            o->dropContext(true);
             break;
         default:
             break;
         }
     }
 
-    void openStream()
+    // Ends the connection and every stream with it. A looping sound waits
+    // for the next connection; a one-shot that was sounding has ended.
+    void dropContext(bool retry)
     {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(PulseSoundDevice::kRate), uint8_t(PulseSoundDevice::kChannels)};
-        stream_ = pa_stream_new(context_, "sound", &spec, nullptr);
-        if (!stream_)
-            return;
-        pa_buffer_attr attr;
-        attr.maxlength = uint32_t(-1);
-        attr.tlength = uint32_t(Frames(PulseSoundDevice::kQueueMs) * kFrameBytes);
-        attr.prebuf = uint32_t(Frames(PulseSoundDevice::kRequestMs) * kFrameBytes);
-        attr.minreq = attr.prebuf;
-        attr.fragsize = uint32_t(-1);
-        // Early requests: the server's own latency is minreq, not half the
-        // queue, so what is written just ahead of its read position is
-        // heard that soon after.
-        const auto flags = pa_stream_flags_t(PA_STREAM_EARLY_REQUESTS | PA_STREAM_INTERPOLATE_TIMING
-                                             | PA_STREAM_AUTO_TIMING_UPDATE);
-        pa_stream_set_state_callback(stream_, &PulseOutput::onStream, this);
-        if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0)
-            closeStream();
+        ready_ = false;
+        freeTimer(answer_);
+        freeTimer(rest_);
+        while (!streams_.empty()) {
+            Stream& st = streams_.front();
+            if (Voice* v = st.voice ? find(st.voice) : nullptr) {
+                v->stream = nullptr;
+                if (!v->looping) {
+                    v->playing = false;
+                    v->at = 0;
+                }
+            }
+            closeStream(st);
+        }
+        if (context_) {
+            pa_context_set_state_callback(context_, nullptr, nullptr);
+            pa_context_disconnect(context_);
+            pa_context_unref(context_);
+            context_ = nullptr;
+        }
+        if (retry)
+            retryLater();
     }
 
-    static void onStream(pa_stream* s, void* self)
+    // --- the streams ---
+
+    void topUpStreams()
     {
-        auto* o = static_cast<PulseOutput*>(self);
+        if (!ready_)
+            return;
+        std::size_t spare = 0;
+        for (const Stream& st : streams_)
+            spare += st.voice == 0;
+        while (spare < kSpareStreams && streams_.size() < kMostStreams && openStream())
+            ++spare;
+    }
+
+    bool openStream()
+    {
+        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, uint32_t(PulseSoundDevice::kRate),
+                                  uint8_t(PulseSoundDevice::kChannels)};
+        pa_stream* s = pa_stream_new(context_, "sound", &spec, nullptr);
+        if (!s)
+            return false;
+        Stream& st = streams_.emplace_back();
+        st.out = this;
+        st.s = s;
+        pa_stream_set_state_callback(s, &PulseOutput::onStreamState, &st);
+        pa_stream_set_write_callback(s, &PulseOutput::onWrite, &st);
+        pa_stream_set_underflow_callback(s, &PulseOutput::onUnderflow, &st);
+        pa_buffer_attr attr;
+        attr.maxlength = uint32_t(-1);
+        attr.tlength = Bytes(PulseSoundDevice::kQueueMs);
+        // A stream that runs dry waits for its next samples rather than
+        // running on and dropping them; a drain plays out what is left.
+        attr.prebuf = uint32_t(kFrameBytes);
+        attr.minreq = Bytes(PulseSoundDevice::kRequestMs);
+        attr.fragsize = uint32_t(-1);
+        // Early requests: the sink mixes only minreq ahead of the speaker, so
+        // that a start is heard soon after it is written.
+        const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_EARLY_REQUESTS);
+        if (pa_stream_connect_playback(s, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+            closeStream(st);
+            return false;
+        }
+        return true;
+    }
+
+    void closeStream(Stream& st)
+    {
+        cancelDrain(st);
+        pa_stream_set_state_callback(st.s, nullptr, nullptr);
+        pa_stream_set_write_callback(st.s, nullptr, nullptr);
+        pa_stream_set_underflow_callback(st.s, nullptr, nullptr);
+        pa_stream_disconnect(st.s);
+        pa_stream_unref(st.s);
+        streams_.remove_if([&st](const Stream& x) { return &x == &st; });
+    }
+
+    static void onStreamState(pa_stream* s, void* self)
+    {
+        auto& st = *static_cast<Stream*>(self);
+        PulseOutput* o = st.out;
         switch (pa_stream_get_state(s)) {
         case PA_STREAM_READY:
-            o->startFeeding();
+            st.ready = true;
+            o->attachWaiting();
             break;
         case PA_STREAM_FAILED:
         case PA_STREAM_TERMINATED:
-            o->closeStream();
+            // Its sound, if any, waits for another stream.
+            if (Voice* v = st.voice ? o->find(st.voice) : nullptr) {
+                v->stream = nullptr;
+                v->asked = Clock::now();
+            }
+            o->closeStream(st);
+            o->topUpStreams();
+            o->attachWaiting();
             break;
         default:
             break;
         }
     }
 
-    void startFeeding()
+    static void onWrite(pa_stream*, std::size_t, void* self)
     {
-        // Twice the queue: the read position never lags further than that.
-        mixer_->keepHistory(2 * Frames(PulseSoundDevice::kQueueMs));
-        base_ = written_ = read_ = mixer_->mixed();
-        feed();
-        timer_ = pa_context_rttime_new(context_, pa_rtclock_now() + PulseSoundDevice::kFeedMs * 1000,
-                                       &PulseOutput::onTimer, this);
+        auto& st = *static_cast<Stream*>(self);
+        if (st.voice)
+            st.out->fill(st);
     }
 
-    static void onTimer(pa_mainloop_api*, pa_time_event* e, const struct timeval*, void* self)
+    static void onUnderflow(pa_stream*, void* self)
+    {
+        auto& st = *static_cast<Stream*>(self);
+        Voice* v = st.voice ? st.out->find(st.voice) : nullptr;
+        if (!v || (!v->looping && st.next >= v->frames))
+            return;   // the end of a sound is no underrun
+        const int n = ++st.out->underruns_;
+        qWarning("sound: the sound server ran out of a sounding stream (%d so far)", n);
+    }
+
+    static void onDrained(pa_stream*, int success, void* self)
+    {
+        auto& st = *static_cast<Stream*>(self);
+        Drop(st.drain);
+        st.drain = nullptr;
+        Voice* v = st.voice ? st.out->find(st.voice) : nullptr;
+        if (!success || !v || v->looping || st.next < v->frames)
+            return;
+        // The server has read the last sample: the sound has played out.
+        v->playing = false;
+        v->at = 0;
+        v->stream = nullptr;
+        st.voice = 0;
+        st.out->attachWaiting();
+        st.out->restLater();
+    }
+
+    void cancelDrain(Stream& st)
+    {
+        if (!st.drain)
+            return;
+        pa_operation_cancel(st.drain);
+        Drop(st.drain);
+        st.drain = nullptr;
+    }
+
+    void applyGain(Stream& st, float gain)
+    {
+        if (st.gain == gain || !ready_)
+            return;
+        st.gain = gain;
+        pa_cvolume cv;
+        pa_cvolume_set(&cv, PulseSoundDevice::kChannels, pa_sw_volume_from_linear(double(gain)));
+        Drop(pa_context_set_sink_input_volume(context_, pa_stream_get_index(st.s), &cv, nullptr, nullptr));
+    }
+
+    // A start: the sound's first second is written at once, whatever the
+    // server last asked for, before the stream runs.
+    void start(Stream& st) { fill(st, std::size_t(PulseSoundDevice::kRate) * PulseSoundDevice::kQueueMs / 1000); }
+
+    bool write(Stream& st, const float* data, std::size_t frames)
+    {
+        if (frames == 0 || pa_stream_write(st.s, data, frames * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE) >= 0)
+            return true;
+        qWarning("sound: the sound server refused a write: %s", pa_strerror(pa_context_errno(context_)));
+        return false;
+    }
+
+    // Gives every sound that waits a free stream, oldest first; a one-shot
+    // whose time has passed meanwhile has ended unheard.
+    void attachWaiting()
+    {
+        if (!ready_)
+            return;
+        const auto now = Clock::now();
+        std::vector<std::pair<Clock::time_point, SoundChannel>> waiting;
+        for (auto& [id, v] : voices_) {
+            if (!v.playing || v.stream)
+                continue;
+            if (expired(v, now)) {
+                v.playing = false;
+                v.at = 0;
+                continue;
+            }
+            waiting.emplace_back(v.asked, id);
+        }
+        std::sort(waiting.begin(), waiting.end());
+        for (const auto& [asked, id] : waiting) {
+            auto free = std::find_if(streams_.begin(), streams_.end(),
+                                     [](const Stream& st) { return st.ready && st.voice == 0; });
+            if (free == streams_.end())
+                break;
+            attach(voices_[id], id, *free);
+        }
+        topUpStreams();
+    }
+
+    // The sound is written from its place as far as the stream's queue
+    // holds before the stream starts, so its first sample is never lost.
+    void attach(Voice& v, SoundChannel id, Stream& st)
+    {
+        st.voice = id;
+        st.next = v.at;
+        v.stream = &st;
+        v.runFrom = v.at;
+        v.runStart = Clock::now();
+        applyGain(st, v.gain);
+        fill(st);
+        Drop(pa_stream_cork(st.s, 0, nullptr, nullptr));
+    }
+
+    // Stops the stream at once and gives it back, empty and corked.
+    void detach(Stream& st)
+    {
+        cancelDrain(st);
+        if (Voice* v = find(st.voice))
+            v->stream = nullptr;
+        st.voice = 0;
+        // Corking one stream while others sound makes the server mix them
+        // all again; a stopped stream is only emptied, and every stream is
+        // corked once all have been quiet a while.
+        Drop(pa_stream_flush(st.s, nullptr, nullptr));
+        restLater();
+    }
+
+    void restLater()
+    {
+        for (const Stream& st : streams_)
+            if (st.voice)
+                return;
+        freeTimer(rest_);
+        rest_ = after(kRestAfterMs, &PulseOutput::onRest);
+    }
+
+    static void onRest(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self)
     {
         auto* o = static_cast<PulseOutput*>(self);
-        o->feed();
-        if (o->context_ && o->timer_ == e)
-            pa_context_rttime_restart(o->context_, e, pa_rtclock_now() + PulseSoundDevice::kFeedMs * 1000);
-    }
-
-    void closeStream()
-    {
-        if (timer_) {
-            pa_threaded_mainloop_get_api(loop_)->time_free(timer_);
-            timer_ = nullptr;
-        }
-        if (timing_) {
-            pa_operation_cancel(timing_);
-            pa_operation_unref(timing_);
-            timing_ = nullptr;
-        }
-        if (stream_) {
-            pa_stream_set_state_callback(stream_, nullptr, nullptr);
-            pa_stream_disconnect(stream_);
-            pa_stream_unref(stream_);
-            stream_ = nullptr;
+        o->freeTimer(o->rest_);
+        for (Stream& st : o->streams_) {
+            if (st.voice || st.corked || !st.ready)
+                continue;
+            st.corked = true;
+            Drop(pa_stream_cork(st.s, 1, nullptr, nullptr));
+            Drop(pa_stream_flush(st.s, nullptr, nullptr));
         }
     }
 
-    // Where the server reads the stream now, in the mixer's frames: its last
-    // report moved on by the time since, never back, never past what was
-    // written.
-    int64_t readFrame()
+    // Writes as much of the sound as the server has room for (or `room`
+    // frames); a one-shot written to its end is drained, which tells when
+    // it has played out.
+    void fill(Stream& st, std::size_t room = 0)
     {
-        const pa_timing_info* ti = pa_stream_get_timing_info(stream_);
-        if (ti && !ti->read_index_corrupt) {
-            int64_t r = base_ + ti->read_index / kFrameBytes;
-            struct timeval now;
-            pa_gettimeofday(&now);
-            if (ti->playing && pa_timeval_cmp(&now, &ti->timestamp) > 0)
-                r += int64_t(pa_timeval_diff(&now, &ti->timestamp)) * PulseSoundDevice::kRate / 1000000;
-            read_ = std::clamp(r, read_, written_);
-        }
-        // A fresh report now and then, beside the library's own ever rarer ones.
-        const pa_usec_t t = pa_rtclock_now();
-        if ((!timing_ || pa_operation_get_state(timing_) != PA_OPERATION_RUNNING) && t - askedTiming_ >= kTimingEveryMs * 1000) {
-            if (timing_)
-                pa_operation_unref(timing_);
-            timing_ = pa_stream_update_timing_info(stream_, nullptr, nullptr);
-            askedTiming_ = t;
-        }
-        return read_;
-    }
-
-    void feed()
-    {
-        if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY)
+        Voice* v = find(st.voice);
+        if (!v || v->frames == 0)
             return;
-        const int64_t read = readFrame();
-        const int64_t full = read + Frames(PulseSoundDevice::kQueueMs);
-        mixer_->forgetBefore(read);
-        if (mixer_->changedSinceRewind()) {
-            const int64_t from = mixer_->rewindTo(read + Frames(PulseSoundDevice::kAheadMs));
-            if (from < written_) {
-                write(from, std::max(written_, full));
+        if (room == 0) {
+            const std::size_t bytes = pa_stream_writable_size(st.s);
+            if (bytes == std::size_t(-1))
                 return;
-            }
+            room = bytes / kFrameBytes;
         }
-        if (written_ < full)
-            write(written_, full);
+        const float* data = v->samples->data();
+        while (room > 0) {
+            if (st.next >= v->frames) {
+                if (!v->looping)
+                    break;
+                st.next = 0;
+            }
+            const std::size_t n = std::min(room, v->frames - st.next);
+            if (!write(st, data + st.next * PulseSoundDevice::kChannels, n))
+                return;
+            st.next += n;
+            room -= n;
+        }
+        if (!v->looping && st.next >= v->frames && !st.drain)
+            st.drain = pa_stream_drain(st.s, &PulseOutput::onDrained, &st);
     }
 
-    // Mixes frames [from, to) and puts them at their place in the stream,
-    // over whatever was queued there.
-    void write(int64_t from, int64_t to)
-    {
-        const int64_t frames = to - from;
-        if (frames <= 0)
-            return;
-        buffer_.resize(std::size_t(frames * PulseSoundDevice::kChannels));
-        const int64_t chunk = Frames(PulseSoundDevice::kFeedMs);
-        for (int64_t at = 0; at < frames; at += chunk)
-            mixer_->mix(buffer_.data() + at * PulseSoundDevice::kChannels, std::size_t(std::min(chunk, frames - at)));
-        // The mixer has moved on either way: a write refused only by a stream
-        // that is going away must not leave the two apart.
-        (void)pa_stream_write(stream_, buffer_.data(), std::size_t(frames * kFrameBytes), nullptr,
-                              (from - base_) * kFrameBytes, PA_SEEK_ABSOLUTE);
-        written_ = to;
-    }
-
-    std::shared_ptr<SoundDeviceMixer> mixer_;
     pa_threaded_mainloop* loop_ = nullptr;
+    pa_mainloop_api* api_ = nullptr;
+    QByteArray name_;
     pa_context* context_ = nullptr;
-    pa_stream* stream_ = nullptr;
-    pa_time_event* timer_ = nullptr;
-    pa_operation* timing_ = nullptr;
-    pa_usec_t askedTiming_ = 0;
-    int64_t base_ = 0;      // the mixer's frame at the stream's first byte
-    int64_t written_ = 0;   // the end of what the stream holds, in the mixer's frames
-    int64_t read_ = 0;
-    std::vector<int16_t> buffer_;
-
-    std::mutex connectLock_;
-    std::condition_variable connectDone_;
-    ConnectState connect_ = Connecting;
+    pa_time_event* retry_ = nullptr;
+    pa_time_event* answer_ = nullptr;
+    pa_time_event* rest_ = nullptr;
+    int retryMs_ = PulseSoundDevice::kRetryFirstMs;
+    std::atomic<bool> ready_{false};
+    std::atomic<int> underruns_{0};
+    std::list<Stream> streams_;   // a stream's place never moves: callbacks hold it
+    std::map<SoundChannel, Voice> voices_;
 };
 
-PulseSoundDevice::PulseSoundDevice()
+PulseSoundDevice::PulseSoundDevice() : output_(std::make_unique<PulseOutput>())
 {
-    auto mixer = std::make_shared<SoundDeviceMixer>(kChannels);
-    auto output = std::make_unique<PulseOutput>(mixer);
-    if (!output->connect(kConnectWaitMs))
-        return;
-    mixer_ = std::move(mixer);
-    output_ = std::move(output);
+    if (!output_->started())
+        output_.reset();
 }
 
-PulseSoundDevice::~PulseSoundDevice()
-{
-    output_.reset();   // the audio thread ends before the mixer goes
-}
+PulseSoundDevice::~PulseSoundDevice() = default;
+
+bool PulseSoundDevice::HasDevice() const { return output_ && output_->connected(); }
+
+int PulseSoundDevice::Underruns() const { return output_ ? output_->underruns() : 0; }
 
 std::optional<SoundChannel> PulseSoundDevice::CreateChannel(const QString& wavPath)
 {
-    if (!mixer_)
+    if (!output_)
         return std::nullopt;
     QFile f(NativePath(wavPath));
     if (!f.open(QIODevice::ReadOnly))
@@ -282,48 +627,54 @@ std::optional<SoundChannel> PulseSoundDevice::CreateChannel(const QString& wavPa
     const auto format = ParseWave(bytes);
     if (!format)
         return std::nullopt;
-    std::shared_ptr<const MixerSamples> samples;
+    std::shared_ptr<const WaveSamples> samples;
     try {
-        samples = std::make_shared<const MixerSamples>(DecodeWave(bytes, *format, kRate, kChannels));
+        samples = std::make_shared<const WaveSamples>(DecodeWave(bytes, *format, kRate, kChannels));
     } catch (const std::bad_alloc&) {
         return std::nullopt;   // a file too long to hold is no sound, not the program's end
     }
-    if (samples->empty())
+    if (samples->size() < std::size_t(kChannels))
         return std::nullopt;
     const SoundChannel id = next_++;
-    mixer_->add(id, std::move(samples));
+    output_->add(id, std::move(samples));
     return id;
 }
 
 void PulseSoundDevice::ReleaseChannel(SoundChannel channel)
 {
-    if (mixer_)
-        mixer_->remove(channel);
+    if (output_)
+        output_->remove(channel);
 }
 
 bool PulseSoundDevice::Play(SoundChannel channel, bool looping)
 {
-    return mixer_ && mixer_->play(channel, looping);
+    return output_ && output_->play(channel, looping);
 }
 
 bool PulseSoundDevice::Stop(SoundChannel channel)
 {
-    return mixer_ && mixer_->stop(channel);
+    return output_ && output_->stop(channel);
 }
 
 bool PulseSoundDevice::Rewind(SoundChannel channel)
 {
-    return mixer_ && mixer_->rewind(channel);
+    return output_ && output_->rewind(channel);
 }
 
 bool PulseSoundDevice::SetVolume(SoundChannel channel, int hundredthsDb)
 {
-    return mixer_ && ValidVolume(hundredthsDb) && mixer_->setGain(channel, float(Gain(hundredthsDb)));
+    return output_ && ValidVolume(hundredthsDb) && output_->setGain(channel, float(Gain(hundredthsDb)));
 }
 
 bool PulseSoundDevice::IsPlaying(SoundChannel channel) const
 {
-    return mixer_ && mixer_->playing(channel);
+    return output_ && output_->playing(channel);
+}
+
+void PulseSoundDevice::StallFeeding(std::chrono::milliseconds howLong)
+{
+    if (output_)
+        output_->stall(howLong);
 }
 
 } // namespace platform

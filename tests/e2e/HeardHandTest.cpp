@@ -118,7 +118,7 @@ TEST(HeardHand, TheDealsCardsAndTheClocksTicksAreHeardWhenPlayed)
         return d;
     };
     ASSERT_TRUE(c.client->shell().FormLoad(LaunchLine(server.port()))) << c.client->endReason();
-    ASSERT_TRUE(dev && dev->HasDevice()) << "no output on the sound server";
+    ASSERT_TRUE(dev && pumpUntil([&] { return dev->HasDevice(); })) << "no output on the sound server";
     flow::Flow& fl = c.fl();
     ASSERT_TRUE(c.runUntil([&] { return c.client->shell().LoggedIn == -1 && fl.PlayersPresent == 3; }, 10000));
 

@@ -4,6 +4,7 @@
 #include "platform/WaveFile.h"
 
 #include <QDataStream>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -112,28 +113,47 @@ TEST_F(Sound, RecorderFailsLikeASilentMachine)
     EXPECT_TRUE(dev.Plays().empty());
 }
 
-TEST_F(Sound, DeviceIsQuietWithoutServerOrFile)
+TEST_F(Sound, DeviceWithoutServerTakesPlaysAndNeverWaits)
 {
-    PulseSoundDevice dev;
-    EXPECT_FALSE(dev.CreateChannel(dir.path() + QStringLiteral("/missing.wav")));
-    const QString junk = dir.path() + QStringLiteral("/junk.wav");
-    testsupport::WriteFile(junk, "not a wave file at all");
-    EXPECT_FALSE(dev.CreateChannel(junk));
-    EXPECT_FALSE(dev.Play(42, true));
-    EXPECT_FALSE(dev.IsPlaying(42));
+    // A socket nobody listens on, never the machine's own server.
+    const QByteArray was = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", ("unix:" + dir.path() + "/no-server").toUtf8());
+    {
+        QElapsedTimer made;
+        made.start();
+        PulseSoundDevice dev;
+        EXPECT_LT(made.elapsed(), 500) << "the device waited on a missing server";
+        EXPECT_FALSE(dev.CreateChannel(dir.path() + QStringLiteral("/missing.wav")));
+        const QString junk = dir.path() + QStringLiteral("/junk.wav");
+        testsupport::WriteFile(junk, "not a wave file at all");
+        EXPECT_FALSE(dev.CreateChannel(junk));
+        EXPECT_FALSE(dev.CreateChannel(dir.path()));   // a folder is no sound
+        EXPECT_FALSE(dev.Play(42, true));
+        EXPECT_FALSE(dev.IsPlaying(42));
 
-    auto ch = dev.CreateChannel(wav);
-    EXPECT_EQ(ch.has_value(), dev.HasDevice());
-    if (ch) {
-        // With an output present the requests are taken and return at once.
+        // The channel is made and takes every request; it would sound once
+        // a server came. A one-shot counts as playing for its own length.
+        auto ch = dev.CreateChannel(wav);
+        ASSERT_TRUE(ch);
         EXPECT_TRUE(dev.SetVolume(*ch, -800));
         EXPECT_FALSE(dev.SetVolume(*ch, 1));
+        EXPECT_TRUE(dev.Play(*ch, false));
+        EXPECT_TRUE(dev.IsPlaying(*ch));
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return !dev.IsPlaying(*ch); }, 2000));   // 100 ms of sound
         EXPECT_TRUE(dev.Play(*ch, true));
         EXPECT_TRUE(dev.Rewind(*ch));
+        testsupport::pumpUntil([] { return false; }, 300);
+        EXPECT_TRUE(dev.IsPlaying(*ch));   // a loop goes on until stopped
         EXPECT_TRUE(dev.Stop(*ch));
+        EXPECT_FALSE(dev.IsPlaying(*ch));
+        EXPECT_FALSE(dev.HasDevice());
         dev.ReleaseChannel(*ch);
         EXPECT_FALSE(dev.Stop(*ch));
     }
+    if (was.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", was);
 }
 
 TEST_F(Sound, WaveFileCheck)

@@ -78,7 +78,8 @@ struct RealSound : ::testing::Test {
         ch = std::make_unique<sound::SoundChannels>([] { return std::make_unique<platform::PulseSoundDevice>(); });
         ch->InitDirectSound();
         auto* dev = static_cast<platform::PulseSoundDevice*>(ch->device());
-        ASSERT_TRUE(dev && dev->HasDevice()) << "no output on the server";
+        // The device reaches the server on its own thread.
+        ASSERT_TRUE(dev && pumpUntil([dev] { return dev->HasDevice(); })) << "no output on the server";
         // The monitor runs on the sink's clock: silence comes first.
         server.listen(200);
         ASSERT_FALSE(LoudStretch(server.recorded())) << "the sink was not quiet before any play";
@@ -386,16 +387,5 @@ TEST_F(RealSound, ALostSoundServerLeavesTheProgramSilentAndRunning)
         EXPECT_FALSE(ch->device()->IsPlaying(*ch->mainChannel()));
         server.listen(50);
     }
-    // A device made now finds no server, as at a start without one: it
-    // refuses every channel, and neither waits on the lost server.
-    QElapsedTimer made;
-    made.start();
-    {
-        platform::PulseSoundDevice fresh;
-        EXPECT_FALSE(fresh.HasDevice());
-        EXPECT_FALSE(fresh.CreateChannel(effect));
-        EXPECT_FALSE(fresh.Play(1, false));
-    }
     ch.reset();
-    EXPECT_LT(made.elapsed(), platform::PulseSoundDevice::kConnectWaitMs);
 }

@@ -241,7 +241,7 @@ public:
         server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         server_.start(daemon, {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
                                "--disable-shm=yes", "--log-target=stderr", "--log-level=error",
-                               "-L", QString("module-null-sink sink_name=t rate=%1 channels=2 format=s16le").arg(kRate),
+                               "-L", QString("module-null-sink sink_name=t rate=%1 channels=2 format=s16le norewinds=1").arg(kRate),
                                "-L", "module-native-protocol-unix socket=" + socket + " auth-anonymous=1"});
         if (!server_.waitForStarted(5000))
             return "the sound server does not start here";
