@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 using namespace testsupport;
 
@@ -322,6 +324,98 @@ TEST_F(RealSound, AStalledSoundServerLosesNothing)
     for (std::size_t a = at(heard->startMs); a + win <= at(heard->endMs); a += win)
         quiet += ToneLevel(rec(), 400, a, a + win) < 0.25;
     EXPECT_EQ(quiet, 0) << "windows without the tone inside it";
+}
+
+TEST_F(RealSound, AStalledProgramLosesNothing)
+{
+    // The device's own thread held for 300 ms in the middle of a tone longer
+    // than what a start writes: what the server holds carries it through.
+    const QString steady = tone("steady.wav", 400, 2000);
+    auto* dev = static_cast<platform::PulseSoundDevice*>(ch->device());
+    const double t0 = server.now();
+    play(steady, kMain);
+    server.listen(800);
+    std::thread hold([dev] { dev->StallFeeding(std::chrono::milliseconds(300)); });
+    server.listen(1500);
+    hold.join();
+
+    const auto heard = toneStretch(400, 0.25, at(t0));
+    ASSERT_TRUE(heard);
+    EXPECT_NEAR(heard->lengthMs(), 2000, kLengthSlackMs);
+    const std::size_t win = std::size_t(rec().rate * kLoudWindowMs / 1000);
+    int quiet = 0;
+    for (std::size_t a = at(heard->startMs); a + win <= at(heard->endMs); a += win)
+        quiet += ToneLevel(rec(), 400, a, a + win) < 0.25;
+    EXPECT_EQ(quiet, 0) << "windows without the tone inside it";
+    EXPECT_EQ(dev->Underruns(), 0);
+}
+
+TEST_F(RealSound, ManyShortEffectsEachStartWhole)
+{
+    // Short effects one after another on the main channel, two tones in
+    // turn so that each is told from the one before: every one is heard
+    // from its first window to its last.
+    const QString tones[2] = {tone("low.wav", 400, 60), tone("high.wav", 1200, 60)};
+    constexpr int kPlays = 200;
+    std::vector<double> calls;
+    for (int k = 0; k < kPlays; ++k) {
+        calls.push_back(server.now());
+        play(tones[k % 2], kMain);
+        server.listen(110);
+    }
+    server.listen(200);
+    int whole = 0;
+    std::vector<double> starts;
+    for (int k = 0; k < kPlays; ++k) {
+        const double hz = k % 2 ? 1200 : 400;
+        const std::size_t from = at(calls[std::size_t(k)]);
+        const std::size_t to = k + 1 < kPlays ? at(calls[std::size_t(k) + 1] + 60) : rec().samples.size();
+        std::optional<Loud> got;
+        const std::size_t win = std::size_t(rec().rate * kLoudWindowMs / 1000);
+        for (std::size_t a = from; a + win <= to; a += win) {
+            if (ToneLevel(rec(), hz, a, a + win) < 0.25)
+                continue;
+            if (!got)
+                got = Loud{server.msOf(a), 0};
+            got->endMs = server.msOf(a + win);
+        }
+        if (got && std::abs(got->lengthMs() - 60) <= kLengthSlackMs / 2)
+            ++whole;
+        else
+            ADD_FAILURE() << "play " << k << ": " << (got ? got->lengthMs() : 0) << " ms of 60";
+        if (got)
+            starts.push_back(got->startMs - calls[std::size_t(k)]);
+    }
+    EXPECT_EQ(whole, kPlays);
+    EXPECT_LT(Median(starts), kStartWithinMs);
+    std::printf("%d of %d plays whole; sounding after the call: median %.1f ms, worst %.1f ms\n", whole, kPlays,
+                Median(starts), starts.empty() ? 0 : *std::max_element(starts.begin(), starts.end()));
+}
+
+TEST_F(RealSound, APlayAfterTheEndStartsAgainFromTheTop)
+{
+    // A one-shot counts as playing until the server has read its end; a
+    // play after that sounds it whole once more.
+    const QString once = tone("once.wav", 400, 300);
+    auto* dev = ch->device();
+    play(once, kMain);
+    const auto channel = ch->mainChannel();
+    ASSERT_TRUE(channel);
+    EXPECT_TRUE(dev->IsPlaying(*channel));
+    server.listen(150);
+    EXPECT_TRUE(dev->IsPlaying(*channel)) << "ended halfway";
+    ASSERT_TRUE(pumpUntil([&] { return !dev->IsPlaying(*channel); }, 2000));
+    const double again = server.now();
+    EXPECT_TRUE(dev->Play(*channel, false));
+    EXPECT_TRUE(dev->IsPlaying(*channel));
+    server.listen(600);
+    EXPECT_FALSE(dev->IsPlaying(*channel));
+
+    const auto first = toneStretch(400, 0.25, 0);
+    const auto second = toneStretch(400, 0.25, at(again));
+    ASSERT_TRUE(first && second);
+    EXPECT_NEAR(second->lengthMs(), 300, kLengthSlackMs);
+    EXPECT_LT(first->endMs, again + kLoudWindowMs) << "the first had not ended when IsPlaying said so";
 }
 
 TEST_F(RealSound, TheMusicLoopsUntilStoppedAtItsLevel)
