@@ -1,3 +1,4 @@
+#include "PrivateSoundServer.h"
 #include "TestSupport.h"
 #include "platform/SoundDevicePulse.h"
 #include "platform/SoundRecorder.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 using namespace platform;
 
@@ -30,6 +32,27 @@ void writeWave(const QString& path, int samples = 800)
     b.append(QByteArray(static_cast<qsizetype>(dataBytes), '\0'));
     testsupport::WriteFile(path, b);
 }
+
+// An environment variable set for a scope, as it was after.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QString& value)
+        : name_(name), was_(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
+    {
+        qputenv(name, value.toUtf8());
+    }
+    ~ScopedEnv()
+    {
+        if (was_)
+            qputenv(name_, *was_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<QByteArray> was_;
+};
 
 class Sound : public ::testing::Test {
 protected:
@@ -114,26 +137,35 @@ TEST_F(Sound, RecorderFailsLikeASilentMachine)
 
 TEST_F(Sound, DeviceIsQuietWithoutServerOrFile)
 {
+    // A socket nobody listens on: never the machine's own server.
+    const ScopedEnv server("PULSE_SERVER", "unix:" + dir.path() + QStringLiteral("/nobody"));
     PulseSoundDevice dev;
+    EXPECT_FALSE(dev.HasDevice());
     EXPECT_FALSE(dev.CreateChannel(dir.path() + QStringLiteral("/missing.wav")));
     const QString junk = dir.path() + QStringLiteral("/junk.wav");
     testsupport::WriteFile(junk, "not a wave file at all");
     EXPECT_FALSE(dev.CreateChannel(junk));
+    EXPECT_FALSE(dev.CreateChannel(wav));
     EXPECT_FALSE(dev.Play(42, true));
     EXPECT_FALSE(dev.IsPlaying(42));
+}
 
+TEST_F(Sound, DeviceTakesRequestsAtOnceOnAServer)
+{
+    testsupport::PrivateSoundServer server;
+    if (const QString why = server.start(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    PulseSoundDevice dev;
+    ASSERT_TRUE(dev.HasDevice());
     auto ch = dev.CreateChannel(wav);
-    EXPECT_EQ(ch.has_value(), dev.HasDevice());
-    if (ch) {
-        // With an output present the requests are taken and return at once.
-        EXPECT_TRUE(dev.SetVolume(*ch, -800));
-        EXPECT_FALSE(dev.SetVolume(*ch, 1));
-        EXPECT_TRUE(dev.Play(*ch, true));
-        EXPECT_TRUE(dev.Rewind(*ch));
-        EXPECT_TRUE(dev.Stop(*ch));
-        dev.ReleaseChannel(*ch);
-        EXPECT_FALSE(dev.Stop(*ch));
-    }
+    ASSERT_TRUE(ch);
+    EXPECT_TRUE(dev.SetVolume(*ch, -800));
+    EXPECT_FALSE(dev.SetVolume(*ch, 1));
+    EXPECT_TRUE(dev.Play(*ch, true));
+    EXPECT_TRUE(dev.Rewind(*ch));
+    EXPECT_TRUE(dev.Stop(*ch));
+    dev.ReleaseChannel(*ch);
+    EXPECT_FALSE(dev.Stop(*ch));
 }
 
 TEST_F(Sound, WaveFileCheck)

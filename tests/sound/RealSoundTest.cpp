@@ -1,7 +1,8 @@
 // Sound that really comes out: a private sound server with one null sink,
 // the device playing into it through the five channels, and the sink's
 // monitor recorded. Every play must be heard whole, at its channel's level,
-// soon after its call.
+// soon after its call. Each case runs on a PulseAudio daemon and on
+// PipeWire's PulseAudio server.
 #include "SoundRig.h"
 #include "SoundServer.h"
 
@@ -64,8 +65,8 @@ struct Heard {
     double recRms = 0;
 };
 
-struct RealSound : ::testing::Test {
-    PrivateSoundServer server;
+struct RealSound : ::testing::TestWithParam<SoundServerKind> {
+    PrivateSoundServer server{GetParam()};
     std::unique_ptr<sound::SoundChannels> ch;
     QTemporaryDir dir;
 
@@ -75,13 +76,19 @@ struct RealSound : ::testing::Test {
         if (!why.isEmpty())
             GTEST_SKIP() << why.toStdString();
         ASSERT_TRUE(server.record()) << "no recording from the monitor";
+        ASSERT_NO_FATAL_FAILURE(open());
+        // The monitor runs on the sink's clock: silence comes first.
+        server.listen(200);
+        ASSERT_FALSE(LoudStretch(server.recorded())) << "the sink was not quiet before any play";
+    }
+
+    // The channels on a device of their own, as at the program's start.
+    void open()
+    {
         ch = std::make_unique<sound::SoundChannels>([] { return std::make_unique<platform::PulseSoundDevice>(); });
         ch->InitDirectSound();
         auto* dev = static_cast<platform::PulseSoundDevice*>(ch->device());
         ASSERT_TRUE(dev && dev->HasDevice()) << "no output on the server";
-        // The monitor runs on the sink's clock: silence comes first.
-        server.listen(200);
-        ASSERT_FALSE(LoudStretch(server.recorded())) << "the sink was not quiet before any play";
     }
 
     void play(const QString& file, int channel)
@@ -222,21 +229,24 @@ std::vector<std::pair<QString, int>> TreeFiles(const QStringList& folders, bool 
 
 } // namespace
 
-TEST_F(RealSound, EveryEffectMusicAndAnnouncementIsHeardWhole)
+INSTANTIATE_TEST_SUITE_P(RealSound, RealSound, ::testing::Values(SoundServerKind::PulseAudio, SoundServerKind::PipeWire),
+                         [](const auto& info) { return std::string(KindName(info.param)); });
+
+TEST_P(RealSound, EveryEffectMusicAndAnnouncementIsHeardWhole)
 {
     const auto files = TreeFiles({"music", "pk", "npelk"}, false);
     ASSERT_GE(files.size(), 28u) << "the sound tree is not generated";
     expectWhole(playEach(files));
 }
 
-TEST_F(RealSound, SpokenLinesAreHeardWhole)
+TEST_P(RealSound, SpokenLinesAreHeardWhole)
 {
     const auto files = TreeFiles({"qnpelk", "pk", "0027", "0031"}, true);
     ASSERT_GE(files.size(), 8u) << "the sound tree is not generated";
     expectWhole(playEach(files));
 }
 
-TEST_F(RealSound, AnAnnouncementSoundsOverAnEffect)
+TEST_P(RealSound, AnAnnouncementSoundsOverAnEffect)
 {
     const QString effect = tone("effect.wav", 400, 600);
     const QString speech = tone("speech.wav", 1200, 300);
@@ -272,7 +282,7 @@ TEST_F(RealSound, AnAnnouncementSoundsOverAnEffect)
     EXPECT_LT(over->endMs, main->endMs - 100);
 }
 
-TEST_F(RealSound, ASecondEffectCutsTheFirst)
+TEST_P(RealSound, ASecondEffectCutsTheFirst)
 {
     const QString first = tone("first.wav", 400, 800);
     const QString second = tone("second.wav", 1200, 300);
@@ -302,7 +312,7 @@ TEST_F(RealSound, ASecondEffectCutsTheFirst)
     EXPECT_LT(b->startMs - t1done, kStartWithinMs);
 }
 
-TEST_F(RealSound, AStalledSoundServerLosesNothing)
+TEST_P(RealSound, AStalledSoundServerLosesNothing)
 {
     // The server stops for 200 ms in the middle of a tone: what was queued
     // ahead carries the sink through, so the tone is heard whole and at once.
@@ -323,7 +333,7 @@ TEST_F(RealSound, AStalledSoundServerLosesNothing)
     EXPECT_EQ(quiet, 0) << "windows without the tone inside it";
 }
 
-TEST_F(RealSound, TheMusicLoopsUntilStoppedAtItsLevel)
+TEST_P(RealSound, TheMusicLoopsUntilStoppedAtItsLevel)
 {
     const QString music = QDir(QStringLiteral(TC_SOUND_TREE)).filePath("music/majiang.wav");
     const Pcm file = ReadWavPcm(music);
@@ -369,7 +379,7 @@ TEST_F(RealSound, TheMusicLoopsUntilStoppedAtItsLevel)
     EXPECT_LT(Rms(rec(), at(stopped + 100), rec().samples.size()), 0.002);
 }
 
-TEST_F(RealSound, ALostSoundServerLeavesTheProgramSilentAndRunning)
+TEST_P(RealSound, ALostSoundServerLeavesTheProgramSilentAndRunning)
 {
     const QString effect = tone("effect.wav", 400, 300);
     play(effect, kMain);
@@ -398,4 +408,23 @@ TEST_F(RealSound, ALostSoundServerLeavesTheProgramSilentAndRunning)
     }
     ch.reset();
     EXPECT_LT(made.elapsed(), platform::PulseSoundDevice::kConnectWaitMs);
+}
+
+TEST_P(RealSound, AServerBackInItsPlaceIsHeardFromANewStart)
+{
+    const QString effect = tone("effect.wav", 400, 300);
+    ch.reset();
+    server.stopServer();
+    const QString why = server.restartServer();
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    ASSERT_NO_FATAL_FAILURE(open());
+    const double t0 = server.now();
+    play(effect, kMain);
+    const double t0done = server.now();
+    server.listen(500);
+
+    const auto heard = toneStretch(400, 0.25, at(t0));
+    ASSERT_TRUE(heard);
+    EXPECT_NEAR(heard->lengthMs(), 300, kLengthSlackMs);
+    EXPECT_LT(heard->startMs - t0done, kStartWithinMs);
 }
