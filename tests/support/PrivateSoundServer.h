@@ -90,12 +90,14 @@ public:
         env_.insert("XDG_STATE_HOME", dir_.filePath("state"));
         env_.insert("PULSE_COOKIE", dir_.filePath("cookie"));
         env_.insert("PULSE_SERVER", "unix:" + socket());
+        env_.insert("WIREPLUMBER_DEBUG", "W");
         if (pw) {
             if (!writePipeWireConfig())
                 return "cannot write the server's configuration";
             const QString bus = dir_.filePath("bus");
             env_.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + bus);
-            bus_ = launch(programs_[3], {"--session", "--nofork", "--nopidfile", "--address=unix:path=" + bus});
+            // Quiet: it warns of limits it may not raise.
+            bus_ = launch(programs_[3], {"--session", "--nofork", "--nopidfile", "--address=unix:path=" + bus}, false);
             if (!pumpUntil([&] { return QFile::exists(bus) || bus_->state() == QProcess::NotRunning; }, 5000)
                 || !QFile::exists(bus))
                 return "the session bus did not start";
@@ -206,11 +208,14 @@ private:
                && write("config/wireplumber/bluetooth.lua.d/60-private.lua", "bluez_monitor.enabled = false\n");
     }
 
-    std::unique_ptr<QProcess> launch(const QString& program, const QStringList& args) const
+    std::unique_ptr<QProcess> launch(const QString& program, const QStringList& args, bool errors = true) const
     {
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env_);
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (errors)
+            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        else
+            p->setStandardErrorFile(QProcess::nullDevice());
         p->setStandardOutputFile(QProcess::nullDevice());
         p->start(program, args);
         return p;
