@@ -65,7 +65,7 @@ double CpuMs(qint64 pid)
 
 double ResidentMb(qint64 pid)
 {
-    const long kb = bench::StatusKb(QString::number(pid), "VmRSS:");
+    const long kb = bench::StatusNumber(QString::number(pid), "VmRSS:");
     return kb < 0 ? -1 : kb / 1024.0;
 }
 
