@@ -3,12 +3,17 @@
 // server on loopback (slow bots, so the hand stays open), the window
 // restored, the turn clock, both warning lights and a looping bomb
 // animation running. Prints the CPU time per second of wall time
-// (getrusage, all threads of this process) and the resident memory.
+// (getrusage, all threads of this process), the wake-ups per second, the
+// threads and the resident memory.
 //
 //   bench_attable [--seconds N] [--bot-delay MS] [--no-lights] [--no-bomb]
+//                 [--sound pulseaudio|pipewire|none] [--music]
 //
-// The two options leave out the warning lights or the bomb, to tell their
-// share of the CPU time.
+// The two --no options leave out the warning lights or the bomb, to tell
+// their share of the CPU time. --sound gives the client the real sound
+// device on a private server of that kind (none: no device, as on a silent
+// machine); with the effects and voices switched off nothing sounds during
+// the measure, or only the looping background music with --music.
 //
 // CPU time moves with the machine's load. Under
 //   valgrind --tool=callgrind --collect-atstart=no bench_attable ...
@@ -17,20 +22,26 @@
 // stay below one core for every event to run).
 #include "../common/BenchHall.h"
 #include "../common/ProcStatus.h"
+#include "PrivateSoundServer.h"
 #include "app/Client.h"
 #include "flow/Flow.h"
 #include "flow/PictureIds.h"
 #include "platform/Clock.h"
+#include "platform/SoundDevicePulse.h"
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
+#include "sound/Sound.h"
 #include "table/Table.h"
 #include "table/TableView.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -42,17 +53,26 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace {
 
-double CpuSeconds()
+// CPU time and context switches of every thread of this process, ended
+// ones included.
+struct Usage {
+    double cpuS = 0;
+    long voluntary = 0, involuntary = 0;
+};
+
+Usage Now()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return {u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6, u.ru_nvcsw,
+            u.ru_nivcsw};
 }
 
-long StatusKb(const char* key) { return bench::StatusKb(QStringLiteral("self"), key); }
+long Status(const char* key) { return bench::StatusNumber(QStringLiteral("self"), key); }
 
 bool PumpUntil(platform::Clock& clock, const std::function<bool()>& done, int ms)
 {
@@ -73,8 +93,14 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     int seconds = 10, botDelay = 4000;
-    bool lights = true, bomb = true;
+    bool lights = true, bomb = true, music = false;
+    QString soundKind = QStringLiteral("none");
     const QStringList args = qapp.arguments();
+    const auto usage = [] {
+        std::fprintf(stderr, "usage: bench_attable [--seconds N] [--bot-delay MS] [--no-lights] [--no-bomb]\n"
+                             "                     [--sound pulseaudio|pipewire|none] [--music]\n");
+        return 2;
+    };
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--seconds" && i + 1 < args.size())
             seconds = std::max(1, args[++i].toInt());
@@ -84,9 +110,25 @@ int main(int argc, char** argv)
             lights = false;
         else if (args[i] == "--no-bomb")
             bomb = false;
-        else {
-            std::fprintf(stderr, "usage: bench_attable [--seconds N] [--bot-delay MS] [--no-lights] [--no-bomb]\n");
-            return 2;
+        else if (args[i] == "--music")
+            music = true;
+        else if (args[i] == "--sound" && i + 1 < args.size()
+                 && QStringList{"pulseaudio", "pipewire", "none"}.contains(args[i + 1]))
+            soundKind = args[++i];
+        else
+            return usage();
+    }
+    if (music && soundKind == "none") {
+        std::fprintf(stderr, "--music needs a sound server (--sound pulseaudio|pipewire)\n");
+        return 2;
+    }
+    std::optional<testsupport::PrivateSoundServer> soundServer;
+    if (soundKind != "none") {
+        soundServer.emplace(soundKind == "pipewire" ? testsupport::SoundServerKind::PipeWire
+                                                    : testsupport::SoundServerKind::PulseAudio);
+        if (const QString why = soundServer->start(); !why.isEmpty()) {
+            std::fprintf(stderr, "no %s server: %s\n", testsupport::KindName(soundServer->kind()), qPrintable(why));
+            return 1;
         }
     }
 
@@ -104,13 +146,20 @@ int main(int argc, char** argv)
     platform::RealClock clock;
     platform::WindowMessages hub(clock);
     const bench::Hall hall(hub);
+    // The sound tree beside the program folder, as installed.
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("prog"));
+    QFile::link(QStringLiteral(TC_SOUND_TREE), folder.filePath(QStringLiteral("common")));
     app::ClientOptions opt;
+    opt.programFolder = folder.filePath(QStringLiteral("prog"));
     opt.screenWidthPx = 1280;
     opt.screenHeightPx = 1024;
     opt.onEnd = [](shell::EndCode code, const std::string& why) {
         std::fprintf(stderr, "the client ended (%d): %s\n", static_cast<int>(code), why.c_str());
     };
     app::Client client(clock, opt);
+    if (soundServer)
+        client.sound().MakeDevice = [] { return std::make_unique<platform::PulseSoundDevice>(); };
     const QString line = hall.launchLine(port);
     if (!client.shell().FormLoad(line.toStdString()))
         return 1;
@@ -141,11 +190,20 @@ int main(int argc, char** argv)
     view.LoadAnimation(*view.bombPlayer, flow::BombAnimationGif);
     view.bombPlayer->setLoops(0);
     view.bombPlayer.setVisible(bomb);
+    // Only the music, or nothing, sounds from here on: the effects and voices
+    // switched off, the start-up music stopped as a minimise stops it.
+    sound::Sound& snd = client.sound();
+    snd.EffectsOn = snd.VoiceOn = 0;
+    snd.StopMainSound();
+    if (music) {
+        snd.PlayMainSound(snd.BackgroundMusic(), -1);
+        snd.SetMainVolume(3000);
+    }
     // Let the deal's flights and first paints settle before measuring.
     PumpUntil(clock, [] { return false; }, 2000);
 
-    const long rssBefore = StatusKb("VmRSS:");
-    const double cpu0 = CpuSeconds();
+    const long rssBefore = Status("VmRSS:");
+    const Usage use0 = Now();
     QElapsedTimer wall;
     wall.start();
     // The program's own event loop, as the client runs it.
@@ -155,13 +213,25 @@ int main(int argc, char** argv)
     loop.exec();
     CALLGRIND_TOGGLE_COLLECT;
     const double wallS = wall.nsecsElapsed() / 1e9;
-    const double cpuS = CpuSeconds() - cpu0;
+    const Usage use1 = Now();
+    const double cpuS = use1.cpuS - use0.cpuS;
+    const long voluntary = use1.voluntary - use0.voluntary, involuntary = use1.involuntary - use0.involuntary;
     std::printf("at the table for %.1f s (hand in play: %s, own turn: %s, bomb visible: %s)\n", wallS,
                 client.flow().GameInProgress ? "yes" : "no", client.flow().MyTurn ? "yes" : "no",
                 view.bombPlayer.Visible() ? "yes" : "no");
+    const auto* device = snd.channels().device();
+    const auto main = snd.channels().mainChannel();
+    std::printf("sound: %s, %s (main channel playing at the end: %s)\n",
+                soundServer ? testsupport::KindName(soundServer->kind()) : "no device",
+                music ? "the background music looping" : "nothing sounding",
+                device && main && device->IsPlaying(*main) ? "yes" : "no");
     std::printf("CPU: %.2f%% of one core (%.3f s)\n", 100.0 * cpuS / wallS, cpuS);
-    std::printf("resident: VmRSS %.1f MB (%.1f MB before), VmHWM %.1f MB\n", StatusKb("VmRSS:") / 1024.0,
-                rssBefore / 1024.0, StatusKb("VmHWM:") / 1024.0);
+    std::printf("wake-ups: %.1f per second (context switches of all threads, getrusage: %ld voluntary + %ld "
+                "involuntary)\n",
+                double(voluntary + involuntary) / wallS, voluntary, involuntary);
+    std::printf("threads: %ld\n", Status("Threads:"));
+    std::printf("resident: VmRSS %.1f MB (%.1f MB before), VmHWM %.1f MB\n", Status("VmRSS:") / 1024.0,
+                rssBefore / 1024.0, Status("VmHWM:") / 1024.0);
     server.closeWriteChannel();
     server.waitForFinished(3000);
     return 0;

@@ -1,6 +1,6 @@
 #pragma once
 // A field of a process's /proc status, as both client benchmarks read
-// their resident memory.
+// their resident memory and threads.
 
 #include <QByteArray>
 #include <QFile>
@@ -8,9 +8,9 @@
 
 namespace bench {
 
-// The number of a "Key:  N kB" line of /proc/<process>/status ("self" or a
-// pid), or -1 when it cannot be read.
-inline long StatusKb(const QString& process, const char* key)
+// The number of a "Key:  N kB" or "Key:  N" line of /proc/<process>/status
+// ("self" or a pid), or -1 when it cannot be read.
+inline long StatusNumber(const QString& process, const char* key)
 {
     QFile f(QStringLiteral("/proc/%1/status").arg(process));
     if (!f.open(QIODevice::ReadOnly))

@@ -4,8 +4,11 @@
 // server that timestamps the first whole frame, launches the built client
 // offscreen with a 13-field launch line, and repeats.
 //
-//   bench_startup [--client PATH] [--runs N] [--trace]
+//   bench_startup [--client PATH] [--runs N] [--trace] [--sound none|silent]
 //
+// --sound points the client's sound device at a socket nobody listens on
+// (none), or at one that takes the connection and never answers (silent),
+// in place of the machine's sound server.
 // --trace sets TC_STARTUP_TRACE in the client, which prints its own marks;
 // the bench shows them, in ms after the launch, for the median run.
 // "cpu" is the client's own CPU time (all threads) up to the login frame,
@@ -16,6 +19,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -65,7 +71,7 @@ double CpuMs(qint64 pid)
 
 double ResidentMb(qint64 pid)
 {
-    const long kb = bench::StatusKb(QString::number(pid), "VmRSS:");
+    const long kb = bench::StatusNumber(QString::number(pid), "VmRSS:");
     return kb < 0 ? -1 : kb / 1024.0;
 }
 
@@ -110,6 +116,7 @@ int main(int argc, char** argv)
     QString client = QStringLiteral(TC_TABLECLIENT);
     int runs = 15;
     bool trace = false;
+    QString sound;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--client" && i + 1 < args.size())
@@ -118,8 +125,10 @@ int main(int argc, char** argv)
             runs = std::max(1, args[++i].toInt());
         else if (args[i] == "--trace")
             trace = true;
+        else if (args[i] == "--sound" && i + 1 < args.size() && (args[i + 1] == "none" || args[i + 1] == "silent"))
+            sound = args[++i];
         else {
-            std::fprintf(stderr, "usage: bench_startup [--client PATH] [--runs N] [--trace]\n");
+            std::fprintf(stderr, "usage: bench_startup [--client PATH] [--runs N] [--trace] [--sound none|silent]\n");
             return 2;
         }
     }
@@ -138,6 +147,22 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString line = hallWindow.launchLine(server.serverPort());
+
+    QTemporaryDir soundDir;
+    QLocalServer silent;
+    std::vector<QLocalSocket*> held;   // taken, never answered
+    const QString soundSocket = soundDir.filePath(QStringLiteral("native"));
+    if (sound == "silent") {
+        silent.setSocketOptions(QLocalServer::UserAccessOption);
+        if (!silent.listen(soundSocket)) {
+            std::fprintf(stderr, "the silent sound server could not listen\n");
+            return 1;
+        }
+        QObject::connect(&silent, &QLocalServer::newConnection, &silent, [&] {
+            while (QLocalSocket* s = silent.nextPendingConnection())
+                held.push_back(s);
+        });
+    }
 
     std::vector<Run> results;
     for (int r = 0; r < runs; ++r) {
@@ -172,6 +197,8 @@ int main(int argc, char** argv)
         env.insert("QT_QPA_PLATFORM", "offscreen");
         if (trace)
             env.insert("TC_STARTUP_TRACE", "1");
+        if (!sound.isEmpty())
+            env.insert("PULSE_SERVER", "unix:" + soundSocket);
         proc.setProcessEnvironment(env);
         proc.setStandardOutputFile(QProcess::nullDevice());
         since.start();
@@ -211,7 +238,8 @@ int main(int argc, char** argv)
         if (r.restoreMs >= 0)
             restore.push_back(r.restoreMs);
     }
-    std::printf("runs %zu\n", results.size());
+    std::printf("runs %zu%s\n", results.size(),
+                sound == "silent" ? ", a sound server that never answers" : sound == "none" ? ", no sound server" : "");
     // The login frame goes out on the fourth 50 ms tick after the connect.
     std::printf("launch to connection accepted: median %.1f ms, min %.1f ms\n", Median(connect),
                 *std::min_element(connect.begin(), connect.end()));

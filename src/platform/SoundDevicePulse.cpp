@@ -28,8 +28,6 @@ constexpr uint32_t Bytes(int ms) { return uint32_t(int64_t(PulseSoundDevice::kRa
 // never waits for one to open; and the most there may be.
 constexpr std::size_t kSpareStreams = 2;
 constexpr std::size_t kMostStreams = 16;
-// How long every stream has been quiet before all are corked.
-constexpr int kRestAfterMs = 1000;
 
 void Drop(pa_operation* op)
 {
@@ -131,11 +129,7 @@ public:
         if (!v)
             return false;
         if (v->stream) {
-            // The position kept is where the run has come to by now.
-            const auto ran = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - v->runStart);
-            const auto frames = std::size_t(int64_t(ran.count()) * PulseSoundDevice::kRate / 1000000);
-            const std::size_t at = v->runFrom + frames;
-            v->at = v->looping ? at % v->frames : (at >= v->frames ? 0 : at);
+            v->at = position(*v);
             detach(*v->stream);
         }
         v->playing = false;
@@ -155,10 +149,8 @@ public:
             Stream& st = *v->stream;
             cancelDrain(st);
             Drop(pa_stream_flush(st.s, nullptr, nullptr));
-            st.next = 0;
-            v->runFrom = 0;
-            v->runStart = Clock::now();
-            start(st);
+            serverGain(st, 1.0f);
+            begin(st, *v, 0);
         }
         return true;
     }
@@ -170,8 +162,19 @@ public:
         if (!v)
             return false;
         v->gain = gain;
-        if (v->stream)
-            applyGain(*v->stream, gain);
+        if (Stream* st = v->stream) {
+            if (st->writtenGain > 0) {
+                // What is queued already carries the old level: the server
+                // scales it to the new one.
+                serverGain(*st, gain / st->writtenGain);
+            } else if (gain > 0) {
+                // Silence queued cannot be scaled up: written again from here.
+                cancelDrain(*st);
+                Drop(pa_stream_flush(st->s, nullptr, nullptr));
+                serverGain(*st, 1.0f);
+                begin(*st, *v, position(*v));
+            }
+        }
         return true;
     }
 
@@ -215,7 +218,8 @@ private:
         SoundChannel voice = 0;      // 0: free
         std::size_t next = 0;        // the voice's next frame to write
         pa_operation* drain = nullptr;
-        float gain = 1.0f;           // as set at the server
+        float gain = 1.0f;           // the server's scale of it
+        float writtenGain = 1.0f;    // the level its samples are written at
         bool corked = true;
     };
 
@@ -313,7 +317,6 @@ private:
     {
         ready_ = false;
         freeTimer(answer_);
-        freeTimer(rest_);
         while (!streams_.empty()) {
             Stream& st = streams_.front();
             if (Voice* v = st.voice ? find(st.voice) : nullptr) {
@@ -445,8 +448,8 @@ private:
         v->at = 0;
         v->stream = nullptr;
         st.voice = 0;
+        st.out->rest(st);
         st.out->attachWaiting();
-        st.out->restLater();
     }
 
     void cancelDrain(Stream& st)
@@ -458,7 +461,9 @@ private:
         st.drain = nullptr;
     }
 
-    void applyGain(Stream& st, float gain)
+    // The server's own scale of a stream, beside the level its samples were
+    // written at.
+    void serverGain(Stream& st, float gain)
     {
         if (st.gain == gain || !ready_)
             return;
@@ -468,9 +473,6 @@ private:
         Drop(pa_context_set_sink_input_volume(context_, pa_stream_get_index(st.s), &cv, nullptr, nullptr));
     }
 
-    // A start: the sound's first second is written at once, whatever the
-    // server last asked for, before the stream runs.
-    void start(Stream& st) { fill(st, std::size_t(PulseSoundDevice::kRate) * PulseSoundDevice::kQueueMs / 1000); }
 
     bool write(Stream& st, const float* data, std::size_t frames)
     {
@@ -509,18 +511,41 @@ private:
         topUpStreams();
     }
 
-    // The sound is written from its place as far as the stream's queue
-    // holds before the stream starts, so its first sample is never lost.
+    // The sound is written from its place, its first second at once and at
+    // its level, before the stream starts: its first sample is never lost,
+    // nor heard at the level of the sound the stream carried before.
     void attach(Voice& v, SoundChannel id, Stream& st)
     {
         st.voice = id;
-        st.next = v.at;
         v.stream = &st;
-        v.runFrom = v.at;
-        v.runStart = Clock::now();
-        applyGain(st, v.gain);
-        fill(st);
-        Drop(pa_stream_cork(st.s, 0, nullptr, nullptr));
+        begin(st, v, v.at);
+        if (st.corked) {
+            st.corked = false;
+            Drop(pa_stream_cork(st.s, 0, nullptr, nullptr));
+        }
+    }
+
+    // A stream that starts, or starts again after a flush, may lose its
+    // first cycle at the server; so a sound is written after a cycle of
+    // silence.
+    void begin(Stream& st, Voice& v, std::size_t from)
+    {
+        const std::size_t lead = std::size_t(PulseSoundDevice::kRate) * PulseSoundDevice::kLeadMs / 1000;
+        silence_.assign(lead * PulseSoundDevice::kChannels, 0.0f);
+        write(st, silence_.data(), lead);
+        st.next = from;
+        st.writtenGain = v.gain;
+        v.runFrom = from;
+        v.runStart = Clock::now() + std::chrono::milliseconds(PulseSoundDevice::kLeadMs);
+        fill(st, std::size_t(PulseSoundDevice::kRate) * PulseSoundDevice::kQueueMs / 1000);
+    }
+
+    // Where the run has come to by now.
+    static std::size_t position(const Voice& v)
+    {
+        const auto ran = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - v.runStart);
+        const std::size_t at = v.runFrom + std::size_t(int64_t(ran.count()) * PulseSoundDevice::kRate / 1000000);
+        return v.looping ? at % v.frames : (at >= v.frames ? 0 : at);
     }
 
     // Stops the stream at once and gives it back, empty and corked.
@@ -530,33 +555,16 @@ private:
         if (Voice* v = find(st.voice))
             v->stream = nullptr;
         st.voice = 0;
-        // Corking one stream while others sound makes the server mix them
-        // all again; a stopped stream is only emptied, and every stream is
-        // corked once all have been quiet a while.
+        rest(st);
+    }
+
+    // A free stream waits corked and empty, at the server's scale of one.
+    void rest(Stream& st)
+    {
+        serverGain(st, 1.0f);
+        st.corked = true;
+        Drop(pa_stream_cork(st.s, 1, nullptr, nullptr));
         Drop(pa_stream_flush(st.s, nullptr, nullptr));
-        restLater();
-    }
-
-    void restLater()
-    {
-        for (const Stream& st : streams_)
-            if (st.voice)
-                return;
-        freeTimer(rest_);
-        rest_ = after(kRestAfterMs, &PulseOutput::onRest);
-    }
-
-    static void onRest(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self)
-    {
-        auto* o = static_cast<PulseOutput*>(self);
-        o->freeTimer(o->rest_);
-        for (Stream& st : o->streams_) {
-            if (st.voice || st.corked || !st.ready)
-                continue;
-            st.corked = true;
-            Drop(pa_stream_cork(st.s, 1, nullptr, nullptr));
-            Drop(pa_stream_flush(st.s, nullptr, nullptr));
-        }
     }
 
     // Writes as much of the sound as the server has room for (or `room`
@@ -581,7 +589,11 @@ private:
                 st.next = 0;
             }
             const std::size_t n = std::min(room, v->frames - st.next);
-            if (!write(st, data + st.next * PulseSoundDevice::kChannels, n))
+            const float* from = data + st.next * PulseSoundDevice::kChannels;
+            scaled_.resize(n * PulseSoundDevice::kChannels);
+            std::transform(from, from + scaled_.size(), scaled_.begin(),
+                           [g = st.writtenGain](float x) { return x * g; });
+            if (!write(st, scaled_.data(), n))
                 return;
             st.next += n;
             room -= n;
@@ -596,10 +608,11 @@ private:
     pa_context* context_ = nullptr;
     pa_time_event* retry_ = nullptr;
     pa_time_event* answer_ = nullptr;
-    pa_time_event* rest_ = nullptr;
     int retryMs_ = PulseSoundDevice::kRetryFirstMs;
     std::atomic<bool> ready_{false};
     std::atomic<int> underruns_{0};
+    std::vector<float> scaled_;
+    std::vector<float> silence_;
     std::list<Stream> streams_;   // a stream's place never moves: callbacks hold it
     std::map<SoundChannel, Voice> voices_;
 };

@@ -58,6 +58,8 @@ public:
     static constexpr int kQueueMs = 1000;
     // How much room the server waits for before it asks for more.
     static constexpr int kRequestMs = 20;
+    // The silence written before a sound: about one cycle of the server.
+    static constexpr int kLeadMs = 20;
     // The back-off between attempts to reach the server.
     static constexpr int kRetryFirstMs = 250;
     static constexpr int kRetryMostMs = 2000;

@@ -1,3 +1,4 @@
+#include "PrivateSoundServer.h"
 #include "TestSupport.h"
 #include "platform/SoundDevicePulse.h"
 #include "platform/SoundRecorder.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 using namespace platform;
 
@@ -31,6 +33,27 @@ void writeWave(const QString& path, int samples = 800)
     b.append(QByteArray(static_cast<qsizetype>(dataBytes), '\0'));
     testsupport::WriteFile(path, b);
 }
+
+// An environment variable set for a scope, as it was after.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QString& value)
+        : name_(name), was_(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
+    {
+        qputenv(name, value.toUtf8());
+    }
+    ~ScopedEnv()
+    {
+        if (was_)
+            qputenv(name_, *was_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<QByteArray> was_;
+};
 
 class Sound : public ::testing::Test {
 protected:
@@ -115,9 +138,8 @@ TEST_F(Sound, RecorderFailsLikeASilentMachine)
 
 TEST_F(Sound, DeviceWithoutServerTakesPlaysAndNeverWaits)
 {
-    // A socket nobody listens on, never the machine's own server.
-    const QByteArray was = qgetenv("PULSE_SERVER");
-    qputenv("PULSE_SERVER", ("unix:" + dir.path() + "/no-server").toUtf8());
+    // A socket nobody listens on: never the machine's own server.
+    const ScopedEnv server("PULSE_SERVER", "unix:" + dir.path() + QStringLiteral("/nobody"));
     {
         QElapsedTimer made;
         made.start();
@@ -150,10 +172,24 @@ TEST_F(Sound, DeviceWithoutServerTakesPlaysAndNeverWaits)
         dev.ReleaseChannel(*ch);
         EXPECT_FALSE(dev.Stop(*ch));
     }
-    if (was.isNull())
-        qunsetenv("PULSE_SERVER");
-    else
-        qputenv("PULSE_SERVER", was);
+}
+
+TEST_F(Sound, DeviceTakesRequestsAtOnceOnAServer)
+{
+    testsupport::PrivateSoundServer server;
+    if (const QString why = server.start(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    PulseSoundDevice dev;
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return dev.HasDevice(); }));
+    auto ch = dev.CreateChannel(wav);
+    ASSERT_TRUE(ch);
+    EXPECT_TRUE(dev.SetVolume(*ch, -800));
+    EXPECT_FALSE(dev.SetVolume(*ch, 1));
+    EXPECT_TRUE(dev.Play(*ch, true));
+    EXPECT_TRUE(dev.Rewind(*ch));
+    EXPECT_TRUE(dev.Stop(*ch));
+    dev.ReleaseChannel(*ch);
+    EXPECT_FALSE(dev.Stop(*ch));
 }
 
 TEST_F(Sound, WaveFileCheck)

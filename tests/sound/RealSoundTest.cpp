@@ -1,7 +1,8 @@
 // Sound that really comes out: a private sound server with one null sink,
 // the device playing into it through the five channels, and the sink's
 // monitor recorded. Every play must be heard whole, at its channel's level,
-// soon after its call.
+// soon after its call. Each case runs on a PulseAudio daemon and on
+// PipeWire's PulseAudio server.
 #include "SoundRig.h"
 #include "SoundServer.h"
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 using namespace testsupport;
@@ -66,8 +68,8 @@ struct Heard {
     double recRms = 0;
 };
 
-struct RealSound : ::testing::Test {
-    PrivateSoundServer server;
+struct RealSound : ::testing::TestWithParam<SoundServerKind> {
+    PrivateSoundServer server{GetParam()};
     std::unique_ptr<sound::SoundChannels> ch;
     QTemporaryDir dir;
 
@@ -77,14 +79,20 @@ struct RealSound : ::testing::Test {
         if (!why.isEmpty())
             GTEST_SKIP() << why.toStdString();
         ASSERT_TRUE(server.record()) << "no recording from the monitor";
+        ASSERT_NO_FATAL_FAILURE(open());
+        // The monitor runs on the sink's clock: silence comes first.
+        server.listen(200);
+        ASSERT_FALSE(LoudStretch(server.recorded())) << "the sink was not quiet before any play";
+    }
+
+    // The channels on a device of their own, as at the program's start.
+    void open()
+    {
         ch = std::make_unique<sound::SoundChannels>([] { return std::make_unique<platform::PulseSoundDevice>(); });
         ch->InitDirectSound();
         auto* dev = static_cast<platform::PulseSoundDevice*>(ch->device());
         // The device reaches the server on its own thread.
         ASSERT_TRUE(dev && pumpUntil([dev] { return dev->HasDevice(); })) << "no output on the server";
-        // The monitor runs on the sink's clock: silence comes first.
-        server.listen(200);
-        ASSERT_FALSE(LoudStretch(server.recorded())) << "the sink was not quiet before any play";
     }
 
     void play(const QString& file, int channel)
@@ -170,11 +178,12 @@ struct RealSound : ::testing::Test {
     }
     // The stretch in which the tone is at least level (of full scale) loud,
     // in ms since the first recorded sample, from sample `from` on.
-    std::optional<Loud> toneStretch(double hz, double level, std::size_t from)
+    std::optional<Loud> toneStretch(double hz, double level, std::size_t from,
+                                    std::size_t to = std::numeric_limits<std::size_t>::max())
     {
         const std::size_t win = std::size_t(rec().rate * kLoudWindowMs / 1000);
         std::optional<Loud> out;
-        for (std::size_t a = from; a + win <= rec().samples.size(); a += win) {
+        for (std::size_t a = from; a + win <= std::min(to, rec().samples.size()); a += win) {
             if (ToneLevel(rec(), hz, a, a + win) < level)
                 continue;
             if (!out)
@@ -225,21 +234,24 @@ std::vector<std::pair<QString, int>> TreeFiles(const QStringList& folders, bool 
 
 } // namespace
 
-TEST_F(RealSound, EveryEffectMusicAndAnnouncementIsHeardWhole)
+INSTANTIATE_TEST_SUITE_P(RealSound, RealSound, ::testing::Values(SoundServerKind::PulseAudio, SoundServerKind::PipeWire),
+                         [](const auto& info) { return std::string(KindName(info.param)); });
+
+TEST_P(RealSound, EveryEffectMusicAndAnnouncementIsHeardWhole)
 {
     const auto files = TreeFiles({"music", "pk", "npelk"}, false);
     ASSERT_GE(files.size(), 28u) << "the sound tree is not generated";
     expectWhole(playEach(files));
 }
 
-TEST_F(RealSound, SpokenLinesAreHeardWhole)
+TEST_P(RealSound, SpokenLinesAreHeardWhole)
 {
     const auto files = TreeFiles({"qnpelk", "pk", "0027", "0031"}, true);
     ASSERT_GE(files.size(), 8u) << "the sound tree is not generated";
     expectWhole(playEach(files));
 }
 
-TEST_F(RealSound, AnAnnouncementSoundsOverAnEffect)
+TEST_P(RealSound, AnAnnouncementSoundsOverAnEffect)
 {
     const QString effect = tone("effect.wav", 400, 600);
     const QString speech = tone("speech.wav", 1200, 300);
@@ -275,7 +287,7 @@ TEST_F(RealSound, AnAnnouncementSoundsOverAnEffect)
     EXPECT_LT(over->endMs, main->endMs - 100);
 }
 
-TEST_F(RealSound, ASecondEffectCutsTheFirst)
+TEST_P(RealSound, ASecondEffectCutsTheFirst)
 {
     const QString first = tone("first.wav", 400, 800);
     const QString second = tone("second.wav", 1200, 300);
@@ -305,10 +317,12 @@ TEST_F(RealSound, ASecondEffectCutsTheFirst)
     EXPECT_LT(b->startMs - t1done, kStartWithinMs);
 }
 
-TEST_F(RealSound, AStalledSoundServerLosesNothing)
+TEST_P(RealSound, AStalledSoundServerLosesNothing)
 {
     // The server stops for 200 ms in the middle of a tone: what was queued
     // ahead carries the sink through, so the tone is heard whole and at once.
+    if (GetParam() == SoundServerKind::PipeWire)
+        GTEST_SKIP() << "a frozen PipeWire graph drops the cycles it missed for every client alike";
     const QString steady = tone("steady.wav", 400, 1000);
     const double t0 = server.now();
     play(steady, kMain);
@@ -326,7 +340,7 @@ TEST_F(RealSound, AStalledSoundServerLosesNothing)
     EXPECT_EQ(quiet, 0) << "windows without the tone inside it";
 }
 
-TEST_F(RealSound, AStalledProgramLosesNothing)
+TEST_P(RealSound, AStalledProgramLosesNothing)
 {
     // The device's own thread held for 300 ms in the middle of a tone longer
     // than what a start writes: what the server holds carries it through.
@@ -350,7 +364,7 @@ TEST_F(RealSound, AStalledProgramLosesNothing)
     EXPECT_EQ(dev->Underruns(), 0);
 }
 
-TEST_F(RealSound, ManyShortEffectsEachStartWhole)
+TEST_P(RealSound, ManyShortEffectsEachStartWhole)
 {
     // Short effects one after another on the main channel, two tones in
     // turn so that each is told from the one before: every one is heard
@@ -392,7 +406,7 @@ TEST_F(RealSound, ManyShortEffectsEachStartWhole)
                 Median(starts), starts.empty() ? 0 : *std::max_element(starts.begin(), starts.end()));
 }
 
-TEST_F(RealSound, APlayAfterTheEndStartsAgainFromTheTop)
+TEST_P(RealSound, APlayAfterTheEndStartsAgainFromTheTop)
 {
     // A one-shot counts as playing until the server has read its end; a
     // play after that sounds it whole once more.
@@ -411,14 +425,17 @@ TEST_F(RealSound, APlayAfterTheEndStartsAgainFromTheTop)
     server.listen(600);
     EXPECT_FALSE(dev->IsPlaying(*channel));
 
-    const auto first = toneStretch(400, 0.25, 0);
+    // IsPlaying answers where the server reads, which the sink's own
+    // latency (tens of ms) puts ahead of what the monitor hears.
+    const auto first = toneStretch(400, 0.25, 0, at(again));
     const auto second = toneStretch(400, 0.25, at(again));
     ASSERT_TRUE(first && second);
+    EXPECT_NEAR(first->lengthMs(), 300, kLengthSlackMs);
     EXPECT_NEAR(second->lengthMs(), 300, kLengthSlackMs);
-    EXPECT_LT(first->endMs, again + kLoudWindowMs) << "the first had not ended when IsPlaying said so";
+    EXPECT_GT(again, first->endMs - 50) << "IsPlaying ended long before the sound";
 }
 
-TEST_F(RealSound, TheMusicLoopsUntilStoppedAtItsLevel)
+TEST_P(RealSound, TheMusicLoopsUntilStoppedAtItsLevel)
 {
     const QString music = QDir(QStringLiteral(TC_SOUND_TREE)).filePath("music/majiang.wav");
     const Pcm file = ReadWavPcm(music);
@@ -464,14 +481,15 @@ TEST_F(RealSound, TheMusicLoopsUntilStoppedAtItsLevel)
     EXPECT_LT(Rms(rec(), at(stopped + 100), rec().samples.size()), 0.002);
 }
 
-TEST_F(RealSound, ALostSoundServerLeavesTheProgramSilentAndRunning)
+TEST_P(RealSound, ALostSoundServerIsFoundAgainWhenItComesBack)
 {
     const QString effect = tone("effect.wav", 400, 300);
+    auto* dev = static_cast<platform::PulseSoundDevice*>(ch->device());
     play(effect, kMain);
     server.listen(100);
     server.stopServer();
-    server.listen(300);
-    // The channels go on as before, only nothing is heard.
+    ASSERT_TRUE(pumpUntil([dev] { return !dev->HasDevice(); }, 3000));
+    // Meanwhile the channels go on as before, only nothing is heard.
     for (int i = 0; i < 3; ++i) {
         play(effect, kMain);
         EXPECT_TRUE(ch->mainChannel());
@@ -481,5 +499,31 @@ TEST_F(RealSound, ALostSoundServerLeavesTheProgramSilentAndRunning)
         EXPECT_FALSE(ch->device()->IsPlaying(*ch->mainChannel()));
         server.listen(50);
     }
-    ch.reset();
+    // The music set going while the server is away waits for it.
+    const QString music = QDir(QStringLiteral(TC_SOUND_TREE)).filePath("music/majiang.wav");
+    ch->PlayMainSound(music, -1);
+    ch->SetMainVolume(3000);
+    server.listen(1000);
+
+    // Back in the same place: the same device finds it within seconds and
+    // the loop sounds again; a new play is heard whole and on time.
+    const QString why = server.restartServer();
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    QElapsedTimer back;
+    back.start();
+    ASSERT_TRUE(pumpUntil([dev] { return dev->HasDevice(); }, 5000)) << "not back within 5 s";
+    const double found = server.now();
+    std::printf("found again %lld ms after the server's return\n", static_cast<long long>(back.elapsed()));
+    server.listen(1000);
+    const Pcm file = ReadWavPcm(music);
+    EXPECT_TRUE(PlaceInRecording(rec(), file, 1.0, at(found), rec().samples.size())) << "the music did not come back";
+    const double t0 = server.now();
+    play(effect, kMain);
+    const double t0done = server.now();
+    server.listen(500);
+    const auto heard = toneStretch(400, 0.25, at(t0));
+    ASSERT_TRUE(heard);
+    EXPECT_NEAR(heard->lengthMs(), 300, kLengthSlackMs);
+    EXPECT_LT(heard->startMs - t0done, kStartWithinMs);
 }
+

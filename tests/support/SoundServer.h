@@ -1,37 +1,24 @@
 #pragma once
-// A private sound server for tests that must hear what comes out: one
-// PulseAudio daemon with a null sink, in its own runtime folder, this
-// process pointed at it, and the sink's monitor recorded with a real-time
-// stamp on every sample. Plus the measure used on both sides: the loud
-// stretch of a recording and of a WAV file, by the same windows and level.
+// The measure used on both sides of a recording from the private sound
+// server: the loud stretch of a recording and of a WAV file, by the same
+// windows and level.
 
+#include "PrivateSoundServer.h"
 #include "TestSupport.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <vector>
-
-#include <signal.h>
 
 namespace testsupport {
 
-// Samples as -1..1 floats, mono, at a known rate.
-struct Pcm {
-    int rate = 0;
-    std::vector<float> samples;
-    double ms(std::size_t i) const { return 1000.0 * double(i) / rate; }
-};
+// The server's name in a test's parameter.
+inline void PrintTo(SoundServerKind kind, std::ostream* os) { *os << KindName(kind); }
 
 // The loud stretch of a sound: from the first window whose root mean square
 // reaches the level to the end of the last one, in ms from the sound's start.
@@ -205,143 +192,5 @@ inline Pcm ReadWavPcm(const QString& path)
     }
     return Pcm{};
 }
-
-class PrivateSoundServer {
-public:
-    static constexpr int kRate = 48000;
-
-    ~PrivateSoundServer()
-    {
-        stop(recorder_);
-        stop(server_);
-        restoreEnvironment();
-    }
-
-    // Starts the server and points this process at it; empty on success, or
-    // why the machine cannot run it (the caller skips).
-    QString start()
-    {
-        const QString daemon = QStandardPaths::findExecutable("pulseaudio");
-        parec_ = QStandardPaths::findExecutable("parec");
-        if (daemon.isEmpty() || parec_.isEmpty())
-            return "pulseaudio or parec is not installed (scripts/install-deps installs them)";
-        if (!dir_.isValid())
-            return "no temporary folder";
-        QDir(dir_.path()).mkpath("home");
-        QDir(dir_.path()).mkpath("run");
-        QFile::setPermissions(dir_.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QString socket = dir_.filePath("native");
-        env_ = QProcessEnvironment::systemEnvironment();
-        env_.insert("HOME", dir_.filePath("home"));
-        env_.insert("XDG_RUNTIME_DIR", dir_.filePath("run"));
-        env_.insert("PULSE_COOKIE", dir_.filePath("cookie"));
-        env_.insert("PULSE_SERVER", "unix:" + socket);
-        env_.remove("DBUS_SESSION_BUS_ADDRESS");
-        server_.setProcessEnvironment(env_);
-        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_.start(daemon, {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                               "--disable-shm=yes", "--log-target=stderr", "--log-level=error",
-                               "-L", QString("module-null-sink sink_name=t rate=%1 channels=2 format=s16le norewinds=1").arg(kRate),
-                               "-L", "module-native-protocol-unix socket=" + socket + " auth-anonymous=1"});
-        if (!server_.waitForStarted(5000))
-            return "the sound server does not start here";
-        if (!pumpUntil([&] { return QFile::exists(socket) || server_.state() == QProcess::NotRunning; }, 10000)
-            || !QFile::exists(socket))
-            return "the sound server did not open its socket";
-        for (const char* k : kNames) {
-            was_.push_back(qEnvironmentVariableIsSet(k) ? std::optional<QByteArray>(qgetenv(k)) : std::nullopt);
-            qputenv(k, env_.value(k).toUtf8());
-        }
-        return {};
-    }
-
-    // Stops the server dead for realMs, as a machine too busy to run it
-    // would: its sink, its reading of our stream and the recorder's source.
-    void stall(int realMs)
-    {
-        const auto pid = pid_t(server_.processId());
-        ::kill(pid, SIGSTOP);
-        QThread::msleep(static_cast<unsigned long>(realMs));
-        ::kill(pid, SIGCONT);
-    }
-
-    // Ends the server, as when the machine's sound server goes away.
-    void stopServer()
-    {
-        stop(recorder_);
-        stop(server_);
-    }
-
-    // Records the monitor; true once the first stretch of silence arrived.
-    bool record()
-    {
-        clock_.start();
-        recorder_.setProcessEnvironment(env_);
-        QObject::connect(&recorder_, &QProcess::readyReadStandardOutput, [this] { take(); });
-        recorder_.start(parec_, {"-d", "t.monitor", "--raw", "--format=s16le", QString("--rate=%1").arg(kRate),
-                                 "--channels=1", "--latency-msec=10"});
-        if (!recorder_.waitForStarted(5000))
-            return false;
-        return pumpUntil([&] { return recorded().samples.size() >= kRate / 5; }, 10000);
-    }
-
-    // Real ms since record() began, on the clock of the recording's stamps.
-    double now() const { return double(clock_.nsecsElapsed()) / 1e6; }
-    // Lets the recording run for realMs.
-    void listen(int realMs) { pumpUntil([] { return false; }, realMs); }
-
-    const Pcm& recorded() const { return pcm_; }
-    // The sample recorded at that real time; sample i was made at most at
-    // the moment it arrived, so the earliest arrival pins the clock.
-    std::size_t sampleAt(double ms) const
-    {
-        if (ms <= zeroMs_)
-            return 0;
-        return std::size_t((ms - zeroMs_) * kRate / 1000.0);
-    }
-    double msOf(std::size_t sample) const { return zeroMs_ + pcm_.ms(sample); }
-
-private:
-    void take()
-    {
-        const double t = now();
-        pending_ += recorder_.readAllStandardOutput();
-        const qsizetype n = pending_.size() / 2;
-        for (qsizetype i = 0; i < n; ++i)
-            pcm_.samples.push_back(float(qint16(quint8(pending_[2 * i]) | quint8(pending_[2 * i + 1]) << 8)) / 32768.0f);
-        pending_.remove(0, n * 2);
-        zeroMs_ = std::min(zeroMs_, t - pcm_.ms(pcm_.samples.size()));
-    }
-    static void stop(QProcess& p)
-    {
-        if (p.state() == QProcess::NotRunning)
-            return;
-        p.terminate();
-        if (!p.waitForFinished(3000))
-            p.kill();
-        p.waitForFinished(3000);
-    }
-    void restoreEnvironment()
-    {
-        for (std::size_t i = 0; i < was_.size(); ++i) {
-            if (was_[i])
-                qputenv(kNames[i], *was_[i]);
-            else
-                qunsetenv(kNames[i]);
-        }
-    }
-
-    static constexpr const char* kNames[] = {"HOME", "XDG_RUNTIME_DIR", "PULSE_COOKIE", "PULSE_SERVER"};
-    QTemporaryDir dir_;
-    QProcessEnvironment env_;
-    QString parec_;
-    QProcess server_;
-    QProcess recorder_;
-    std::vector<std::optional<QByteArray>> was_;
-    QElapsedTimer clock_;
-    QByteArray pending_;
-    Pcm pcm_{kRate, {}};
-    double zeroMs_ = std::numeric_limits<double>::max();
-};
 
 } // namespace testsupport

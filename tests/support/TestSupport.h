@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers shared by the tests.
 
+#include "Pump.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -54,22 +56,6 @@ inline void WriteFile(const QString& path, const QByteArray& bytes)
 inline void WriteFile(const QString& path, const std::vector<uint8_t>& bytes)
 {
     WriteFile(path, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
-}
-
-// Pumps real Qt events until cond() holds or realMs pass: for real I/O on
-// loopback, never for timers (those run on the test clock).
-inline bool pumpUntil(const std::function<bool()>& cond, int realMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > realMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(2, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
 }
 
 // A free loopback port that fits the launch line's 16-bit signed fields.
