@@ -221,6 +221,7 @@ private:
         float gain = 1.0f;           // the server's scale of it
         float writtenGain = 1.0f;    // the level its samples are written at
         bool corked = true;
+        pa_time_event* ending = nullptr;   // a stopped sound's last moments
     };
 
     Voice* find(SoundChannel id)
@@ -385,6 +386,8 @@ private:
     void closeStream(Stream& st)
     {
         cancelDrain(st);
+        if (st.ending)
+            api_->time_free(st.ending);
         pa_stream_set_state_callback(st.s, nullptr, nullptr);
         pa_stream_set_write_callback(st.s, nullptr, nullptr);
         pa_stream_set_underflow_callback(st.s, nullptr, nullptr);
@@ -503,7 +506,7 @@ private:
         std::sort(waiting.begin(), waiting.end());
         for (const auto& [asked, id] : waiting) {
             auto free = std::find_if(streams_.begin(), streams_.end(),
-                                     [](const Stream& st) { return st.ready && st.voice == 0; });
+                                     [](const Stream& st) { return st.ready && st.voice == 0 && !st.ending; });
             if (free == streams_.end())
                 break;
             attach(voices_[id], id, *free);
@@ -549,13 +552,28 @@ private:
     }
 
     // Stops the stream at once and gives it back, empty and corked.
+    // A stopped sound goes on for the length of a start's silence, so that
+    // a sound started in its place follows it with no break.
     void detach(Stream& st)
     {
         cancelDrain(st);
         if (Voice* v = find(st.voice))
             v->stream = nullptr;
         st.voice = 0;
-        rest(st);
+        if (!st.ending) {
+            struct timeval tv;
+            pa_timeval_add(pa_gettimeofday(&tv), pa_usec_t(PulseSoundDevice::kLeadMs) * PA_USEC_PER_MSEC);
+            st.ending = api_->time_new(api_, &tv, &PulseOutput::onEnded, &st);
+        }
+    }
+
+    static void onEnded(pa_mainloop_api* api, pa_time_event* e, const struct timeval*, void* self)
+    {
+        auto& st = *static_cast<Stream*>(self);
+        api->time_free(e);
+        st.ending = nullptr;
+        st.out->rest(st);
+        st.out->attachWaiting();
     }
 
     // A free stream waits corked and empty, at the server's scale of one.

@@ -178,6 +178,16 @@ struct RealSound : ::testing::TestWithParam<SoundServerKind> {
     }
     // The stretch in which the tone is at least level (of full scale) loud,
     // in ms since the first recorded sample, from sample `from` on.
+    // Windows inside the stretch where the tone is below the level.
+    int quietWindows(double hz, double level, const Loud& stretch) const
+    {
+        const std::size_t win = std::size_t(rec().rate * kLoudWindowMs / 1000);
+        int quiet = 0;
+        for (std::size_t a = at(stretch.startMs); a + win <= at(stretch.endMs); a += win)
+            quiet += ToneLevel(rec(), hz, a, a + win) < level;
+        return quiet;
+    }
+
     std::optional<Loud> toneStretch(double hz, double level, std::size_t from,
                                     std::size_t to = std::numeric_limits<std::size_t>::max())
     {
@@ -333,11 +343,7 @@ TEST_P(RealSound, AStalledSoundServerLosesNothing)
     const auto heard = toneStretch(400, 0.25, at(t0));
     ASSERT_TRUE(heard);
     EXPECT_NEAR(heard->lengthMs(), 1000, kLengthSlackMs);
-    const std::size_t win = std::size_t(rec().rate * kLoudWindowMs / 1000);
-    int quiet = 0;
-    for (std::size_t a = at(heard->startMs); a + win <= at(heard->endMs); a += win)
-        quiet += ToneLevel(rec(), 400, a, a + win) < 0.25;
-    EXPECT_EQ(quiet, 0) << "windows without the tone inside it";
+    EXPECT_EQ(quietWindows(400, 0.25, *heard), 0) << "windows without the tone inside it";
 }
 
 TEST_P(RealSound, AStalledProgramLosesNothing)
@@ -356,11 +362,7 @@ TEST_P(RealSound, AStalledProgramLosesNothing)
     const auto heard = toneStretch(400, 0.25, at(t0));
     ASSERT_TRUE(heard);
     EXPECT_NEAR(heard->lengthMs(), 2000, kLengthSlackMs);
-    const std::size_t win = std::size_t(rec().rate * kLoudWindowMs / 1000);
-    int quiet = 0;
-    for (std::size_t a = at(heard->startMs); a + win <= at(heard->endMs); a += win)
-        quiet += ToneLevel(rec(), 400, a, a + win) < 0.25;
-    EXPECT_EQ(quiet, 0) << "windows without the tone inside it";
+    EXPECT_EQ(quietWindows(400, 0.25, *heard), 0) << "windows without the tone inside it";
     EXPECT_EQ(dev->Underruns(), 0);
 }
 
