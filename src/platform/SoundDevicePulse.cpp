@@ -20,7 +20,7 @@ namespace platform {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 constexpr std::size_t kFrameBytes = PulseSoundDevice::kChannels * sizeof(float);
 constexpr uint32_t Bytes(int ms) { return uint32_t(int64_t(PulseSoundDevice::kRate) * ms / 1000 * int64_t(kFrameBytes)); }
@@ -117,7 +117,7 @@ public:
         }
         v->playing = true;
         v->looping = looping;
-        v->asked = Clock::now();
+        v->asked = SteadyClock::now();
         attachWaiting();
         return true;
     }
@@ -182,7 +182,7 @@ public:
     {
         Locked g(loop_);
         auto it = voices_.find(id);
-        return it != voices_.end() && it->second.playing && !expired(it->second, Clock::now());
+        return it != voices_.end() && it->second.playing && !expired(it->second, SteadyClock::now());
     }
 
     void stall(std::chrono::milliseconds howLong)
@@ -207,8 +207,8 @@ private:
         float gain = 1.0f;
         std::size_t at = 0;          // where the next play starts, in frames
         Stream* stream = nullptr;    // while sounding on one
-        Clock::time_point asked;     // when the play was asked for
-        Clock::time_point runStart;  // when the stream started it from runFrom
+        SteadyClock::time_point asked;     // when the play was asked for
+        SteadyClock::time_point runStart;  // when the stream started it from runFrom
         std::size_t runFrom = 0;
     };
     struct Stream {
@@ -232,7 +232,7 @@ private:
 
     // A one-shot asked for while no stream could take it, whose whole
     // length has passed since: it is not started late.
-    static bool expired(const Voice& v, Clock::time_point now)
+    static bool expired(const Voice& v, SteadyClock::time_point now)
     {
         if (v.stream || v.looping || !v.playing)
             return false;
@@ -410,7 +410,7 @@ private:
             // Its sound, if any, waits for another stream.
             if (Voice* v = st.voice ? o->find(st.voice) : nullptr) {
                 v->stream = nullptr;
-                v->asked = Clock::now();
+                v->asked = SteadyClock::now();
             }
             o->closeStream(st);
             o->topUpStreams();
@@ -491,8 +491,8 @@ private:
     {
         if (!ready_)
             return;
-        const auto now = Clock::now();
-        std::vector<std::pair<Clock::time_point, SoundChannel>> waiting;
+        const auto now = SteadyClock::now();
+        std::vector<std::pair<SteadyClock::time_point, SoundChannel>> waiting;
         for (auto& [id, v] : voices_) {
             if (!v.playing || v.stream)
                 continue;
@@ -539,14 +539,14 @@ private:
         st.next = from;
         st.writtenGain = v.gain;
         v.runFrom = from;
-        v.runStart = Clock::now() + std::chrono::milliseconds(PulseSoundDevice::kLeadMs);
+        v.runStart = SteadyClock::now() + std::chrono::milliseconds(PulseSoundDevice::kLeadMs);
         fill(st, std::size_t(PulseSoundDevice::kRate) * PulseSoundDevice::kQueueMs / 1000);
     }
 
     // Where the run has come to by now.
     static std::size_t position(const Voice& v)
     {
-        const auto ran = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - v.runStart);
+        const auto ran = std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - v.runStart);
         const std::size_t at = v.runFrom + std::size_t(int64_t(ran.count()) * PulseSoundDevice::kRate / 1000000);
         return v.looping ? at % v.frames : (at >= v.frames ? 0 : at);
     }
