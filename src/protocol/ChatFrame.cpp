@@ -46,7 +46,7 @@ Frame EncodeVoiceCodeNotice(const VoiceCodeNotice& n)
 {
     Frame f = MakeFrame(CmdChat, n.Seat);
     f[VoiceNoticeTagAt] = VoiceNoticeTag;
-    f.setBe32(DialectCodeAt, n.DialectCode);
+    f.setBe32(VoiceDialectCodeAt, n.DialectCode);
     f.setBe32(VoiceCodeMarkerAt, VoiceCodeMarker);
     return f;
 }
@@ -65,7 +65,7 @@ std::optional<ChatMessage> DecodeChatMessage(const Frame& f)
     m.Seat = f.seat() & 0x0F;
     if (f.be32(VoiceCodeMarkerAt) == VoiceCodeMarker) {
         m.Kind = ChatKind::VoiceNotice;
-        m.DialectCode = f.be32(DialectCodeAt);
+        m.DialectCode = f.be32(VoiceDialectCodeAt);
         return m;
     }
     m.Text = DecodeChatText(f);

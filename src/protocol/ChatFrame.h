@@ -21,7 +21,7 @@ constexpr int ChatTextEnd = 216;   // one past the last byte the text may fill
 constexpr int ChatTextMaxChars = 100;
 
 constexpr int VoiceNoticeTagAt = 16;
-constexpr int DialectCodeAt = 17;
+constexpr int VoiceDialectCodeAt = 17;
 constexpr int VoiceCodeMarkerAt = 236;
 constexpr uint32_t VoiceCodeMarker = 2305;   // big-endian 00 00 09 01
 constexpr uint8_t VoiceNoticeTag = 2;

@@ -16,7 +16,7 @@ std::optional<LoginRequest> readLogin(const Frame& f)
     LoginRequest r;
     r.AccountId = FieldText(f, AccountIdAt, AccountIdRoom);
     r.LoginKey = FieldText(f, LoginKeyAt, LoginKeyRoom);
-    r.DialectCode = f.be32(DialectCodeAt);
+    r.DialectCode = f.be32(LoginDialectCodeAt);
     if (!IsSingleByteText(r.AccountId) || !IsSingleByteText(r.LoginKey))
         return std::nullopt;
     return r;

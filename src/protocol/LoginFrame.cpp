@@ -33,7 +33,7 @@ std::optional<Frame> BuildLoginPacket(const std::string& accountId, const std::s
 
 void WriteDialectCode(Frame& packet, uint32_t code)
 {
-    packet.setBe32(DialectCodeAt, code);
+    packet.setBe32(LoginDialectCodeAt, code);
 }
 
 void MakeReconnect(Frame& packet, uint8_t session0, uint8_t session1)

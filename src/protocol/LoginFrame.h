@@ -14,7 +14,7 @@ constexpr int AccountIdAt = 16;
 constexpr int AccountIdRoom = 16;     // 16..31
 constexpr int LoginKeyAt = 32;
 constexpr int LoginKeyRoom = 228;     // 32..259, short of the session bytes
-constexpr int DialectCodeAt = 8;
+constexpr int LoginDialectCodeAt = 8;
 
 // Builds the login frame from the account id and the verification string.
 // Both must be single-byte text that fits its room; otherwise nothing is

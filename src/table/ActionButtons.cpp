@@ -9,10 +9,6 @@
 
 namespace table {
 
-namespace {
-bool ask(const std::function<bool()>& f) { return f && f(); }
-} // namespace
-
 void TableView::LowerAllRaised()
 {
     const SeatCards& own = Seats(0);
@@ -81,9 +77,9 @@ void TableView::Operation_Click(int index)
 {
     if (links.WindowVisible && links.HideWindow && links.WindowVisible(Popup::ChuPai))
         links.HideWindow(Popup::ChuPai);
-    if (!ask(links.LoggedIn))
+    if (!Ask(links.LoggedIn))
         return;
-    if (index >= 0 && index <= 2 && !ask(links.MyTurn))
+    if (index >= 0 && index <= 2 && !Ask(links.MyTurn))
         return;
     auto clearTimeouts = [this] {
         if (links.ClearConsecutiveTimeouts)
@@ -132,7 +128,7 @@ void TableView::Operation_Click(int index)
         passTurn();
         return;
     case 3: {
-        if (!ask(links.GameInProgress))
+        if (!Ask(links.GameInProgress))
             return;
         const bool w = UcDiZhu.Visible();
         if (SortMode) {
@@ -145,7 +141,7 @@ void TableView::Operation_Click(int index)
         return;
     }
     case 4: {
-        if (!ask(links.GameInProgress) || !PrevTrickAvailable)
+        if (!Ask(links.GameInProgress) || !PrevTrickAvailable)
             return;
         PrevTrickAvailable = 0;
         const TrickRows t = tricks();

@@ -5,10 +5,6 @@
 
 namespace table {
 
-namespace {
-bool ask(const std::function<bool()>& f) { return f && f(); }
-} // namespace
-
 bool TableView::IsRaised(int imageIndex) const
 {
     const platform::Image* img = cardImage0.find(imageIndex);
@@ -21,11 +17,11 @@ void TableView::cardImage0_MouseDown(int index, int button, int, double, double)
     if (!img)
         return;
     if (button == 2) {
-        if (!ask(links.LoggedIn))
+        if (!Ask(links.LoggedIn))
             return;
         if (links.ClearConsecutiveTimeouts)
             links.ClearConsecutiveTimeouts();
-        if (ask(links.CanPlay) && ask(links.MyTurn)) {
+        if (Ask(links.CanPlay) && Ask(links.MyTurn)) {
             if (links.PlaySelectedCards)
                 links.PlaySelectedCards(true);
             if (links.ClearAutoPlayMode)
@@ -81,11 +77,11 @@ void TableView::Pic1_MouseDown(int button, int, double, double)
             if (!links.WindowVisible || links.WindowVisible(p))
                 links.HideWindow(p);
     }
-    if (!ask(links.LoggedIn))
+    if (!Ask(links.LoggedIn))
         return;
     if (links.ClearConsecutiveTimeouts)
         links.ClearConsecutiveTimeouts();
-    if (button == 2 && ask(links.CanPlay) && ask(links.MyTurn)) {
+    if (button == 2 && Ask(links.CanPlay) && Ask(links.MyTurn)) {
         if (links.PlaySelectedCards)
             links.PlaySelectedCards(true);
         if (links.ClearAutoPlayMode)

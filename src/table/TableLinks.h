@@ -15,6 +15,9 @@
 
 namespace table {
 
+// A query of the links: false when left empty.
+inline bool Ask(const std::function<bool()>& f) { return f && f(); }
+
 // Trick tables: per seat the image indices of a row, the count at 20.
 using TrickRow = std::array<int16_t, 21>;
 using TrickTable = std::array<TrickRow, 3>;

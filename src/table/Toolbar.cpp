@@ -13,7 +13,6 @@ namespace table {
 namespace {
 namespace Key = platform::Key;
 constexpr int KeyC = 67;   // the only letter the table listens for
-bool ask(const std::function<bool()>& f) { return f && f(); }
 } // namespace
 
 void TableView::hide(Popup p)
@@ -119,7 +118,7 @@ void TableView::readyClick()
     ToolbarLatched[2] = -1;
     if (links.PrepareNextHand)
         links.PrepareNextHand();
-    if (ask(links.LeaveAfterGame)) {
+    if (Ask(links.LeaveAfterGame)) {
         // Back in the hall there is no hand to be ready for: the rings are
         // emptied and the next connection logs in afresh, so no Ready frame
         // is left behind for it.

@@ -152,8 +152,8 @@ TEST(ChatReceive, ChatLogButtonBlinksEvery400msAndEndsAt3600)
 
 namespace {
 
-struct PhraseRig : ChatRig {
-    PhraseRig()
+struct IncomingPhraseRig : ChatRig {
+    IncomingPhraseRig()
     {
         writeFile("chat.ini", {"[Phrase1]", "num=2", QStringLiteral("1=你好"), QStringLiteral("2=再见"),
                                "[Phrase2]", "num=12", QStringLiteral("1=快点"), QStringLiteral("2=好牌"),
@@ -171,7 +171,7 @@ struct PhraseRig : ChatRig {
 
 TEST(ChatReceive, QuickPhraseShowsTheReceiversOwnTextInTheSendersBubble)
 {
-    PhraseRig rig;
+    IncomingPhraseRig rig;
     rig.phraseFrom(0x04, 2, 3);
     chat::frmSpeakBox* box = rig.chat->speakBoxes().find(1);
     ASSERT_NE(box, nullptr);
@@ -200,7 +200,7 @@ TEST(ChatReceive, QuickPhraseVoiceFolderByVoiceCode)
         {"", true, "/../common/pk/v2010203.wav"},
     };
     for (const Case& c : cases) {
-        PhraseRig rig;
+        IncomingPhraseRig rig;
         rig.seats[1].VoiceCode = c.code;
         if (c.dialectFileExists) {
             touch(rig.folder.path() + "/common/0027/v2010203.wav");
@@ -235,7 +235,7 @@ TEST(ChatReceive, QuickPhraseNumbersAndSwitches)
         {"maximised", 2, 1, -1, -1, 2, false, nullptr},
     };
     for (const Case& c : cases) {
-        PhraseRig rig;
+        IncomingPhraseRig rig;
         rig.voiceOn = c.voiceOn;
         rig.effectsOn = c.effectsOn;
         rig.geometry.WindowState = c.windowState;

@@ -2,6 +2,7 @@
 // them: the toolbar and the opponents' portraits exist only after the
 // start-up's layout, which runs after chat is built.
 #include "ClientRig.h"
+#include "Utf8.h"
 #include "TestSupport.h"
 #include "Click.h"
 #include "ToolbarPicture.h"
@@ -25,8 +26,6 @@
 using namespace testsupport;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 void moveOver(QWidget* w)
 {

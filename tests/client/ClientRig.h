@@ -146,13 +146,16 @@ struct ClientRig {
     std::unique_ptr<app::Client> client;
 };
 
+// The table's caption in the launch line: the hall posts to the window of that name.
+inline const QString TableCaption = QString::fromUtf8("牌桌");
+
 // A launch line of 13 fields.
 inline std::string LaunchLine(int port, int proxyType = 0, int proxyPort = 0, const std::string& user = "",
                               const std::string& pass = "", const std::string& account = "user01",
                               const std::string& key = "key01", const std::string& host = "127.0.0.1")
 {
     return account + "$" + key + "$" + host + "$" + std::to_string(port) + "$北京$" + std::to_string(proxyType)
-        + "$127.0.0.1$" + std::to_string(proxyPort) + "$" + user + "$" + pass + "$1$大厅$牌桌$";
+        + "$127.0.0.1$" + std::to_string(proxyPort) + "$" + user + "$" + pass + "$1$大厅$" + TableCaption.toStdString() + "$";
 }
 
 } // namespace testsupport

@@ -1,16 +1,11 @@
 // The two leave dialogs as windows: shown centred and topmost, their
 // buttons leading back to the hall or keeping the table.
 #include "ClientRig.h"
+#include "Utf8.h"
 
 #include <gtest/gtest.h>
 
 using namespace testsupport;
-
-namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
-
-} // namespace
 
 TEST(ExitDialogs, DepartureDialogOkReturnsToTheHall)
 {

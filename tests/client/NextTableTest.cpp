@@ -1,6 +1,7 @@
 // One table after another in one run: the player keeps who he is (account
 // id, dialect) and is seated afresh wherever the next table puts him.
 #include "Click.h"
+#include "Utf8.h"
 #include "TableFrames.h"
 
 #include "chat/ChatLog.h"
@@ -18,9 +19,6 @@
 using namespace testsupport;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
-const QString Table = QString::fromUtf8("牌桌");
 
 // 22: the server closes the table with a notice (single-byte text).
 protocol::Frame NoticeFrame(const std::string& text)
@@ -80,7 +78,7 @@ TEST(NextTable, AfterAClosingNoticeTheNextConnectionSeatsThePlayerWhereverTheSer
         ASSERT_EQ(rig.sh().Winsock1.State(), platform::Socket::StateClosed);
 
         const size_t shows = rig.hall->shows.size();
-        ASSERT_TRUE(rig.hall->post(Table, shell::HallMsgConnect));
+        ASSERT_TRUE(rig.hall->post(TableCaption, shell::HallMsgConnect));
         ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LoggedIn == -1 && rig.sh().LinkWatchOn(); }));
         table.dispatch(LoginAcceptedFrame());
         // The own record comes first, the others after it, as new players.
@@ -133,7 +131,7 @@ TEST(NextTable, AFailedFirstConnectKeepsThePlayersDialectForTheHallsNextConnect)
     closed.reset();
     QTcpServer peer;
     ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, static_cast<quint16>(port)));
-    ASSERT_TRUE(rig.hall->post(Table, shell::HallMsgConnect));
+    ASSERT_TRUE(rig.hall->post(TableCaption, shell::HallMsgConnect));
     const QByteArray login = NextLogin(rig, peer);
     ASSERT_EQ(login.size(), protocol::FrameSize);
     EXPECT_EQ(login.mid(8, 4), QByteArray::fromHex("0000001b"));

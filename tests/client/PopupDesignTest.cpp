@@ -1,6 +1,7 @@
 // Every pop-up window of the running client against its design, opened as
 // the player opens it, at both display scales.
 #include "PopupDesign.h"
+#include "Utf8.h"
 #include "TableRig.h"
 
 #include "chat/ChatLog.h"
@@ -33,8 +34,6 @@ using namespace testsupport;
 using namespace popupdesign;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 using Controls = std::map<std::string, platform::Control*>;
 

@@ -1,6 +1,7 @@
 // SendCommand's packing and the dispatcher's session bytes and connection
 // answers, fed frames directly.
 #include "ClientRig.h"
+#include "Utf8.h"
 
 #include "platform/core/Gbk.h"
 #include "table/TableView.h"
@@ -10,8 +11,6 @@
 using namespace testsupport;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 struct Dispatch : ::testing::Test {
     ClientRig rig;

@@ -2,6 +2,7 @@
 // bubble stays at the pace of the table's timers, and that a faded bubble
 // leaves nothing on the screen.
 #include "ClientRig.h"
+#include "Utf8.h"
 #include "TableRig.h"
 #include "WireFrames.h"
 
@@ -16,8 +17,6 @@
 using namespace testsupport;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 struct SpeechBubbles : ::testing::Test {
     TableRig t;

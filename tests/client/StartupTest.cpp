@@ -1,6 +1,7 @@
 // The start-up: screen sizes, captions, the launch line's failures, with no
 // connection made (proxy type 3) unless a case needs one.
 #include "ClientRig.h"
+#include "Utf8.h"
 #include "sound/FrmDialect.h"
 #include "table/Table.h"
 
@@ -12,8 +13,6 @@
 using namespace testsupport;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 std::string noLink(const std::string& captions = "1", const std::string& location = "北京")
 {

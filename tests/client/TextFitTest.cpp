@@ -3,6 +3,7 @@
 // points larger (run with --screen-dpi=120) changes nothing. And the boards
 // open with no row chosen.
 #include "TableRig.h"
+#include "Utf8.h"
 #include "WireFrames.h"
 
 #include "chat/ChatLog.h"
@@ -24,8 +25,6 @@
 using namespace testsupport;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 QListWidget* listOf(platform::ListBox& l) { return qobject_cast<QListWidget*>(l.widget()); }
 

@@ -70,27 +70,31 @@ def toolbar_popups_open_and_close(d, tag):
     """Each toolbar pop-up opens over the table at a click on its button and
     closes at the next."""
     for name, b in POPUP_BUTTONS:
-        before = d.popups()
-        d.click_toolbar(b)
-        w = new_popup(d, before)
-        if not d.check(w, "%s: %s opens its window" % (tag, name)):
-            continue
-        d.check(d.above_table(w), "%s: %s's window stands over the table (%r)" % (tag, name, w))
-        d.check(d.transient_for(w) == getattr(d, "table_id", None),
-                "%s: %s's window is transient for the table (%r)" % (tag, name, d.transient_for(w)))
-        if b == SETTINGS:
-            chooser_opens_and_closes(d, w, tag)
-        cx, cy = d.toolbar_centre(b)
-        if w.x <= cx < w.x + w.w and w.y <= cy < w.y + w.h:
-            # The log's place follows the table picture's width and its size
-            # the scale: on a screen between 800 and 1024 wide it lies over
-            # its own button, so a person closes it by its title strip.
-            d.check(b == CHAT_LOG, "%s: only the chat log lies over its own button (%r)" % (tag, w))
-            d.click(w.x + w.w / 2, w.y + 8)
-            d.check(popup_gone(d, w), "%s: %s's window closes by its title strip" % (tag, name))
-            continue
-        d.click_toolbar(b)
-        d.check(popup_gone(d, w), "%s: %s closes its window at the second click" % (tag, name))
+        toolbar_popup_opens_and_closes(d, tag, name, b)
+
+
+def toolbar_popup_opens_and_closes(d, tag, name, b):
+    before = d.popups()
+    d.click_toolbar(b)
+    w = new_popup(d, before)
+    if not d.check(w, "%s: %s opens its window" % (tag, name)):
+        return
+    d.check(d.above_table(w), "%s: %s's window stands over the table (%r)" % (tag, name, w))
+    d.check(d.transient_for(w) == getattr(d, "table_id", None),
+            "%s: %s's window is transient for the table (%r)" % (tag, name, d.transient_for(w)))
+    if b == SETTINGS:
+        chooser_opens_and_closes(d, w, tag)
+    cx, cy = d.toolbar_centre(b)
+    if w.x <= cx < w.x + w.w and w.y <= cy < w.y + w.h:
+        # The log's place follows the table picture's width and its size
+        # the scale: on a screen between 800 and 1024 wide it lies over
+        # its own button, so a person closes it by its title strip.
+        d.check(b == CHAT_LOG, "%s: only the chat log lies over its own button (%r)" % (tag, w))
+        d.click(w.x + w.w / 2, w.y + 8)
+        d.check(popup_gone(d, w), "%s: %s's window closes by its title strip" % (tag, name))
+        return
+    d.click_toolbar(b)
+    d.check(popup_gone(d, w), "%s: %s closes its window at the second click" % (tag, name))
 
 
 def chooser_opens_and_closes(d, settings, tag):
@@ -356,15 +360,14 @@ def case_boss(d):
     # The wait follows the table's pace (the bots' turns between), not a click's.
     d.check(wait_for(lambda: len(own()) >= 2 or any(l.startswith("game settle ") for l in own()), UP_S),
             "with the table hidden the client plays on by itself (%s)" % own())
-    # Own time-outs count from the last restore: the checks that follow it
-    # may take a turn's time on a busy machine.
-    restored_at = time.monotonic()
+    # Own time-outs count from the last restore.
+    last = LastRestore(d, seat.group(1))
     if restore(d, "F1"):
-        restored_at = time.monotonic()
+        last.mark()
         time.sleep(1)
         d.check(all(hidden(d, w) for w in opened), "the restore after F1 leaves the pop-ups hidden")
         window_size_only(d, "after F1")
-        toolbar_popups_open_and_close(d, "after F1's restore")
+        while_up(d, last, "after F1's restore", popup_steps(d, "after F1's restore"))
 
     # Two own turns run out in a row: the client presses the boss key itself.
     # A restore counts the time-outs from 0 again; should slow checks above
@@ -372,12 +375,12 @@ def case_boss(d):
     if not d.table().shown:
         log("        the table hid during the checks above: restored again")
         restore(d, "before the time-outs")
-        restored_at = time.monotonic()
+        last.mark()
     moves_at = len(d.server_out.snapshot())
     minimises = d.hall_out.count(r"^show 6 minimize")
     since = time.monotonic()
     gone = wait_for(lambda: (lambda w: w and not w.shown)(d.table()), 3 * 16 + 30, step=0.5)
-    waited, after_checks = time.monotonic() - restored_at, time.monotonic() - since
+    waited, after_checks = time.monotonic() - last.at, time.monotonic() - since
     d.check(gone, "after two own time-outs the table hides itself (%r)" % d.table())
     d.check(wait_for(lambda: d.hall_out.count(r"^show 6 minimize") > minimises, ACT_S),
             "the automatic boss key minimises the hall")
@@ -392,14 +395,60 @@ def case_boss(d):
     d.check(not gone or waited >= 14, "the table hid only after a whole own turn ran out (%.1f s after the "
             "restore, %.1f s after the checks)" % (waited, after_checks))
     if gone and restore(d, "the automatic boss key"):
+        last.mark()
         window_size_only(d, "after the automatic boss key")
-        toolbar_popups_open_and_close(d, "after the automatic boss key's restore")
-        if in_hand(d):
-            dlg = exit_dialog(d, "退出 in a hand", True, lambda: d.click_toolbar(EXIT))
-            if dlg:
-                exit_button(d, dlg, EXIT_CANCEL_AT)
-                d.check(popup_gone(d, dlg), "Cancel closes the exit dialog of a hand")
-                d.check(d.table().shown and d.client_running(), "Cancel keeps the table")
+        tag = "after the automatic boss key's restore"
+        while_up(d, last, tag, popup_steps(d, tag) + [lambda: exit_dialog_of_a_hand(d)])
+
+
+class LastRestore:
+    """When the table last came back: the client counts its own time-outs
+    from there."""
+
+    def __init__(self, d, seat):
+        self.d, self.seat = d, seat
+        self.mark()
+
+    def mark(self):
+        self.at, self.line = time.monotonic(), len(self.d.server_out.snapshot())
+
+    def own_moves(self):
+        return [l for l in self.d.server_out.snapshot()[self.line:] if l.startswith("game move %s " % self.seat)]
+
+
+def popup_steps(d, tag):
+    return [lambda name=name, b=b: toolbar_popup_opens_and_closes(d, tag, name, b) for name, b in POPUP_BUTTONS]
+
+
+def while_up(d, last, tag, steps):
+    """Runs the steps with the table up. Two own turns of 16 s that run out
+    hide it again, the bots' turns between, and a slow build's checks can
+    take longer: a step that this automatic boss key cut short counts for
+    nothing and runs again after the next restore."""
+    for step in steps:
+        for _ in range(3):
+            held = d.attempt(step)
+            t = d.table()
+            if (t and t.shown) or len(last.own_moves()) < 2:
+                d.count(held)
+                break
+            log("        two own turns ran out during a step (%s): the client hid itself; restored, the step again"
+                % last.own_moves())
+            if not restore(d, "%s, after the next automatic boss key" % tag):
+                return
+            last.mark()
+        else:
+            d.check(False, "%s: a step fits between two automatic boss keys" % tag)
+
+
+def exit_dialog_of_a_hand(d):
+    if not in_hand(d):
+        return
+    dlg = exit_dialog(d, "退出 in a hand", True, lambda: d.click_toolbar(EXIT))
+    if dlg:
+        exit_button(d, dlg, EXIT_CANCEL_AT)
+        d.check(popup_gone(d, dlg), "Cancel closes the exit dialog of a hand")
+        d.check(d.table().shown and d.client_running(), "Cancel keeps the table")
 
 
 def in_hand(d):

@@ -90,6 +90,8 @@ class Desktop(XScreen):
         self.procs = []
         self.failures = []
         self.passed = 0
+        self.held = None
+        self.evidence = 0
         self.shots = 0
         self.artifacts = os.path.join(args.artifacts, case)
         self.geometry = json.loads(subprocess.check_output([args.geometry]))
@@ -261,6 +263,12 @@ class Desktop(XScreen):
 
     # ---- checks ----
     def check(self, ok, what):
+        if self.held is not None:
+            self.held.append((bool(ok), what))
+            log(("ok      " if ok else "FAILED  ") + "(held) " + what)
+            if not ok:
+                self.keep_evidence(what)
+            return bool(ok)
         if ok:
             self.passed += 1
             log("ok      " + what)
@@ -274,9 +282,31 @@ class Desktop(XScreen):
         if not self.check(ok, what):
             raise CaseFailed(what)
 
+    def attempt(self, step):
+        """Runs step() with its checks held back and returns them for count().
+        A caller drops a step that something outside it cut short; a step
+        that breaks off counts what it had checked."""
+        held = self.held = []
+        try:
+            step()
+        except BaseException:
+            self.held = None
+            self.count(held)
+            raise
+        self.held = None
+        return held
+
+    def count(self, held):
+        for ok, what in held:
+            if ok:
+                self.passed += 1
+            else:
+                self.failures.append(what)
+
     def keep_evidence(self, what):
         os.makedirs(self.artifacts, exist_ok=True)
-        n = len(self.failures)
+        self.evidence += 1
+        n = self.evidence
         try:
             shot = os.path.join(self.artifacts, "failure-%02d.png" % n)
             self.x(["import", "-window", "root", shot])

@@ -4,6 +4,7 @@
 // the hall launches the client: the later login still carries the player's
 // own dialect, and a dialect chosen then is stored.
 #include "Click.h"
+#include "Utf8.h"
 #include "ClientRig.h"
 #include "ServerProcess.h"
 
@@ -22,9 +23,6 @@
 using namespace testsupport;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
-const QString Table = QString::fromUtf8("牌桌");
 
 struct AcrossTables : ::testing::Test {
     ServerProcess server;
@@ -103,7 +101,7 @@ struct AcrossTables : ::testing::Test {
         EXPECT_EQ(rig.sh().Winsock1.State(), platform::Socket::StateClosed);
         const size_t shows = rig.hall->shows.size();
         const int logins = server.count("login ");
-        ASSERT_TRUE(rig.hall->post(Table, shell::HallMsgConnect));
+        ASSERT_TRUE(rig.hall->post(TableCaption, shell::HallMsgConnect));
         ASSERT_TRUE(rig.tickUntil([&] { return server.count("login ") > logins; }, 400, 5));
         ASSERT_TRUE(rig.tickUntil([&] { return fl().PlayersPresent == 3; }, 400, 5));
         EXPECT_EQ(fl().Seats[0].SeatBit, bit);
@@ -154,7 +152,7 @@ TEST_F(AcrossTables, AServerDownAtLaunchStillGetsThePlayersDialectLater)
     EXPECT_EQ(rig.hall->shows.back(), platform::SW_RESTORE);
 
     ASSERT_TRUE(server.start({"--port", QString::number(port), "--account", "user01:key01", "--bot-delay", "0"}));
-    ASSERT_TRUE(rig.hall->post(Table, shell::HallMsgConnect));
+    ASSERT_TRUE(rig.hall->post(TableCaption, shell::HallMsgConnect));
     ASSERT_TRUE(rig.tickUntil([&] { return fl().PlayersPresent == 3; }, 400, 5));
     EXPECT_TRUE(server.lineStarting("login ").endsWith("accepted dialect=27")) << server.lineStarting("login ").toStdString();
 

@@ -317,7 +317,8 @@ TEST_F(ChatExchange, LinesPhrasesDialectAndSystemTextsTravelBetweenTwoClients)
     ASSERT_GT(notice.size(), 45);
     const qsizetype aliceRows = alice.log().size(), bobRows2 = bob.log().size();
     server.command("system * " + notice);
-    for (auto [p, before] : {std::pair{&alice, aliceRows}, std::pair{&bob, bobRows2}}) {
+    for (auto [client, before] : {std::pair{&alice, aliceRows}, std::pair{&bob, bobRows2}}) {
+        auto* p = client;   // a lambda takes no structured binding in clang 14
         ASSERT_TRUE(tickUntil([&] { return p->ticker().last() == notice; })) << p->account;
         // Wrapped into rows, each one after the first led by a blank.
         const QStringList rows = p->log().mid(before);

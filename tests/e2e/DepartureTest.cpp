@@ -2,6 +2,7 @@
 // again: between hands the table stays open for the next player, during a
 // hand it ends with the departure dialog.
 #include "ServerProcess.h"
+#include "Utf8.h"
 #include "TestSupport.h"
 #include "TwoClients.h"
 
@@ -13,8 +14,6 @@
 using namespace testsupport;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 struct Departure : ::testing::Test {
     ServerProcess server;

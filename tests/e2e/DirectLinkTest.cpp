@@ -1,6 +1,7 @@
 // The direct connection against the reference table server: login and its
 // answers, keep-alive, frames through the rings, leaving.
 #include "ClientRig.h"
+#include "Utf8.h"
 #include "ServerProcess.h"
 
 #include "table/TableView.h"
@@ -31,8 +32,6 @@ struct Direct : ::testing::Test {
         ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LoggedIn == -1; }));
     }
 };
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 } // namespace
 

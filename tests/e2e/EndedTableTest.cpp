@@ -26,8 +26,6 @@ using namespace testsupport;
 
 namespace {
 
-const QString Table = QString::fromUtf8("牌桌");
-
 // The far end of the link: frames out as the server writes them, and every
 // frame the client sent on each connection, in order.
 struct Server {
@@ -174,7 +172,7 @@ struct EndedTable : ::testing::Test {
     bool connectAgain()
     {
         const int before = server.connections();
-        if (!rig.hall->post(Table, shell::HallMsgConnect))
+        if (!rig.hall->post(TableCaption, shell::HallMsgConnect))
             return false;
         return rig.tickUntil([&] { return server.connections() > before; }, 400, 5);
     }

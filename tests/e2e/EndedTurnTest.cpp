@@ -5,6 +5,7 @@
 // left alone until the new table is complete, and the new table's first
 // time-out is an ordinary one.
 #include "ClientRig.h"
+#include "Utf8.h"
 #include "ServerProcess.h"
 
 #include "flow/Flow.h"
@@ -16,9 +17,6 @@
 using namespace testsupport;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
-const QString Table = QString::fromUtf8("牌桌");
 
 struct EndedTurn : ::testing::Test {
     ServerProcess server;
@@ -74,7 +72,7 @@ struct EndedTurn : ::testing::Test {
         rig.ticks(12 * 20);   // past the ended turn's 16 s
 
         const int logins = server.count("login ");
-        ASSERT_TRUE(rig.hall->post(Table, shell::HallMsgConnect));
+        ASSERT_TRUE(rig.hall->post(TableCaption, shell::HallMsgConnect));
         ASSERT_TRUE(rig.tickUntil([&] { return server.count("login ") > logins; }, 400, 5));
         ASSERT_TRUE(rig.tickUntil([&] { return fl().PlayersPresent == 3; }, 400, 5));
         ASSERT_EQ(fl().Seats[0].SeatBit, 2);

@@ -2,6 +2,7 @@
 // how the table ended through its exit status.
 #include "ServerProcess.h"
 #include "TableFrames.h"
+#include "TestSupport.h"
 #include "WireFrames.h"
 
 #include "platform/Clock.h"
@@ -193,7 +194,7 @@ TEST(ExitStatus, AFrameWhoseHandlingFails)
     std::vector<platform::ShowCommand> shows;
     hall.window->OnShow = [&](platform::ShowCommand c) { shows.push_back(c); };
     auto env = QProcessEnvironment::systemEnvironment();
-#if defined(__SANITIZE_ADDRESS__)
+#if TC_UNDER_ASAN
     // The sanitizer's allocator refuses the size itself; it must say so to
     // the program rather than stop it.
     env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":allocator_may_return_null=1");

@@ -7,8 +7,6 @@ using namespace testsupport;
 
 namespace {
 
-const QString Table = QString::fromUtf8("牌桌");
-
 struct Hall : LiveTable {
     void SetUp() override
     {
@@ -19,7 +17,7 @@ struct Hall : LiveTable {
     bool ask(uint32_t msg, uint32_t reply)
     {
         const int before = rig.hallCount(reply);
-        return rig.hall->post(Table, msg) && rig.hallGets(reply, before + 1);
+        return rig.hall->post(TableCaption, msg) && rig.hallGets(reply, before + 1);
     }
     bool connected() { return rig.sh().Winsock1.State() == platform::Socket::StateConnected; }
 };
@@ -85,7 +83,7 @@ TEST_F(Hall, ConnectAgainLogsInAfreshWithCommand18)
     ASSERT_TRUE(ask(shell::HallMsgLeave, shell::HallMsgLeave));
     rig.sh().LoginPacket[3] = 28;   // as a reconnect would have left it
     const size_t shows = rig.hall->shows.size();
-    ASSERT_TRUE(rig.hall->post(Table, shell::HallMsgConnect));
+    ASSERT_TRUE(rig.hall->post(TableCaption, shell::HallMsgConnect));
     ASSERT_TRUE(rig.tickUntil([&] { return server.count("login ") == 2; }));
     EXPECT_EQ(server.frame(18, 1)[3], 18);
     EXPECT_EQ(rig.client->table().ToolbarLatched[2], 0);
@@ -96,7 +94,7 @@ TEST_F(Hall, ConnectAgainLogsInAfreshWithCommand18)
 
 TEST_F(Hall, ConnectAgainClosesAnOpenLinkFirst)
 {
-    ASSERT_TRUE(rig.hall->post(Table, shell::HallMsgConnect));
+    ASSERT_TRUE(rig.hall->post(TableCaption, shell::HallMsgConnect));
     ASSERT_TRUE(server.waitLine("closed 1"));
     ASSERT_TRUE(rig.tickUntil([&] { return server.count("login ") == 2; }));
 }
@@ -106,7 +104,7 @@ TEST_F(Hall, MessagesWhileTheHallIsGoneChangeNothing)
     rig.hall.reset();
     platform::WindowMessages other(rig.clock);
     for (uint32_t msg : {shell::HallMsgSession, shell::HallMsgInHand}) {
-        ASSERT_TRUE(other.PostMessage(other.FindWindow(Table), msg));
+        ASSERT_TRUE(other.PostMessage(other.FindWindow(TableCaption), msg));
         pumpUntil([] { return false; }, 100);
     }
     EXPECT_TRUE(connected());

@@ -1,6 +1,7 @@
 // Link loss: outside a hand back to the hall, during a hand the silent
 // reconnect with the session bytes, granted, refused or failing 21 times.
 #include "GivingUp.h"
+#include "Utf8.h"
 #include "LiveTable.h"
 
 #include <QTcpSocket>
@@ -10,8 +11,6 @@
 using namespace testsupport;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 struct Reconnect : LiveTable {
     void loseLinkInHand()

@@ -4,6 +4,7 @@
 // gold-bar room), the end of a hand with no next seat, coin shortages, a
 // system text and a notice that fills its field.
 #include "OneHand.h"
+#include "Utf8.h"
 
 #include "chat/ChatLog.h"
 #include "shell/MainForm.h"
@@ -15,8 +16,6 @@
 using namespace testsupport;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 bool Has(const QStringList& lines, const QString& line) { return lines.contains(line); }
 

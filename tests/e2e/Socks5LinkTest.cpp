@@ -1,6 +1,7 @@
 // The SOCKS5 path against a real proxy (microsocks) and, for the replies a
 // real proxy does not give on demand, a scripted one in this process.
 #include "ClientRig.h"
+#include "Utf8.h"
 #include "GivingUp.h"
 #include "OneHand.h"
 #include "ServerProcess.h"
@@ -14,8 +15,6 @@
 using namespace testsupport;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class MicroSocks {
 public:

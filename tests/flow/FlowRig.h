@@ -4,6 +4,7 @@
 // through the send ring.
 
 #include "ClientRig.h"
+#include "Utf8.h"
 
 #include "flow/Ports.h"
 #include "protocol/HandFrames.h"
@@ -191,8 +192,6 @@ struct BoardsShown : flow::BoardsPort {
     void ShowScore() override { ++scoreShown; }
     void ShowHero() override { ++heroShown; }
 };
-
-inline QString u(const char* s) { return QString::fromUtf8(s); }
 
 // A player record frame.
 inline protocol::Frame Record(uint8_t receiverBit, uint8_t seatBit, const std::string& account, bool twoSeats = false,

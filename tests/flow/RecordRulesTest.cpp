@@ -1,5 +1,6 @@
 // The rules of a player record and of the sheet's texts, as plain functions.
 #include "flow/PlayerRecord.h"
+#include "Utf8.h"
 #include "flow/SettlementSheet.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 using namespace flow;
 
 namespace {
-QString u(const char* s) { return QString::fromUtf8(s); }
 }
 
 TEST(SeatBits, EveryByteMapsByItsBitIndexAndANegativeRemainderIsNoSeat)

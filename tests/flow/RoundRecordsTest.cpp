@@ -1,5 +1,6 @@
 // The hand records file on real files in a temporary folder.
 #include "flow/RoundRecords.h"
+#include "Utf8.h"
 
 #include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
@@ -11,8 +12,6 @@
 using namespace flow;
 
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 struct Records : ::testing::Test {
     QTemporaryDir dir;

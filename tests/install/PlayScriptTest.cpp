@@ -17,7 +17,7 @@ using testsupport::pumpUntil;
 
 namespace {
 
-QString readAll(const QString& path)
+QString readText(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -55,14 +55,14 @@ TEST(PlayScript, ServerLinesGoToTheTableServerAndTheRestToTheHall)
     const quint16 port = static_cast<quint16>(m.captured(1).toUInt());
     const QString log = m.captured(2);
     ASSERT_TRUE(play.waitLine(QStringLiteral("launched "), 30000)) << play.lines().join('\n').toStdString();
-    ASSERT_TRUE(pumpUntil([&] { return readAll(log).contains(QStringLiteral(" accepted")); }, 30000))
-        << "the client did not log in:\n" << readAll(log).toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return readText(log).contains(QStringLiteral(" accepted")); }, 30000))
+        << "the client did not log in:\n" << readText(log).toStdString();
 
     // To the server: its answer is in its log, and the hall saw nothing.
     play.command(QStringLiteral("server seats"));
-    EXPECT_TRUE(pumpUntil([&] { return readAll(log).contains(QRegularExpression(QStringLiteral("(^|\\n)seat \\d "))); },
+    EXPECT_TRUE(pumpUntil([&] { return readText(log).contains(QRegularExpression(QStringLiteral("(^|\\n)seat \\d "))); },
                           10000))
-        << readAll(log).toStdString();
+        << readText(log).toStdString();
     // To the hall: a message it posts to the client.
     play.command(QStringLiteral("post 1125"));
     EXPECT_TRUE(play.waitLine(QStringLiteral("posted 1125"), 10000)) << play.lines().join('\n').toStdString();

@@ -18,7 +18,6 @@
 #include <random>
 
 using namespace protocol;
-using wire::Bytes;
 
 namespace {
 

@@ -22,24 +22,24 @@ using namespace rules;
 
 namespace {
 
-using Ranks = std::vector<std::int16_t>;
+using RankCells = std::vector<std::int16_t>;
 
 int Uniform(std::mt19937& rng, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
 
-void Repeat(Ranks& r, int rank, int times) { r.insert(r.end(), times, static_cast<std::int16_t>(rank)); }
+void Repeat(RankCells& r, int rank, int times) { r.insert(r.end(), times, static_cast<std::int16_t>(rank)); }
 
 // A play to beat as the dispatcher keeps it: type and ranks (wild cards at
 // the rank they stood for).
 struct Play {
     std::int16_t type;
-    Ranks ranks;
+    RankCells ranks;
 };
 
 Play RandomPlay(std::mt19937& rng)
 {
     static constexpr std::int16_t kTypes[] = {1, 2, 3, 4, 5, 7, 9, 10, 12};
     const std::int16_t type = kTypes[Uniform(rng, 0, 8)];
-    Ranks r;
+    RankCells r;
     switch (type) {
     case Single: Repeat(r, Uniform(rng, 3, 17), 1); break;
     case Pair: Repeat(r, Uniform(rng, 3, 15), 2); break;
@@ -172,7 +172,7 @@ TEST(CrossCheck, EveryHintIsALegalPlayThatBeats)
             // Raise plain cards of the hinted ranks, each card once.
             std::vector<bool> taken(hand.size());
             std::vector<CardCode> selection;
-            Ranks cells;
+            RankCells cells;
             for (int i = 0; i < n; ++i) {
                 const std::int16_t rank = hints.Hints[c][kFirstRankCell + i];
                 cells.push_back(rank);
@@ -224,12 +224,12 @@ TEST(CrossCheck, TwoTriplesWithAcesAndTwosAreHintedButNotPlayable)
     std::vector<CardCode> hand;
     for (int rank : {9, 9, 9, 10, 10, 10, 14, 14, 15, 15, 4})
         hand.push_back(MakeCard(rank, 1 << (hand.size() % 4), false, static_cast<int>(hand.size())));
-    const Ranks last{5, 5, 5, 6, 6, 6, 8, 8, 9, 9};
+    const RankCells last{5, 5, 5, 6, 6, 6, 8, 8, 9, 9};
     HintList hints;
     FindHints(hints, TriplesWithPairs, 10, last, hand);
     ASSERT_EQ(hints.HintCount, 1);
-    const Ranks cells(hints.Hints[0] + kFirstRankCell, hints.Hints[0] + kFirstRankCell + 10);
-    EXPECT_EQ(cells, (Ranks{9, 9, 9, 10, 10, 10, 14, 14, 15, 15}));
+    const RankCells cells(hints.Hints[0] + kFirstRankCell, hints.Hints[0] + kFirstRankCell + 10);
+    EXPECT_EQ(cells, (RankCells{9, 9, 9, 10, 10, 10, 14, 14, 15, 15}));
 
     std::vector<CardCode> selection(hand.begin(), hand.begin() + 10);
     Readings readings;

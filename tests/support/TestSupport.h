@@ -25,6 +25,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+// Built with AddressSanitizer: gcc says so with a macro, clang as a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define TC_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TC_UNDER_ASAN 1
+#endif
+#endif
+#ifndef TC_UNDER_ASAN
+#define TC_UNDER_ASAN 0
+#endif
+
 namespace testsupport {
 
 // Folder of the third-party test data in tests/data (read only).
