@@ -222,6 +222,8 @@ private:
         float writtenGain = 1.0f;    // the level its samples are written at
         bool corked = true;
         pa_time_event* ending = nullptr;   // a stopped sound's last moments
+        SteadyClock::time_point runBegan;  // when the run's first write went
+        std::size_t runWritten = 0;        // frames written since, silence included
     };
 
     Voice* find(SoundChannel id)
@@ -479,8 +481,10 @@ private:
 
     bool write(Stream& st, const float* data, std::size_t frames)
     {
-        if (frames == 0 || pa_stream_write(st.s, data, frames * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE) >= 0)
+        if (frames == 0 || pa_stream_write(st.s, data, frames * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE) >= 0) {
+            st.runWritten += frames;
             return true;
+        }
         qWarning("sound: the sound server refused a write: %s", pa_strerror(pa_context_errno(context_)));
         return false;
     }
@@ -535,13 +539,17 @@ private:
     {
         const std::size_t lead = std::size_t(PulseSoundDevice::kRate) * PulseSoundDevice::kLeadMs / 1000;
         silence_.assign(lead * PulseSoundDevice::kChannels, 0.0f);
+        st.runWritten = 0;
+        st.runBegan = SteadyClock::now();
         write(st, silence_.data(), lead);
         st.next = from;
         st.writtenGain = v.gain;
         v.runFrom = from;
         v.runStart = SteadyClock::now() + std::chrono::milliseconds(PulseSoundDevice::kLeadMs);
-        fill(st, std::size_t(PulseSoundDevice::kRate) * PulseSoundDevice::kQueueMs / 1000);
+        fill(st, queueFrames());
     }
+
+    static std::size_t queueFrames() { return std::size_t(PulseSoundDevice::kRate) * PulseSoundDevice::kQueueMs / 1000; }
 
     // Where the run has come to by now.
     static std::size_t position(const Voice& v)
@@ -598,6 +606,13 @@ private:
             if (bytes == std::size_t(-1))
                 return;
             room = bytes / kFrameBytes;
+            // A server may keep less queued than asked for (PipeWire's does):
+            // what it has played by now is judged by the clock, and the
+            // queue kept a second deep all the same.
+            const auto ran = std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - st.runBegan);
+            const auto played = std::size_t(int64_t(ran.count()) * PulseSoundDevice::kRate / 1000000);
+            const std::size_t ahead = st.runWritten > played ? st.runWritten - played : 0;
+            room = std::max(room, queueFrames() > ahead ? queueFrames() - ahead : 0);
         }
         const float* data = v->samples->data();
         while (room > 0) {
