@@ -440,15 +440,16 @@ private:
         qWarning("sound: the sound server ran out of a sounding stream (%d so far)", n);
     }
 
-    static void onDrained(pa_stream*, int success, void* self)
+    static void onDrained(pa_stream*, int, void* self)
     {
         auto& st = *static_cast<Stream*>(self);
         Drop(st.drain);
         st.drain = nullptr;
         Voice* v = st.voice ? st.out->find(st.voice) : nullptr;
-        if (!success || !v || v->looping || st.next < v->frames)
+        if (!v || v->looping || st.next < v->frames)
             return;
-        // The server has read the last sample: the sound has played out.
+        // The server has read the last sample (or refused to wait for it,
+        // which must not leave the sound playing for ever): played out.
         v->playing = false;
         v->at = 0;
         v->stream = nullptr;
