@@ -208,8 +208,7 @@ private:
         std::size_t at = 0;          // where the next play starts, in frames
         Stream* stream = nullptr;    // while sounding on one
         SteadyClock::time_point asked;     // when the play was asked for
-        SteadyClock::time_point runStart;  // when the stream started it from runFrom
-        std::size_t runFrom = 0;
+        std::size_t runFrom = 0;           // where its stream's run began in it
     };
     struct Stream {
         PulseOutput* out = nullptr;
@@ -244,11 +243,11 @@ private:
 
     // --- the connection ---
 
-    pa_time_event* after(int ms, pa_time_event_cb_t cb)
+    pa_time_event* after(int ms, pa_time_event_cb_t cb, void* data = nullptr)
     {
         struct timeval tv;
         pa_timeval_add(pa_gettimeofday(&tv), pa_usec_t(ms) * PA_USEC_PER_MSEC);
-        return api_->time_new(api_, &tv, cb, this);
+        return api_->time_new(api_, &tv, cb, data ? data : this);
     }
 
     void freeTimer(pa_time_event*& e)
@@ -538,30 +537,36 @@ private:
     // silence.
     void begin(Stream& st, Voice& v, std::size_t from)
     {
-        const std::size_t lead = std::size_t(PulseSoundDevice::kRate) * PulseSoundDevice::kLeadMs / 1000;
-        silence_.assign(lead * PulseSoundDevice::kChannels, 0.0f);
+        silence_.assign(leadFrames() * PulseSoundDevice::kChannels, 0.0f);
         st.runWritten = 0;
         st.runBegan = SteadyClock::now();
-        write(st, silence_.data(), lead);
+        write(st, silence_.data(), leadFrames());
         st.next = from;
         st.writtenGain = v.gain;
         v.runFrom = from;
-        v.runStart = SteadyClock::now() + std::chrono::milliseconds(PulseSoundDevice::kLeadMs);
         fill(st, queueFrames());
     }
 
     static std::size_t queueFrames() { return std::size_t(PulseSoundDevice::kRate) * PulseSoundDevice::kQueueMs / 1000; }
 
-    // Where the run has come to by now.
+    static std::size_t leadFrames() { return std::size_t(PulseSoundDevice::kRate) * PulseSoundDevice::kLeadMs / 1000; }
+
+    // Frames of the stream's run played by now, by the clock, silence included.
+    static std::size_t played(const Stream& st)
+    {
+        const auto ran = std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - st.runBegan);
+        return std::size_t(int64_t(ran.count()) * PulseSoundDevice::kRate / 1000000);
+    }
+
+    // Where a sounding voice's run has come to by now.
     static std::size_t position(const Voice& v)
     {
-        const auto ran = std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - v.runStart);
-        const std::size_t at = v.runFrom + std::size_t(int64_t(ran.count()) * PulseSoundDevice::kRate / 1000000);
+        const std::size_t p = played(*v.stream);
+        const std::size_t at = v.runFrom + (p > leadFrames() ? p - leadFrames() : 0);
         return v.looping ? at % v.frames : (at >= v.frames ? 0 : at);
     }
 
-    // Stops the stream at once and gives it back, empty and corked.
-    // A stopped sound goes on for the length of a start's silence, so that
+    // Gives the stream back. A stopped sound goes on for the length of a start's silence, so that
     // a sound started in its place follows it with no break.
     void detach(Stream& st)
     {
@@ -569,11 +574,8 @@ private:
         if (Voice* v = find(st.voice))
             v->stream = nullptr;
         st.voice = 0;
-        if (!st.ending) {
-            struct timeval tv;
-            pa_timeval_add(pa_gettimeofday(&tv), pa_usec_t(PulseSoundDevice::kLeadMs) * PA_USEC_PER_MSEC);
-            st.ending = api_->time_new(api_, &tv, &PulseOutput::onEnded, &st);
-        }
+        if (!st.ending)
+            st.ending = after(PulseSoundDevice::kLeadMs, &PulseOutput::onEnded, &st);
     }
 
     static void onEnded(pa_mainloop_api* api, pa_time_event* e, const struct timeval*, void* self)
@@ -610,9 +612,8 @@ private:
             // A server may keep less queued than asked for (PipeWire's does):
             // what it has played by now is judged by the clock, and the
             // queue kept a second deep all the same.
-            const auto ran = std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - st.runBegan);
-            const auto played = std::size_t(int64_t(ran.count()) * PulseSoundDevice::kRate / 1000000);
-            const std::size_t ahead = st.runWritten > played ? st.runWritten - played : 0;
+            const std::size_t done = played(st);
+            const std::size_t ahead = st.runWritten > done ? st.runWritten - done : 0;
             room = std::max(room, queueFrames() > ahead ? queueFrames() - ahead : 0);
         }
         const float* data = v->samples->data();
