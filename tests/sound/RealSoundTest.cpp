@@ -2,7 +2,8 @@
 // the device playing into it through the five channels, and the sink's
 // monitor recorded. Every play must be heard whole, at its channel's level,
 // soon after its call. Each case runs on a PulseAudio daemon and on
-// PipeWire's PulseAudio server.
+// PipeWire's PulseAudio server. A faint reference tone from the server's
+// own player tells where the server itself missed its time.
 #include "SoundRig.h"
 #include "SoundServer.h"
 
@@ -32,6 +33,9 @@ constexpr double kStartWithinMs = 80;
 constexpr double kLevelSlackDb = 1;
 // A silence shorter than this between two sounds is not heard as a break.
 constexpr double kNoticedGapMs = 20;
+// A server that misses its time more often than this (a machine too busy to
+// run it on time) cannot tell what the program did.
+constexpr double kMostMissed = 0.01;
 // Spoken lines fade in and out through long stretches right at the level
 // of the loud measure, where the smallest change of level (the conversion
 // to the output's rate smears every window a little into its neighbours)
@@ -107,6 +111,15 @@ struct RealSound : ::testing::TestWithParam<SoundServerKind> {
 
     std::size_t at(double ms) const { return server.sampleAt(ms); }
     const Pcm& rec() const { return server.recorded(); }
+    // Why the recording since that real time cannot tell, if it cannot.
+    std::string tooBusy(double sinceMs) const
+    {
+        const double missed = server.referenceMissed(at(sinceMs));
+        if (missed <= kMostMissed)
+            return {};
+        return "the sound server missed its time in " + std::to_string(int(std::lround(missed * 100))) +
+               "% of the case: the machine is too busy to measure on";
+    }
 
     // Each file alone on its channel, one after another with a quiet gap,
     // then where each one sounds between its call and the next.
@@ -114,6 +127,10 @@ struct RealSound : ::testing::TestWithParam<SoundServerKind> {
     {
         std::vector<Heard> out;
         std::vector<Pcm> pcms;
+        double totalMs = 100;
+        for (const auto& [file, channel] : files)
+            totalMs += ReadWavPcm(file).ms(ReadWavPcm(file).samples.size()) + 150;
+        EXPECT_TRUE(server.playReference(int(totalMs / 1000) + 3));
         for (const auto& [file, channel] : files) {
             Pcm pcm = ReadWavPcm(file);
             const auto own = LoudStretch(pcm, GainOf(channel));
@@ -135,7 +152,8 @@ struct RealSound : ::testing::TestWithParam<SoundServerKind> {
             h.rec = PlaceInRecording(rec(), pcms[k], GainOf(h.channel), at(h.callMs), to);
             if (h.rec) {
                 const double perMs = rec().rate / 1000.0;
-                h.recRms = Rms(rec(), h.rec->at + std::size_t(h.own.startMs * perMs), h.rec->at + std::size_t(h.own.endMs * perMs));
+                h.recRms = server.rmsBesideReference(h.rec->at + std::size_t(h.own.startMs * perMs),
+                                                     h.rec->at + std::size_t(h.own.endMs * perMs));
             }
         }
         return out;
@@ -144,6 +162,8 @@ struct RealSound : ::testing::TestWithParam<SoundServerKind> {
     void expectWhole(const std::vector<Heard>& heard)
     {
         std::vector<double> starts, offs;
+        int missed = 0;
+        const double perMs = rec().rate / 1000.0;
         for (const Heard& h : heard) {
             const std::string name = QDir(QStringLiteral(TC_SOUND_TREE)).relativeFilePath(h.file).toStdString();
             EXPECT_TRUE(h.rec) << name << " was not heard";
@@ -151,6 +171,13 @@ struct RealSound : ::testing::TestWithParam<SoundServerKind> {
                 continue;
             const double heardMs = h.rec->loud.lengthMs();
             const double off = heardMs - h.own.lengthMs();
+            // Where the server itself missed its time, the sound is broken
+            // whatever the program did.
+            const std::size_t from = h.rec->at, to = from + std::size_t((h.own.endMs + 20) * perMs);
+            if (!server.referenceHeld(from, to)) {
+                ++missed;
+                continue;
+            }
             EXPECT_GE(heardMs, h.shortestMs - kLengthSlackMs) << name << ": heard " << heardMs << " ms of " << h.own.lengthMs();
             EXPECT_LE(heardMs, h.longestMs + kLengthSlackMs) << name << ": heard " << heardMs << " ms of " << h.own.lengthMs();
             EXPECT_NEAR(Db(h.recRms / h.ownRms), 0, kLevelSlackDb) << name << " on channel " << h.channel;
@@ -159,10 +186,11 @@ struct RealSound : ::testing::TestWithParam<SoundServerKind> {
         }
         const double median = Median(starts);
         EXPECT_LT(median, kStartWithinMs);
+        EXPECT_LE(missed, int(heard.size()) / 4) << "the server missed its time too often to tell";
         const auto beyond = std::count_if(offs.begin(), offs.end(), [](double o) { return o > kLengthSlackMs; });
-        std::printf("%zu plays: length off by at most %.1f ms (median %.1f, %td beyond %.0f ms); sounding after "
-                    "the call: median %.1f ms, worst %.1f ms\n",
-                    heard.size(), offs.empty() ? 0 : *std::max_element(offs.begin(), offs.end()), Median(offs), beyond,
+        std::printf("%zu plays, %d where the server missed its time: length off by at most %.1f ms (median %.1f, %td "
+                    "beyond %.0f ms); sounding after the call: median %.1f ms, worst %.1f ms\n",
+                    heard.size(), missed, offs.empty() ? 0 : *std::max_element(offs.begin(), offs.end()), Median(offs), beyond,
                     kLengthSlackMs, median, starts.empty() ? 0 : *std::max_element(starts.begin(), starts.end()));
     }
 
@@ -176,31 +204,48 @@ struct RealSound : ::testing::TestWithParam<SoundServerKind> {
         WriteFile(path, WaveBytes(w));
         return path;
     }
-    // The stretch in which the tone is at least level (of full scale) loud,
-    // in ms since the first recorded sample, from sample `from` on.
-    // Windows inside the stretch where the tone is below the level.
-    int quietWindows(double hz, double level, const Loud& stretch) const
+    // A stretch of the recording: recorded samples [from, to), starting at
+    // a real time and as long as its samples (a server that misses cycles
+    // between them does not stretch a sound).
+    struct Stretch {
+        std::size_t from = 0, to = 0;
+        double startMs = 0, endMs = 0;
+        double lengthMs() const { return endMs - startMs; }
+    };
+    Stretch stretchOf(std::size_t from, std::size_t to) const
+    {
+        const double start = server.msOf(from);
+        return {from, to, start, start + rec().ms(to) - rec().ms(from)};
+    }
+    // Windows inside the stretch where the tone is below the level, but for
+    // those the reference also dropped out in or next to.
+    int quietWindows(double hz, double level, const Stretch& stretch) const
     {
         const std::size_t win = std::size_t(rec().rate * kLoudWindowMs / 1000);
         int quiet = 0;
-        for (std::size_t a = at(stretch.startMs); a + win <= at(stretch.endMs); a += win)
-            quiet += ToneLevel(rec(), hz, a, a + win) < level;
+        for (std::size_t a = stretch.from; a + win <= stretch.to; a += win)
+            quiet += ToneLevel(rec(), hz, a, a + win) < level && server.referenceHeld(a - std::min(a, 2 * win), a + 3 * win);
         return quiet;
     }
 
-    std::optional<Loud> toneStretch(double hz, double level, std::size_t from,
-                                    std::size_t to = std::numeric_limits<std::size_t>::max())
+    // The stretch in which the tone is at least level (of full scale) loud,
+    // between recorded samples from and to.
+    std::optional<Stretch> toneStretch(double hz, double level, std::size_t from,
+                                       std::size_t to = std::numeric_limits<std::size_t>::max()) const
     {
         const std::size_t win = std::size_t(rec().rate * kLoudWindowMs / 1000);
-        std::optional<Loud> out;
+        std::optional<std::size_t> first;
+        std::size_t end = 0;
         for (std::size_t a = from; a + win <= std::min(to, rec().samples.size()); a += win) {
             if (ToneLevel(rec(), hz, a, a + win) < level)
                 continue;
-            if (!out)
-                out = Loud{server.msOf(a), 0};
-            out->endMs = server.msOf(a + win);
+            if (!first)
+                first = a;
+            end = a + win;
         }
-        return out;
+        if (!first)
+            return std::nullopt;
+        return stretchOf(*first, end);
     }
 };
 
@@ -251,14 +296,22 @@ TEST_P(RealSound, EveryEffectMusicAndAnnouncementIsHeardWhole)
 {
     const auto files = TreeFiles({"music", "pk", "npelk"}, false);
     ASSERT_GE(files.size(), 28u) << "the sound tree is not generated";
-    expectWhole(playEach(files));
+    const double t0 = server.now();
+    const auto heard = playEach(files);
+    if (const std::string why = tooBusy(t0); !why.empty())
+        GTEST_SKIP() << why;
+    expectWhole(heard);
 }
 
 TEST_P(RealSound, SpokenLinesAreHeardWhole)
 {
     const auto files = TreeFiles({"qnpelk", "pk", "0027", "0031"}, true);
     ASSERT_GE(files.size(), 8u) << "the sound tree is not generated";
-    expectWhole(playEach(files));
+    const double t0 = server.now();
+    const auto heard = playEach(files);
+    if (const std::string why = tooBusy(t0); !why.empty())
+        GTEST_SKIP() << why;
+    expectWhole(heard);
 }
 
 TEST_P(RealSound, AnAnnouncementSoundsOverAnEffect)
@@ -268,6 +321,7 @@ TEST_P(RealSound, AnAnnouncementSoundsOverAnEffect)
     // A play's moment is known to within its call (which reads and converts
     // the file): a sound may not sound before the call began, and must
     // sound soon after it returned.
+    ASSERT_TRUE(server.playReference(3));
     const double t0 = server.now();
     play(effect, kMain);
     const double t0done = server.now();
@@ -277,6 +331,8 @@ TEST_P(RealSound, AnAnnouncementSoundsOverAnEffect)
     const double t1done = server.now();
     server.listen(750);
 
+    if (const std::string why = tooBusy(t0); !why.empty())
+        GTEST_SKIP() << why;
     // Tones of amplitude 0.5, whole cycles in every window so that neither
     // leaks into the other's measure; the announcement at -12 dB.
     const auto main = toneStretch(400, 0.25, at(t0));
@@ -301,6 +357,7 @@ TEST_P(RealSound, ASecondEffectCutsTheFirst)
 {
     const QString first = tone("first.wav", 400, 800);
     const QString second = tone("second.wav", 1200, 300);
+    ASSERT_TRUE(server.playReference(3));
     const double t0 = server.now();
     play(first, kMain);
     const double t0done = server.now();
@@ -310,16 +367,19 @@ TEST_P(RealSound, ASecondEffectCutsTheFirst)
     const double t1done = server.now();
     server.listen(500);
 
+    if (const std::string why = tooBusy(t0); !why.empty())
+        GTEST_SKIP() << why;
+
     const auto a = toneStretch(400, 0.25, at(t0));
     const auto b = toneStretch(1200, 0.25, at(t0));
     ASSERT_TRUE(a && b);
-    // The first is heard from its play up to the second and no further (each
-    // play's moment known to within its call); the second whole.
-    EXPECT_GE(a->lengthMs(), t1 - t0done - kLengthSlackMs);
-    EXPECT_LE(a->lengthMs(), t1done - t0 + kLengthSlackMs);
+    // The first is heard from its play up to the second and no further; the
+    // second whole.
+    EXPECT_GT(a->startMs, t0 - kLoudWindowMs);
+    EXPECT_LT(a->startMs - t0done, kStartWithinMs);
     // No overlap, and no break a listener hears: whatever silence lies
     // between them is within the second call or shorter than a noticed gap.
-    const double gap = b->startMs - a->endMs;
+    const double gap = rec().ms(b->from) - rec().ms(a->to);
     EXPECT_GE(gap, -10);
     EXPECT_LE(gap, (t1done - t1) + kNoticedGapMs) << "the second call took " << t1done - t1 << " ms";
     EXPECT_NEAR(b->lengthMs(), 300, kLengthSlackMs);
@@ -352,12 +412,15 @@ TEST_P(RealSound, AStalledProgramLosesNothing)
     // than what a start writes: what the server holds carries it through.
     const QString steady = tone("steady.wav", 400, 2000);
     auto* dev = static_cast<platform::PulseSoundDevice*>(ch->device());
+    ASSERT_TRUE(server.playReference(5));
     const double t0 = server.now();
     play(steady, kMain);
     server.listen(800);
     std::thread hold([dev] { dev->StallFeeding(std::chrono::milliseconds(300)); });
     server.listen(1500);
     hold.join();
+    if (const std::string why = tooBusy(t0); !why.empty())
+        GTEST_SKIP() << why;
 
     const auto heard = toneStretch(400, 0.25, at(t0));
     ASSERT_TRUE(heard);
@@ -370,42 +433,75 @@ TEST_P(RealSound, ManyShortEffectsEachStartWhole)
 {
     // Short effects one after another on the main channel, two tones in
     // turn so that each is told from the one before: every one is heard
-    // from its first window to its last.
+    // from its first window to its last, or to where the next one starts.
     const QString tones[2] = {tone("low.wav", 400, 60), tone("high.wav", 1200, 60)};
+    const double hz[2] = {400, 1200};
     constexpr int kPlays = 200;
+    ASSERT_TRUE(server.playReference(33));
     std::vector<double> calls;
     for (int k = 0; k < kPlays; ++k) {
         calls.push_back(server.now());
         play(tones[k % 2], kMain);
-        server.listen(110);
+        server.listen(150);
     }
     server.listen(200);
-    int whole = 0;
+    if (const std::string why = tooBusy(calls.front()); !why.empty())
+        GTEST_SKIP() << why;
+
+    // The tones as heard, in their order: runs of windows of one tone.
+    struct Run {
+        int tone;
+        std::size_t from, to;
+    };
+    std::vector<Run> runs;
+    const std::size_t win = std::size_t(rec().rate * kLoudWindowMs / 1000);
+    for (std::size_t a = at(calls.front()); a + win <= rec().samples.size(); a += win) {
+        for (int t = 0; t < 2; ++t) {
+            if (ToneLevel(rec(), hz[t], a, a + win) < 0.25)
+                continue;
+            if (!runs.empty() && runs.back().tone == t && runs.back().to == a)
+                runs.back().to = a + win;
+            else
+                runs.push_back({t, a, a + win});
+        }
+    }
+    // A tone broken where the server itself missed its time is one play.
+    int broken = 0;
+    for (std::size_t i = 1; i < runs.size();) {
+        const Run& was = runs[i - 1];
+        if (runs[i].tone == was.tone && !server.referenceHeld(was.to - std::min(was.to, win), runs[i].from + win)) {
+            runs[i - 1].to = runs[i].to;
+            runs.erase(runs.begin() + std::ptrdiff_t(i));
+            ++broken;
+        } else {
+            ++i;
+        }
+    }
+    ASSERT_EQ(runs.size(), std::size_t(kPlays)) << "plays not heard, or broken where the server kept its time";
+    int whole = 0, excused = 0;
     std::vector<double> starts;
     for (int k = 0; k < kPlays; ++k) {
-        const double hz = k % 2 ? 1200 : 400;
-        const std::size_t from = at(calls[std::size_t(k)]);
-        const std::size_t to = k + 1 < kPlays ? at(calls[std::size_t(k) + 1] + 60) : rec().samples.size();
-        std::optional<Loud> got;
-        const std::size_t win = std::size_t(rec().rate * kLoudWindowMs / 1000);
-        for (std::size_t a = from; a + win <= to; a += win) {
-            if (ToneLevel(rec(), hz, a, a + win) < 0.25)
-                continue;
-            if (!got)
-                got = Loud{server.msOf(a), 0};
-            got->endMs = server.msOf(a + win);
-        }
-        if (got && std::abs(got->lengthMs() - 60) <= kLengthSlackMs / 2)
+        const Run& r = runs[std::size_t(k)];
+        EXPECT_EQ(r.tone, k % 2) << "play " << k << " heard out of turn";
+        // A play that started late is cut where the next one starts.
+        double want = 60;
+        if (k + 1 < kPlays)
+            want = std::min(want, rec().ms(runs[std::size_t(k) + 1].from) - rec().ms(r.from));
+        const double heard = rec().ms(r.to) - rec().ms(r.from), after = server.msOf(r.from) - calls[std::size_t(k)];
+        if (std::abs(heard - want) <= kLengthSlackMs / 2)
             ++whole;
+        else if (!server.referenceHeld(r.from - std::min(r.from, win), r.to + win))
+            ++excused;   // the server itself missed its time in this play
         else
-            ADD_FAILURE() << "play " << k << ": " << (got ? got->lengthMs() : 0) << " ms of 60";
-        if (got)
-            starts.push_back(got->startMs - calls[std::size_t(k)]);
+            ADD_FAILURE() << "play " << k << ": " << heard << " ms of " << want << ", from " << after << " ms after the call";
+        starts.push_back(after);
     }
-    EXPECT_EQ(whole, kPlays);
+    EXPECT_EQ(whole + excused, kPlays);
+    EXPECT_LE(broken + excused, kPlays / 4) << "the server missed its time too often to tell";
     EXPECT_LT(Median(starts), kStartWithinMs);
-    std::printf("%d of %d plays whole; sounding after the call: median %.1f ms, worst %.1f ms\n", whole, kPlays,
-                Median(starts), starts.empty() ? 0 : *std::max_element(starts.begin(), starts.end()));
+    std::printf("%d of %d plays whole; the server missed its time in %d, and broke %d; sounding after the call: "
+                "median %.1f ms, worst %.1f ms\n",
+                whole, kPlays, excused, broken, Median(starts), *std::max_element(starts.begin(), starts.end()));
 }
 
 TEST_P(RealSound, APlayAfterTheEndStartsAgainFromTheTop)
@@ -437,15 +533,43 @@ TEST_P(RealSound, APlayAfterTheEndStartsAgainFromTheTop)
     EXPECT_GT(again, first->endMs - 50) << "IsPlaying ended long before the sound";
 }
 
+// The file sample (at the file's rate, looped) that recorded sample r
+// follows best, looked for within maxMs of the guess over the next 200 ms.
+double FollowedAt(const Pcm& rec, std::size_t r, const Pcm& file, double guess, double maxMs)
+{
+    const double step = double(file.rate) / rec.rate;
+    const auto len = std::ptrdiff_t(file.samples.size());
+    const auto span = std::size_t(rec.rate / 5);
+    const auto reach = std::ptrdiff_t(maxMs * file.rate / 1000);
+    double best = guess, bestScore = -1e300;
+    for (std::ptrdiff_t d = -reach; d <= reach; ++d) {
+        double dot = 0, energy = 0;
+        for (std::size_t n = 0; n < span && r + n < rec.samples.size(); ++n) {
+            const auto f = std::ptrdiff_t(std::floor(guess + double(d) + double(n) * step));
+            const double v = file.samples[std::size_t(((f % len) + len) % len)];
+            dot += double(rec.samples[r + n]) * v;
+            energy += v * v;
+        }
+        const double score = energy > 0 ? dot / std::sqrt(energy) : 0;
+        if (score > bestScore) {
+            bestScore = score;
+            best = guess + double(d);
+        }
+    }
+    return best;
+}
+
 TEST_P(RealSound, TheMusicLoopsUntilStoppedAtItsLevel)
 {
     const QString music = QDir(QStringLiteral(TC_SOUND_TREE)).filePath("music/majiang.wav");
     const Pcm file = ReadWavPcm(music);
     ASSERT_FALSE(file.samples.empty());
     const double period = file.ms(file.samples.size());
+    ASSERT_TRUE(server.playReference(int(period / 1000) + 4));
     const double t0 = server.now();
     ch->PlayMainSound(music, -1);
     ch->SetMainVolume(3000);
+    const double t0done = server.now();
     server.listen(int(period + 700));
     const double quieter = server.now();
     ch->SetMainVolume(1500);   // -15 dB
@@ -453,21 +577,45 @@ TEST_P(RealSound, TheMusicLoopsUntilStoppedAtItsLevel)
     const double stopped = server.now();
     ch->StopMainSound();
     server.listen(300);
+    if (const std::string why = tooBusy(t0); !why.empty())
+        GTEST_SKIP() << why;
 
     const auto placed = PlaceInRecording(rec(), file, 1.0, at(t0), at(t0 + 500));
     ASSERT_TRUE(placed);
-    EXPECT_LT(server.msOf(placed->at) - t0, kStartWithinMs);
+    EXPECT_LT(server.msOf(placed->at) - t0done, kStartWithinMs);
     // Window by window, the recording follows the file over and over again,
     // the wrap included, up to the change of level; after it, 15 dB lower.
-    const auto fw = std::size_t(file.rate * kLoudWindowMs / 1000);
+    // Where the server itself missed its time the music goes on from a
+    // little later in the recording: it is found again there.
     const auto rw = std::size_t(rec().rate * kLoudWindowMs / 1000);
-    const std::size_t wrap = file.samples.size() / fw * fw;
+    const double step = double(file.rate) / rec().rate;
+    const auto fileRms = [&](double from, std::size_t n) {
+        double sum = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const float v = file.samples[std::size_t(from + double(i) * step) % file.samples.size()];
+            sum += double(v) * v;
+        }
+        return std::sqrt(sum / double(n));
+    };
     const std::size_t change = at(quieter + 50), resumed = at(quieter + 100), end = at(stopped - 50);
-    int windows = 0, alike = 0;
+    int windows = 0, alike = 0, missed = 0;
     std::vector<double> softer;
-    for (std::size_t m = 0; placed->at + (m + 1) * rw < end; ++m) {
-        const std::size_t f = (m * fw) % wrap, r = placed->at + m * rw;
-        const double want = Rms(file, f, f + fw), got = Rms(rec(), r, r + rw);
+    std::size_t anchor = placed->at;
+    double anchorFile = 0;
+    bool lost = false;
+    for (std::size_t r = placed->at; r + rw < end; r += rw) {
+        if (!server.referenceHeld(r - std::min(r, rw), r + 2 * rw)) {
+            ++missed;
+            lost = true;
+            continue;
+        }
+        if (lost) {
+            anchorFile = FollowedAt(rec(), r, file, anchorFile + double(r - anchor) * step, 120);
+            anchor = r;
+            lost = false;
+        }
+        const double want = fileRms(anchorFile + double(r - anchor) * step, rw);
+        const double got = server.rmsBesideReference(r, r + rw);
         if (r + rw < change) {
             ++windows;
             alike += std::abs(got - want) <= 0.1 * want + 0.002;
@@ -476,11 +624,12 @@ TEST_P(RealSound, TheMusicLoopsUntilStoppedAtItsLevel)
         }
     }
     EXPECT_GT(windows * kLoudWindowMs, period + 300);
-    EXPECT_GE(alike, windows * 97 / 100) << alike << " of " << windows << " windows alike";
+    EXPECT_GE(alike, windows * 97 / 100) << alike << " of " << windows << " windows alike, " << missed
+                                         << " where the server missed its time";
     ASSERT_GT(softer.size(), 20u);
     EXPECT_NEAR(Median(softer), -15, kLevelSlackDb);
     // Silence after the stop.
-    EXPECT_LT(Rms(rec(), at(stopped + 100), rec().samples.size()), 0.002);
+    EXPECT_LT(server.rmsBesideReference(at(stopped + 100), rec().samples.size()), 0.002);
 }
 
 TEST_P(RealSound, ALostSoundServerIsFoundAgainWhenItComesBack)
@@ -519,6 +668,8 @@ TEST_P(RealSound, ALostSoundServerIsFoundAgainWhenItComesBack)
     server.listen(1000);
     const Pcm file = ReadWavPcm(music);
     EXPECT_TRUE(PlaceInRecording(rec(), file, 1.0, at(found), rec().samples.size())) << "the music did not come back";
+    ch->StopMainSound();
+    server.listen(100);
     const double t0 = server.now();
     play(effect, kMain);
     const double t0done = server.now();

@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -32,6 +33,24 @@ struct Pcm {
     std::vector<float> samples;
     double ms(std::size_t i) const { return 1000.0 * double(i) / rate; }
 };
+
+// The strength of one frequency in samples [from, to), as the amplitude of
+// a sine of that frequency (Goertzel).
+inline double ToneLevel(const Pcm& p, double hz, std::size_t from, std::size_t to)
+{
+    to = std::min(to, p.samples.size());
+    if (from >= to)
+        return 0;
+    const double w = 2 * M_PI * hz / p.rate, k = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        const double s0 = p.samples[i] + k * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
+    return 2 * std::sqrt(std::max(0.0, power)) / double(to - from);
+}
 
 enum class SoundServerKind { PulseAudio, PipeWire };
 
@@ -125,6 +144,8 @@ public:
     // Ends the server, as when the machine's sound server goes away.
     void stopServer()
     {
+        stop(reference_);
+        reference_.reset();
         stop(recorder_);
         while (!server_.empty()) {
             stop(*server_.back());
@@ -153,7 +174,7 @@ public:
         recording_ = true;
         pcm_.samples.clear();
         pending_.clear();
-        zeroMs_ = std::numeric_limits<double>::max();
+        arrivals_.clear();
         recorder_.setProcessEnvironment(env_);
         // Both channels: servers mix stereo down to mono at different levels.
         recorder_.start(programs_.back(), {"-d", "t.monitor", "--raw", "--format=s16le",
@@ -163,21 +184,126 @@ public:
         return pumpUntil([&] { return recorded().samples.size() >= kRate / 5; }, 10000);
     }
 
+    // A faint steady tone above every sound of the program's, from a player
+    // of its own, mixed in for `seconds`: where it drops out, the server
+    // itself missed its time (a busy machine), whatever the program did.
+    static constexpr double kReferenceHz = 20000, kReferenceLevel = 0.005;
+    bool playReference(int seconds)
+    {
+        QByteArray raw(qsizetype(kRate) * seconds * 2, Qt::Uninitialized);
+        for (qsizetype i = 0; i < raw.size() / 2; ++i) {
+            const auto v = qint16(std::lround(32767 * kReferenceLevel * std::sin(2 * M_PI * kReferenceHz * double(i) / kRate)));
+            raw[2 * i] = char(v & 0xff);
+            raw[2 * i + 1] = char((v >> 8) & 0xff);
+        }
+        QFile f(dir_.filePath("reference.raw"));
+        if (!f.open(QIODevice::WriteOnly) || f.write(raw) != raw.size())
+            return false;
+        f.close();
+        stop(reference_);
+        reference_ = launch(programs_.back(), {"--playback", "-d", "t", "--raw", "--format=s16le",
+                                               QString("--rate=%1").arg(kRate), "--channels=1", f.fileName()});
+        if (!reference_->waitForStarted(5000))
+            return false;
+        const std::size_t from = pcm_.samples.size();
+        return pumpUntil([&] { return pcm_.samples.size() > from + kRate / 10 && referenceHeld(pcm_.samples.size() - kRate / 20, pcm_.samples.size()); }, 5000);
+    }
+    // Whether the reference, if one plays, sounded in every 5 ms window of
+    // recorded samples [from, to).
+    bool referenceHeld(std::size_t from, std::size_t to) const
+    {
+        if (!reference_)
+            return true;
+        const auto win = std::size_t(kRate / 200);
+        for (std::size_t a = from; a + win <= std::min(to, pcm_.samples.size()); a += win)
+            if (referenceLevel(a, a + win) < kReferenceLevel * 0.8)
+                return false;
+        return true;
+    }
+    // The share of the reference's 5 ms windows from recorded sample `from`
+    // on in which it dropped out.
+    double referenceMissed(std::size_t from) const
+    {
+        const auto win = std::size_t(kRate / 200);
+        int windows = 0, dropped = 0;
+        for (std::size_t a = from; reference_ && a + win <= pcm_.samples.size(); a += win, ++windows)
+            dropped += referenceLevel(a, a + win) < kReferenceLevel * 0.8;
+        return windows ? double(dropped) / windows : 0;
+    }
+    // The reference's amplitude in samples [from, to), through a Hann window:
+    // the program's loud sounds far below it leak nothing into it.
+    double referenceLevel(std::size_t from, std::size_t to) const
+    {
+        to = std::min(to, pcm_.samples.size());
+        if (from + 1 >= to)
+            return 0;
+        const double n = double(to - from - 1);
+        double re = 0, im = 0, weight = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            const double w = 0.5 - 0.5 * std::cos(2 * M_PI * double(i - from) / n);
+            const double phase = 2 * M_PI * kReferenceHz * double(i) / kRate;
+            re += w * pcm_.samples[i] * std::cos(phase);
+            im += w * pcm_.samples[i] * std::sin(phase);
+            weight += w;
+        }
+        return 2 * std::hypot(re, im) / weight;
+    }
+    // Root mean square of recorded samples [from, to), the reference taken out.
+    double rmsBesideReference(std::size_t from, std::size_t to) const
+    {
+        to = std::min(to, pcm_.samples.size());
+        if (from >= to)
+            return 0;
+        double sum = 0;
+        for (std::size_t i = from; i < to; ++i)
+            sum += double(pcm_.samples[i]) * pcm_.samples[i];
+        const double ref = reference_ ? referenceLevel(from, to) : 0;
+        return std::sqrt(std::max(0.0, sum / double(to - from) - ref * ref / 2));
+    }
+
     // Real ms since record() first began, on the clock of the recording's stamps.
     double now() const { return double(clock_.nsecsElapsed()) / 1e6; }
     // Lets the recording run for realMs.
     void listen(int realMs) { pumpUntil([] { return false; }, realMs); }
 
     const Pcm& recorded() const { return pcm_; }
-    // The sample recorded at that real time; sample i was made at most at
-    // the moment it arrived, so the earliest arrival pins the clock.
+    // The real time at which a recorded sample was made. A sample was made at
+    // most at the moment it arrived, so the most prompt arrival pins the
+    // clock; it is taken among the arrivals of the next second only, because
+    // a server that misses its cycles (a busy machine) makes fewer samples
+    // than real time passes, and a recording kept on one clock would place
+    // every later sound too late.
+    double msOf(std::size_t sample) const
+    {
+        if (arrivals_.empty())
+            return pcm_.ms(sample);
+        auto j = std::lower_bound(arrivals_.begin(), arrivals_.end(), sample,
+                                  [](const Arrival& a, std::size_t s) { return a.samples < s; });
+        if (j == arrivals_.end())
+            --j;
+        double lead = std::numeric_limits<double>::max();
+        for (auto k = j; k != arrivals_.end() && k->ms <= j->ms + kAnchorMs; ++k)
+            lead = std::min(lead, k->ms - pcm_.ms(k->samples));
+        return lead + pcm_.ms(sample);
+    }
+    // The sample recorded at that real time (past the end: where it will be).
     std::size_t sampleAt(double ms) const
     {
-        if (ms <= zeroMs_)
+        const std::size_t n = pcm_.samples.size();
+        if (n == 0)
             return 0;
-        return std::size_t((ms - zeroMs_) * kRate / 1000.0);
+        if (const double end = msOf(n); ms >= end)
+            return n + std::size_t((ms - end) * kRate / 1000.0);
+        std::size_t lo = 0, hi = n;   // the first sample made at ms or later
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (msOf(mid) < ms)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
     }
-    double msOf(std::size_t sample) const { return zeroMs_ + pcm_.ms(sample); }
 
 private:
     QString socket() const { return dir_.filePath("native"); }
@@ -278,7 +404,8 @@ private:
         for (qsizetype i = 0; i < n; ++i)
             pcm_.samples.push_back((sample(4 * i) + sample(4 * i + 2)) / 2);
         pending_.remove(0, n * 4);
-        zeroMs_ = std::min(zeroMs_, t - pcm_.ms(pcm_.samples.size()));
+        if (n > 0)
+            arrivals_.push_back({pcm_.samples.size(), t});
     }
     static void stop(QProcess& p)
     {
@@ -313,11 +440,17 @@ private:
     std::unique_ptr<QProcess> bus_;
     QProcess recorder_;
     bool recording_ = false;
+    std::unique_ptr<QProcess> reference_;
     std::vector<std::optional<QByteArray>> was_;
     QElapsedTimer clock_;
     QByteArray pending_;
     Pcm pcm_{kRate, {}};
-    double zeroMs_ = std::numeric_limits<double>::max();
+    struct Arrival {
+        std::size_t samples;   // recorded so far
+        double ms;             // when they had arrived
+    };
+    static constexpr double kAnchorMs = 1000;
+    std::vector<Arrival> arrivals_;
 };
 
 } // namespace testsupport

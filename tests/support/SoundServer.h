@@ -63,24 +63,6 @@ inline double Rms(const Pcm& p, std::size_t from, std::size_t to)
     return std::sqrt(sum / double(to - from));
 }
 
-// The strength of one frequency in samples [from, to), as the amplitude of
-// a sine of that frequency (Goertzel).
-inline double ToneLevel(const Pcm& p, double hz, std::size_t from, std::size_t to)
-{
-    to = std::min(to, p.samples.size());
-    if (from >= to)
-        return 0;
-    const double w = 2 * M_PI * hz / p.rate, k = 2 * std::cos(w);
-    double s1 = 0, s2 = 0;
-    for (std::size_t i = from; i < to; ++i) {
-        const double s0 = p.samples[i] + k * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
-    return 2 * std::sqrt(std::max(0.0, power)) / double(to - from);
-}
-
 // Where a file sounds in a recording: the recorded sample at which the
 // file's first sample came out, and the file's loud stretch as heard, in ms
 // from there. The recording is measured on windows laid exactly where the
