@@ -535,7 +535,7 @@ TEST_P(RealSound, APlayAfterTheEndStartsAgainFromTheTop)
 
 // The file sample (at the file's rate, looped) that recorded sample r
 // follows best, looked for within maxMs of the guess over the next 200 ms.
-double FollowedAt(const Pcm& rec, std::size_t r, const Pcm& file, double guess, double maxMs)
+static double FollowedAt(const Pcm& rec, std::size_t r, const Pcm& file, double guess, double maxMs)
 {
     const double step = double(file.rate) / rec.rate;
     const auto len = std::ptrdiff_t(file.samples.size());

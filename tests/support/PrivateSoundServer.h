@@ -187,7 +187,7 @@ public:
     // A faint steady tone above every sound of the program's, from a player
     // of its own, mixed in for `seconds`: where it drops out, the server
     // itself missed its time (a busy machine), whatever the program did.
-    static constexpr double kReferenceHz = 20000, kReferenceLevel = 0.005;
+    static constexpr double kReferenceHz = 18000, kReferenceLevel = 0.005;
     bool playReference(int seconds)
     {
         QByteArray raw(qsizetype(kRate) * seconds * 2, Qt::Uninitialized);
@@ -361,7 +361,14 @@ private:
                  QString("module-null-sink sink_name=t rate=%1 channels=2 format=s16le norewinds=1").arg(kRate), "-L",
                  "module-native-protocol-unix socket=" + socket() + " auth-anonymous=1"}));
         } else {
-            for (int i = 0; i < 3; ++i)
+            // Its session manager and its PulseAudio server give up if its
+            // socket is not there yet, as on a busy machine it may not be.
+            server_.push_back(launch(programs_[0], {}));
+            const QString socket = dir_.filePath("run/pipewire-0");
+            if (!pumpUntil([&] { return QFile::exists(socket) || server_[0]->state() == QProcess::NotRunning; }, 10000)
+                || !QFile::exists(socket))
+                return "the sound server does not start here";
+            for (int i = 1; i < 3; ++i)
                 server_.push_back(launch(programs_[std::size_t(i)], {}));
         }
         for (const auto& p : server_)
