@@ -187,7 +187,7 @@ public:
     // A faint steady tone above every sound of the program's, from a player
     // of its own, mixed in for `seconds`: where it drops out, the server
     // itself missed its time (a busy machine), whatever the program did.
-    static constexpr double kReferenceHz = 18000, kReferenceLevel = 0.005;
+    static constexpr double kReferenceHz = 20000, kReferenceLevel = 0.005;
     bool playReference(int seconds)
     {
         QByteArray raw(qsizetype(kRate) * seconds * 2, Qt::Uninitialized);
@@ -216,7 +216,7 @@ public:
             return true;
         const auto win = std::size_t(kRate / 200);
         for (std::size_t a = from; a + win <= std::min(to, pcm_.samples.size()); a += win)
-            if (referenceLevel(a, a + win) < kReferenceLevel * 0.8)
+            if (referenceLevel(a, a + win) < kReferenceLevel * 0.6)
                 return false;
         return true;
     }
@@ -227,7 +227,7 @@ public:
         const auto win = std::size_t(kRate / 200);
         int windows = 0, dropped = 0;
         for (std::size_t a = from; reference_ && a + win <= pcm_.samples.size(); a += win, ++windows)
-            dropped += referenceLevel(a, a + win) < kReferenceLevel * 0.8;
+            dropped += referenceLevel(a, a + win) < kReferenceLevel * 0.6;
         return windows ? double(dropped) / windows : 0;
     }
     // The reference's amplitude in samples [from, to), through a Hann window:
