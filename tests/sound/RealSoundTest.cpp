@@ -127,12 +127,16 @@ struct RealSound : ::testing::TestWithParam<SoundServerKind> {
     {
         std::vector<Heard> out;
         std::vector<Pcm> pcms;
-        double totalMs = 100;
         for (const auto& [file, channel] : files)
-            totalMs += ReadWavPcm(file).ms(ReadWavPcm(file).samples.size()) + 150;
+            pcms.push_back(ReadWavPcm(file));
+        double totalMs = 100;
+        for (const Pcm& pcm : pcms)
+            totalMs += pcm.ms(pcm.samples.size()) + 150;
         EXPECT_TRUE(server.playReference(int(totalMs / 1000) + 3));
-        for (const auto& [file, channel] : files) {
-            Pcm pcm = ReadWavPcm(file);
+        std::vector<Pcm> placedPcms;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const auto& [file, channel] = files[i];
+            Pcm pcm = std::move(pcms[i]);
             const auto own = LoudStretch(pcm, GainOf(channel));
             EXPECT_TRUE(own) << file.toStdString() << " is silent at its channel's level";
             if (!own)
@@ -143,13 +147,13 @@ struct RealSound : ::testing::TestWithParam<SoundServerKind> {
             out.push_back({file, channel, server.now(), *own, shortest, longest, Rms(pcm, a, b) * GainOf(channel), {}});
             play(file, channel);
             server.listen(int(pcm.ms(pcm.samples.size()) + 150));
-            pcms.push_back(std::move(pcm));
+            placedPcms.push_back(std::move(pcm));
         }
         server.listen(100);
         for (std::size_t k = 0; k < out.size(); ++k) {
             Heard& h = out[k];
             const std::size_t to = k + 1 < out.size() ? at(out[k + 1].callMs) : rec().samples.size();
-            h.rec = PlaceInRecording(rec(), pcms[k], GainOf(h.channel), at(h.callMs), to);
+            h.rec = PlaceInRecording(rec(), placedPcms[k], GainOf(h.channel), at(h.callMs), to);
             if (h.rec) {
                 const double perMs = rec().rate / 1000.0;
                 h.recRms = server.rmsBesideReference(h.rec->at + std::size_t(h.own.startMs * perMs),
@@ -157,6 +161,17 @@ struct RealSound : ::testing::TestWithParam<SoundServerKind> {
             }
         }
         return out;
+    }
+
+    // Plays each file and expects it whole, unless the server could not
+    // keep its time meanwhile.
+    void expectEachWhole(const std::vector<std::pair<QString, int>>& files)
+    {
+        const double t0 = server.now();
+        const auto heard = playEach(files);
+        if (const std::string why = tooBusy(t0); !why.empty())
+            GTEST_SKIP() << why;
+        expectWhole(heard);
     }
 
     void expectWhole(const std::vector<Heard>& heard)
@@ -296,22 +311,14 @@ TEST_P(RealSound, EveryEffectMusicAndAnnouncementIsHeardWhole)
 {
     const auto files = TreeFiles({"music", "pk", "npelk"}, false);
     ASSERT_GE(files.size(), 28u) << "the sound tree is not generated";
-    const double t0 = server.now();
-    const auto heard = playEach(files);
-    if (const std::string why = tooBusy(t0); !why.empty())
-        GTEST_SKIP() << why;
-    expectWhole(heard);
+    expectEachWhole(files);
 }
 
 TEST_P(RealSound, SpokenLinesAreHeardWhole)
 {
     const auto files = TreeFiles({"qnpelk", "pk", "0027", "0031"}, true);
     ASSERT_GE(files.size(), 8u) << "the sound tree is not generated";
-    const double t0 = server.now();
-    const auto heard = playEach(files);
-    if (const std::string why = tooBusy(t0); !why.empty())
-        GTEST_SKIP() << why;
-    expectWhole(heard);
+    expectEachWhole(files);
 }
 
 TEST_P(RealSound, AnAnnouncementSoundsOverAnEffect)
