@@ -52,6 +52,18 @@ inline double ToneLevel(const Pcm& p, double hz, std::size_t from, std::size_t t
     return 2 * std::sqrt(std::max(0.0, power)) / double(to - from);
 }
 
+// Root mean square of samples [from, to).
+inline double Rms(const Pcm& p, std::size_t from, std::size_t to)
+{
+    to = std::min(to, p.samples.size());
+    if (from >= to)
+        return 0;
+    double sum = 0;
+    for (std::size_t i = from; i < to; ++i)
+        sum += double(p.samples[i]) * p.samples[i];
+    return std::sqrt(sum / double(to - from));
+}
+
 enum class SoundServerKind { PulseAudio, PipeWire };
 
 inline const char* KindName(SoundServerKind kind)
@@ -184,7 +196,7 @@ public:
         return pumpUntil([&] { return recorded().samples.size() >= kRate / 5; }, 10000);
     }
 
-    // A faint steady tone above every sound of the program's, from a player
+    // A faint steady tone above nearly every sound of the program's, from a player
     // of its own, mixed in for `seconds`: where it drops out, the server
     // itself missed its time (a busy machine), whatever the program did.
     static constexpr double kReferenceHz = 20000, kReferenceLevel = 0.005;
@@ -206,17 +218,19 @@ public:
         if (!reference_->waitForStarted(5000))
             return false;
         const std::size_t from = pcm_.samples.size();
-        return pumpUntil([&] { return pcm_.samples.size() > from + kRate / 10 && referenceHeld(pcm_.samples.size() - kRate / 20, pcm_.samples.size()); }, 5000);
+        // Under way once its last 50 ms are heard.
+        return pumpUntil([&] {
+            const std::size_t n = pcm_.samples.size();
+            return n > from + kRate / 10 && referenceHeld(n - kRate / 20, n);
+        }, 5000);
     }
     // Whether the reference, if one plays, sounded in every 5 ms window of
     // recorded samples [from, to).
     bool referenceHeld(std::size_t from, std::size_t to) const
     {
-        if (!reference_)
-            return true;
-        const auto win = std::size_t(kRate / 200);
-        for (std::size_t a = from; a + win <= std::min(to, pcm_.samples.size()); a += win)
-            if (referenceLevel(a, a + win) < kReferenceLevel * 0.6)
+        for (std::size_t a = from; reference_ && a + kReferenceWindow <= std::min(to, pcm_.samples.size());
+             a += kReferenceWindow)
+            if (referenceDroppedAt(a))
                 return false;
         return true;
     }
@@ -224,14 +238,15 @@ public:
     // on in which it dropped out.
     double referenceMissed(std::size_t from) const
     {
-        const auto win = std::size_t(kRate / 200);
         int windows = 0, dropped = 0;
-        for (std::size_t a = from; reference_ && a + win <= pcm_.samples.size(); a += win, ++windows)
-            dropped += referenceLevel(a, a + win) < kReferenceLevel * 0.6;
+        for (std::size_t a = from; reference_ && a + kReferenceWindow <= pcm_.samples.size(); a += kReferenceWindow) {
+            ++windows;
+            dropped += referenceDroppedAt(a);
+        }
         return windows ? double(dropped) / windows : 0;
     }
-    // The reference's amplitude in samples [from, to), through a Hann window:
-    // the program's loud sounds far below it leak nothing into it.
+    // The reference's amplitude in samples [from, to), through a Hann window,
+    // so that the program's loud sounds far below it leak little into it.
     double referenceLevel(std::size_t from, std::size_t to) const
     {
         to = std::min(to, pcm_.samples.size());
@@ -251,14 +266,8 @@ public:
     // Root mean square of recorded samples [from, to), the reference taken out.
     double rmsBesideReference(std::size_t from, std::size_t to) const
     {
-        to = std::min(to, pcm_.samples.size());
-        if (from >= to)
-            return 0;
-        double sum = 0;
-        for (std::size_t i = from; i < to; ++i)
-            sum += double(pcm_.samples[i]) * pcm_.samples[i];
-        const double ref = reference_ ? referenceLevel(from, to) : 0;
-        return std::sqrt(std::max(0.0, sum / double(to - from) - ref * ref / 2));
+        const double rms = Rms(pcm_, from, to), ref = reference_ ? referenceLevel(from, to) : 0;
+        return std::sqrt(std::max(0.0, rms * rms - ref * ref / 2));
     }
 
     // Real ms since record() first began, on the clock of the recording's stamps.
@@ -306,6 +315,12 @@ public:
     }
 
 private:
+    static constexpr std::size_t kReferenceWindow = kRate / 200;   // 5 ms
+    bool referenceDroppedAt(std::size_t a) const
+    {
+        return referenceLevel(a, a + kReferenceWindow) < kReferenceLevel * 0.6;
+    }
+
     QString socket() const { return dir_.filePath("native"); }
 
     bool writePipeWireConfig() const

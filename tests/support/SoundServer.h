@@ -51,18 +51,6 @@ inline std::optional<Loud> LoudStretch(const Pcm& p, double gain = 1.0, std::siz
     return out;
 }
 
-// Root mean square of samples [from, to).
-inline double Rms(const Pcm& p, std::size_t from, std::size_t to)
-{
-    to = std::min(to, p.samples.size());
-    if (from >= to)
-        return 0;
-    double sum = 0;
-    for (std::size_t i = from; i < to; ++i)
-        sum += double(p.samples[i]) * p.samples[i];
-    return std::sqrt(sum / double(to - from));
-}
-
 // Where a file sounds in a recording: the recorded sample at which the
 // file's first sample came out, and the file's loud stretch as heard, in ms
 // from there. The recording is measured on windows laid exactly where the
