@@ -6,10 +6,12 @@
 #include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
 #include "platform/SoundDevicePulse.h"
+#include "platform/desktop/DesktopScale.h"
 #include "platform/core/StartupTrace.h"
 #include "platform/System.h"
 #include "shell/Shell.h"
 #include "sound/Sound.h"
+#include "table/Layout.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -17,7 +19,10 @@
 int main(int argc, char** argv)
 {
     platform::TraceMark("main");
+    // The screen the start-up measures is the one after this factor.
+    platform::DesktopScaleForQt scale(table::SmallTableWidthPx, table::SmallTableHeightPx);
     QApplication qapp(argc, argv);
+    scale.restoreEnvironment();
     platform::TraceMark("application");
     platform::RealClock clock;
 

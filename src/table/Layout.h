@@ -9,6 +9,8 @@
 namespace table {
 
 inline constexpr float SmallScale = 0.78125f;
+// The small table's size in pixels: the least screen that holds the table.
+inline constexpr int SmallTableWidthPx = 800, SmallTableHeightPx = 600;
 
 struct Point {
     double Left = 0, Top = 0;

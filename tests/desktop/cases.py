@@ -2,6 +2,7 @@
 
 import os
 import re
+import shutil
 import time
 
 from PIL import Image
@@ -31,8 +32,7 @@ def table_comes_up(d):
 
 def window_keeps_its_size(d, tag):
     t = d.table()
-    large = d.screen[0] > 1024 and d.screen[1] > 768
-    want = FRAME_SIZE if large else d.screen
+    want = d.window_size()
     d.check(t and (t.w, t.h) == want and (t.x, t.y) == (0, 0),
             "%s: the table window is %dx%d at the top left (%r)" % (tag, want[0], want[1], t))
     d.check(t and d.transient_for(t) is None, "%s: the table is transient for no window" % tag)
@@ -40,15 +40,18 @@ def window_keeps_its_size(d, tag):
     m = re.search(r"= (\d+), (\d+), (\d+), (\d+)", extents)
     d.check(not m or m.groups() == ("0", "0", "0", "0"),
             "%s: the window manager puts no frame of its own around it (%s)" % (tag, extents.strip()))
-    # The felt of the background shows unscaled, where it belongs.
+    # The felt of the background shows unscaled, where it belongs: at a
+    # pixel factor each of its pixels a whole square, sharp.
     ox, oy = d.pic1_origin()
-    s = d.scale()["scale"]
+    s, f = d.scale()["scale"], d.factor
     bg = Image.open(os.path.join(d.args.source, "assets", "design",
                                  "table_large_green.png" if s == 1.0 else "table_small_green.png")).convert("RGB")
+    if f > 1:
+        bg = bg.resize((bg.width * f, bg.height * f), Image.NEAREST)
     w, h = bg.size
     # The felt band between the seats and the toolbar holds no control
     # before the deal: rows 450..550 of the design grid.
-    y0, y1 = int(450 * s), int(550 * s)
+    y0, y1 = int(450 * s) * f, int(550 * s) * f
     ref = bg.crop((0, y0, w, y1))
     path, (felt,) = painted(d, tag, [(lambda shot: same_fraction(shot.crop((ox, oy + y0, ox + w, oy + y1)), ref), 0.9)])
     d.check(felt > 0.9, "%s: the table's background shows pixel for pixel at the table picture's place "
@@ -566,6 +569,41 @@ def own_bubble_fades_leaving_nothing(d):
     d.check(not others, "nothing of the faded bubble is left on the screen (%r)" % others)
 
 
+def case_scale(d, screen, dpi, qt_scale, factor):
+    """A desktop at a larger scale, set as desktops set it: Xft.dpi in the X
+    resources, or the user's QT_SCALE_FACTOR. The client enlarges its pixels
+    by the whole factor the case expects; the window lies wholly on the
+    screen, the felt shows sharp, and a real click on 开始 readies the player."""
+    tag = "%dx%d at %d dpi%s" % (screen + (dpi, " x%g" % qt_scale if qt_scale else ""))
+    d.factor = factor
+    if qt_scale:
+        d.env["QT_SCALE_FACTOR"] = "%g" % qt_scale
+    d.start(screen, "deskscale", resources="Xft.dpi:\t%d\n" % dpi if dpi != 96 else None)
+    t = table_comes_up(d)
+    d.check(t.x >= 0 and t.y >= 0 and t.x + t.w <= screen[0] and t.y + t.h <= screen[1],
+            "%s: the table window lies wholly on the screen (%r)" % (tag, t))
+    window_keeps_its_size(d, tag)
+    cx, cy = d.toolbar_centre(READY)
+    d.check(t.x <= cx < min(t.x + t.w, screen[0]) and t.y <= cy < min(t.y + t.h, screen[1]),
+            "%s: 开始 is on the screen, at %d,%d" % (tag, cx, cy))
+    seat = d.server_out.wait(r"^game seat (\d+) taken by %s$" % d.account, ACT_S)
+    d.require(seat, "%s: the client has a seat" % tag)
+    readies_at = len(d.server_out.snapshot())
+    path, _ = d.screenshot("table")
+    os.makedirs(d.artifacts, exist_ok=True)
+    shutil.copy(path, os.path.join(d.artifacts, "table.png"))
+    d.click_toolbar(READY)
+    # Sooner than the restart countdown's own ready, 15 s after the login.
+    d.check(d.server_out.wait(r"^game ready %s$" % seat.group(1), ACT_S, after=readies_at),
+            "%s: a click on 开始 readies the player" % tag)
+
+
 CASES = {"popups": case_popups, "boss": case_boss, "small": case_small, "drag": case_drag,
-         "look": case_look}
+         "look": case_look,
+         # 120 dpi keeps the pixels on a small screen; 192 doubles them where
+         # the doubled table fits.
+         "dpi120": lambda d: case_scale(d, (800, 600), 120, None, 1),
+         "dpi192": lambda d: case_scale(d, (2560, 1440), 192, None, 2),
+         "scale": lambda d: case_scale(d, tuple(int(v) for v in d.args.screen.split("x")), d.args.dpi,
+                                       d.args.qt_scale, d.args.factor)}
 

@@ -8,8 +8,13 @@ events (xdotool, through XTest) and reads what the window manager shows:
 mapped or not (xwininfo), _NET_WM_STATE and WM_STATE (xprop), positions,
 and screenshots of the screen (import).
 
-    desktop.py --case popups|boss|small|drag|look --build DIR --source DIR
+    desktop.py --case popups|boss|small|drag|look|dpi120|dpi192 --build DIR --source DIR
                --geometry PROGRAM --artifacts DIR
+    desktop.py --case scale --screen WxH --dpi N [--qt-scale F] --factor K ...
+
+The scale case runs one desktop scale of any screen (matrix.py runs them
+all): Xft.dpi N, QT_SCALE_FACTOR F, and the whole pixel factor K that the
+client must choose.
 
 The rig is in rig.py, the X helpers in xscreen.py, the picture checks in
 pictures.py and the cases in cases.py.
@@ -34,13 +39,20 @@ def main():
     p.add_argument("--source", required=True)
     p.add_argument("--geometry", required=True)
     p.add_argument("--artifacts", required=True)
+    p.add_argument("--screen", default="1280x1024")
+    p.add_argument("--dpi", type=int, default=96)
+    p.add_argument("--qt-scale", type=float, default=None)
+    p.add_argument("--factor", type=int, default=1)
     args = p.parse_args()
-    for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "wmctrl", "import"):
+    for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "wmctrl", "import", "xrdb"):
         if not shutil.which(tool):
             print("%s is missing: scripts/install-deps installs it" % tool)
             print("0 passed, 1 failed")
             return 1
-    d = Desktop(args, args.case)
+    name = args.case
+    if name == "scale":
+        name = "scale-%s-%d%s" % (args.screen, args.dpi, "-x%g" % args.qt_scale if args.qt_scale else "")
+    d = Desktop(args, name)
     shutil.rmtree(d.artifacts, ignore_errors=True)
     aborted = None
     try:

@@ -94,6 +94,9 @@ class Desktop(XScreen):
         self.evidence = 0
         self.shots = 0
         self.artifacts = os.path.join(args.artifacts, case)
+        # Device pixels per pixel of the client, as the case expects the
+        # client to choose for its desktop scale.
+        self.factor = 1
         self.geometry = json.loads(subprocess.check_output([args.geometry]))
         self.env = dict(os.environ)
         # Qt must reach the X server, not the offscreen platform CTest sets.
@@ -193,11 +196,20 @@ class Desktop(XScreen):
             pass
         return None
 
-    def start(self, screen, account, bot_delay=150, seed=7):
+    def set_resources(self, text):
+        """X resources, as a desktop sets them at its start (Xft.dpi)."""
+        r = subprocess.run(["xrdb", "-nocpp", "-merge"], input=text.encode(), env=self.env,
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        if r.returncode != 0 or text.split(":")[0] not in self.x(["xrdb", "-query"]):
+            raise CaseFailed("xrdb did not take %r: %s" % (text, r.stdout.decode(errors="replace")))
+
+    def start(self, screen, account, bot_delay=150, seed=7, resources=None):
         key = "k%08x" % random.getrandbits(32)
         self.account = account
         self.install()
         self.start_x(screen)
+        if resources:
+            self.set_resources(resources)
         self.start_server(account, key, bot_delay, seed)
         self.start_hall(account, key)
 
@@ -232,19 +244,32 @@ class Desktop(XScreen):
                 p.errfile.close()
 
     # ---- table geometry ----
+    # The client lays the table out on the screen as it measures it, in its
+    # own pixels; the screen shows each of them as factor x factor pixels.
+    def measured(self):
+        return self.screen[0] // self.factor, self.screen[1] // self.factor
+
     def scale(self):
-        return self.geometry["large" if self.screen[0] > 1024 and self.screen[1] > 768 else "small"]
+        w, h = self.measured()
+        return self.geometry["large" if w >= 1024 and h >= 768 else "small"]
+
+    def window_size(self):
+        """The table window in screen pixels: framed in each dimension the
+        screen is larger than the table, else the screen's."""
+        w, h = self.measured()
+        return ((FRAME_SIZE[0] if w > 1024 else w) * self.factor, (FRAME_SIZE[1] if h > 768 else h) * self.factor)
 
     def pic1_origin(self):
         t = self.table()
-        framed_x = self.screen[0] > 1024
-        framed_y = self.screen[1] > 768
-        return t.x + (PIC1_AT[0] if framed_x else 0), t.y + (PIC1_AT[1] if framed_y else 0)
+        w, h = self.measured()
+        return (t.x + (PIC1_AT[0] * self.factor if w > 1024 else 0),
+                t.y + (PIC1_AT[1] * self.factor if h > 768 else 0))
 
     def toolbar_centre(self, b):
         r = self.scale()["toolbar"][b]
         ox, oy = self.pic1_origin()
-        return ox + r["left"] + r["width"] / 2, oy + r["top"] + r["height"] / 2
+        f = self.factor
+        return ox + (r["left"] + r["width"] / 2) * f, oy + (r["top"] + r["height"] / 2) * f
 
     def click_toolbar(self, b):
         self.click(*self.toolbar_centre(b))

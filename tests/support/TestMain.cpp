@@ -1,3 +1,6 @@
+#include "platform/desktop/DesktopScale.h"
+#include "table/Layout.h"
+
 #include <QApplication>
 #include <QDir>
 #include <gtest/gtest.h>
@@ -9,8 +12,9 @@
 // folder of its own: window-message sockets and the single-instance lock live
 // there, so test processes that CTest runs side by side never meet.
 //
-// --screen-dpi=N runs the tests on a screen of N dots per inch whose
-// pixels are not scaled: text sized in points grows, pixels stay.
+// --screen-dpi=N runs the tests on a desktop of N dots per inch, met as the
+// client meets it (platform/desktop/DesktopScale.h): at 120, pixels stay and
+// text sized in points grows.
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -18,9 +22,9 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg.rfind("--screen-dpi=", 0) == 0) {
             setenv("QT_FONT_DPI", arg.substr(13).c_str(), 1);
-            setenv("QT_SCALE_FACTOR_ROUNDING_POLICY", "Round", 1);
         }
     }
+    platform::DesktopScaleForQt scale(table::SmallTableWidthPx, table::SmallTableHeightPx);
     std::string runtime = (QDir::tempPath() + "/tc-test-XXXXXX").toStdString();
     const bool ownRuntime = mkdtemp(runtime.data()) != nullptr;
     if (ownRuntime)
@@ -28,6 +32,7 @@ int main(int argc, char** argv)
     int rc = 0;
     {
         QApplication app(argc, argv);
+        scale.restoreEnvironment();
         ::testing::InitGoogleTest(&argc, argv);
         rc = RUN_ALL_TESTS();
     }
