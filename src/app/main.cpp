@@ -24,6 +24,15 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     scale.restoreEnvironment();
     platform::TraceMark("application");
+    // What Qt made of it: the measured screen, its pixel factor, the text's dpi.
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        const QString mark = QStringLiteral("screen %1x%2 at %3, text %4 dpi")
+                                 .arg(s->size().width())
+                                 .arg(s->size().height())
+                                 .arg(s->devicePixelRatio())
+                                 .arg(s->logicalDotsPerInch());
+        platform::TraceMark(mark.toUtf8().constData());
+    }
     platform::RealClock clock;
 
     QStringList args = qapp.arguments();

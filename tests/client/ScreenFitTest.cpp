@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <map>
+#include <ostream>
 
 using namespace testsupport;
 
@@ -25,6 +26,7 @@ constexpr int Ready = 2;   // 开始 on the toolbar
 struct Screen {
     int w, h;
 };
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.w << "x" << s.h; }
 
 // Each desktop scale the way a desktop sets it: its dpi (Xft.dpi) or the
 // user's QT_SCALE_FACTOR over 96 dpi.

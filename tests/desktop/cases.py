@@ -578,8 +578,15 @@ def case_scale(d, screen, dpi, qt_scale, factor):
     d.factor = factor
     if qt_scale:
         d.env["QT_SCALE_FACTOR"] = "%g" % qt_scale
+    d.env["TC_STARTUP_TRACE"] = "1"   # the client tells what Qt made of its scale
     d.start(screen, "deskscale", resources="Xft.dpi:\t%d\n" % dpi if dpi != 96 else None)
     t = table_comes_up(d)
+    # Text takes the rest of the desktop's scale, at most 1.25.
+    text_dpi = round(96 * min(dpi / 96 * (qt_scale or 1) / factor, 1.25))
+    with open(os.path.join(d.tmp, "hall.err"), errors="replace") as f:
+        m = re.search(r"^trace \d+ (screen .*)$", f.read(), re.M)
+    want = "screen %dx%d at %d, text %d dpi" % (screen[0] // factor, screen[1] // factor, factor, text_dpi)
+    d.check(m and m.group(1) == want, "%s: the client draws on a %s (%s)" % (tag, want, m.group(1) if m else "no trace"))
     d.check(t.x >= 0 and t.y >= 0 and t.x + t.w <= screen[0] and t.y + t.h <= screen[1],
             "%s: the table window lies wholly on the screen (%r)" % (tag, t))
     window_keeps_its_size(d, tag)
