@@ -61,8 +61,8 @@ struct XFacts {
     double dpi = 0;
 };
 
-// One connection, two requests answered together: the resources of the
-// first screen's root (where Qt reads Xft.dpi) and the monitors.
+// One connection; the resources on the screen's root (where Qt reads
+// Xft.dpi) and its monitors, asked for together.
 XFacts readX()
 {
     XFacts out;
@@ -72,17 +72,16 @@ XFacts readX()
     if (!c || xcb_connection_has_error(c.get()))
         return out;
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c.get()));
-    const xcb_window_t firstRoot = it.rem ? it.data->root : 0;
     for (int i = 0; i < screenNumber && it.rem; ++i)
         xcb_screen_next(&it);
-    if (!it.rem || !firstRoot)
+    if (!it.rem)
         return out;
     const xcb_screen_t* screen = it.data;
     out.width = screen->width_in_pixels;
     out.height = screen->height_in_pixels;
 
     // Up to 1 MiB of resources, in 4-byte units.
-    const auto resourcesCookie = xcb_get_property(c.get(), 0, firstRoot, XCB_ATOM_RESOURCE_MANAGER,
+    const auto resourcesCookie = xcb_get_property(c.get(), 0, screen->root, XCB_ATOM_RESOURCE_MANAGER,
                                                   XCB_ATOM_STRING, 0, 1 << 18);
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c.get(), &xcb_randr_id);
     const bool haveRandr = randr && randr->present;
