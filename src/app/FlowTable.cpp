@@ -2,7 +2,10 @@
 #include "app/FlowPorts.h"
 
 #include "platform/ControlKeys.h"
+#include "shell/TextRoom.h"
 #include "table/TableView.h"
+
+#include <algorithm>
 
 namespace app {
 
@@ -72,10 +75,8 @@ void FlowTable::SetSeatLabels(int seat, const QString& name, const QString& cash
             l->ZOrder(0);
     if (auto* l = Element(v.Nid, seat))
         l->setCaption(name);
-    if (auto* l = Element(v.Cash, seat))
-        l->setCaption(cash);
-    if (auto* l = Element(v.Level, seat))
-        l->setCaption(level);
+    SetCashLabel(seat, cash);
+    SetLevelLabel(seat, level);
 }
 
 void FlowTable::ClearSeatLabels(int seat)
@@ -85,14 +86,17 @@ void FlowTable::ClearSeatLabels(int seat)
 
 void FlowTable::SetCashLabel(int seat, const QString& text)
 {
-    if (auto* l = Element(t_.view().Cash, seat))
+    if (auto* l = Element(t_.view().Cash, seat)) {
         l->setCaption(text);
+        shell::GrowToCaption(*l, 1);
+    }
 }
 
 void FlowTable::SetLevelLabel(int seat, const QString& text)
 {
     if (auto* l = Element(t_.view().Level, seat)) {
         l->setCaption(text);
+        shell::GrowToCaption(*l, 1);
         l->ZOrder(0);
     }
 }
@@ -109,7 +113,8 @@ void FlowTable::ShowWealthLabel(const QString& caption, double fontSize, double 
     table::TableView& v = t_.view();
     v.lbwealth.setCaption(caption);
     v.lbwealth.setFontSize(fontSize);
-    v.lbwealth.Move(left, top);
+    // The digits begin where the picture ends, never over its last character.
+    v.lbwealth.Move(std::max(left, v.Imgwealth.Left() + v.Imgwealth.Width()), top);
     v.Imgwealth.setVisible(true);
     v.lbwealth.setVisible(true);
 }
@@ -237,8 +242,11 @@ void FlowTable::ActionButtonsToFront()
 
 void FlowTable::PlaceTurnClock(double left, double top, double numberLeft, double numberTop)
 {
-    t_.view().Time_Img.Move(left, top);
-    t_.view().Number.Move(numberLeft, numberTop);
+    table::TableView& v = t_.view();
+    v.Time_Img.Move(left, top);
+    // A box grown for the digits stays centred on the designed one.
+    const table::Size design = table::CardArea(v.ScaleX).Number;
+    v.Number.Move(numberLeft - (v.Number.Width() - design.Width) / 2, numberTop - (v.Number.Height() - design.Height) / 2);
 }
 
 void FlowTable::ShowCountdown(int value, bool red)

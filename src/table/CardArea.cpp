@@ -4,6 +4,8 @@
 
 #include "table/TableView.h"
 
+#include "shell/TextRoom.h"
+
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -29,8 +31,13 @@ void TableView::LayoutCardArea()
 
     Time_Img.setSize(L.TimeImg.Width, L.TimeImg.Height);
     Time_Img.setVisible(false);
-    Number.Move(Time_Img.Left() + L.NumberOffset.Left, Time_Img.Top() + L.NumberOffset.Top, L.Number.Width,
-                L.Number.Height);
+    // The clock's two digits show whole at the desktop's font size: the box
+    // grows around the designed one's centre.
+    const QSize digits = shell::CaptionPixels(Number, QStringLiteral("88"));
+    const double numberWidth = std::max(L.Number.Width, double(digits.width()));
+    const double numberHeight = std::max(L.Number.Height, double(digits.height()));
+    Number.Move(Time_Img.Left() + L.NumberOffset.Left - (numberWidth - L.Number.Width) / 2,
+                Time_Img.Top() + L.NumberOffset.Top - (numberHeight - L.Number.Height) / 2, numberWidth, numberHeight);
 
     platform::Image& play = Operation[0];
     play.Move(L.Operation0.Left, L.Operation0.Top);
