@@ -110,13 +110,7 @@ void FlowTable::SetRoomRuleLabelsVisible(bool on)
 
 void FlowTable::ShowWealthLabel(const QString& caption, double fontSize, double left, double top)
 {
-    table::TableView& v = t_.view();
-    v.lbwealth.setCaption(caption);
-    v.lbwealth.setFontSize(fontSize);
-    // The digits begin where the picture ends, never over its last character.
-    v.lbwealth.Move(std::max(left, v.Imgwealth.Left() + v.Imgwealth.Width()), top);
-    v.Imgwealth.setVisible(true);
-    v.lbwealth.setVisible(true);
+    t_.view().ShowWealth(caption, fontSize, left, top);
 }
 
 void FlowTable::HideWealthLabel()
@@ -244,9 +238,7 @@ void FlowTable::PlaceTurnClock(double left, double top, double numberLeft, doubl
 {
     table::TableView& v = t_.view();
     v.Time_Img.Move(left, top);
-    // A box grown for the digits stays centred on the designed one.
-    const table::Size design = table::CardArea(v.ScaleX).Number;
-    v.Number.Move(numberLeft - (v.Number.Width() - design.Width) / 2, numberTop - (v.Number.Height() - design.Height) / 2);
+    v.PlaceNumber(numberLeft, numberTop);
 }
 
 void FlowTable::ShowCountdown(int value, bool red)

@@ -18,6 +18,9 @@
 #include "platform/TextBox.h"
 #include "platform/core/Gbk.h"
 #include "shell/ExitDialogs.h"
+#include "sound/FrmDialect.h"
+#include "sound/Sound.h"
+#include "sound/VosSet.h"
 
 #include <QFile>
 #include <QLabel>
@@ -320,6 +323,36 @@ TEST_P(TextFit, LabelsShowTheirLongestCaptionsWhole)
         EXPECT_LE(other->imgOK.Top() + other->imgOK.Height(), other->form.Height()) << "the buttons leave the dialog";
         grab(other->form, "other_exit");
     }
+}
+
+TEST_P(TextFit, DialectRowsShowWhole)
+{
+    // The shipped dialect names, as an installed client has them.
+    TableRig r{GetParam().first, GetParam().second, [](const QDir& program) {
+                   ASSERT_TRUE(QFile::copy(QStringLiteral(TC_SOURCE_DIR "/assets/program/dialect.ini"),
+                                           program.filePath(QStringLiteral("dialect.ini"))));
+               }};
+    r.seat();
+    r.showTable();
+    r.view().AnNiu.Click(3);
+    sound::VosSet& set = r.rig.client->sound().vosSet();
+    ASSERT_TRUE(set.Visible());
+    set.Command2.Click(0);
+    sound::FrmDialect& chooser = r.rig.client->sound().frmDialect();
+    ASSERT_TRUE(chooser.Visible());
+    QApplication::processEvents();
+    grab(chooser.form, "dialect");
+    ASSERT_EQ(chooser.DialectCount, 12);
+    for (int i = 0; i < sound::FrmDialect::PageRows; ++i) {
+        const platform::Label& row = chooser.Lbl_dialect[i];
+        ASSERT_TRUE(row.Visible()) << i;
+        ExpectCaptionWhole(row, DesignPixels(row), "Lbl_dialect(" + std::to_string(i) + ")");
+        if (i > 0)
+            EXPECT_GE(row.Top(), chooser.Lbl_dialect[i - 1].Top() + chooser.Lbl_dialect[i - 1].Height()) << "rows overlap";
+    }
+    // The last row of a page stays clear of the window's edge.
+    const platform::Label& last = chooser.Lbl_dialect[sound::FrmDialect::PageRows - 1];
+    EXPECT_LE(last.Top() + last.Height(), chooser.form.Height() / 15 - 4);
 }
 
 TEST_P(TextFit, ChooserLinesShowInTheirBoxes)
