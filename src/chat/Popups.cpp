@@ -11,10 +11,12 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QListWidget>
 #include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 
 namespace chat {
 
@@ -86,7 +88,29 @@ int PixelsForColumns(const platform::ListBox& list, int columns, int most)
 namespace {
 
 // Breaks between words, and inside a word longer than the row.
-constexpr int WrapFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+QTextOption RowWrap()
+{
+    QTextOption o(Qt::AlignLeft | Qt::AlignVCenter);
+    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return o;
+}
+
+// The height of text's lines wrapped at width.
+int WrappedHeight(const QFont& font, const QString& text, int width)
+{
+    QTextLayout layout(text, font);
+    layout.setTextOption(RowWrap());
+    const qreal leading = QFontMetricsF(font).leading();
+    qreal height = 0;
+    int lines = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height += line.height() + (lines++ > 0 ? std::max<qreal>(leading, 0) : 0);
+    }
+    layout.endLayout();
+    return std::max(static_cast<int>(std::ceil(height)), QFontMetrics(font).height());
+}
 
 // Draws each row over as many lines as the list's width needs.
 class WrappingRows : public QStyledItemDelegate {
@@ -99,9 +123,7 @@ public:
         initStyleOption(&opt, index);
         const int width = list_->viewport()->width();
         const int margin = textMargin(opt.widget);
-        const QRect need = QFontMetrics(opt.font).boundingRect(QRect(0, 0, std::max(1, width - 2 * margin), 1 << 20),
-                                                               Qt::AlignLeft | WrapFlags, opt.text);
-        return {width, need.height()};
+        return {width, WrappedHeight(opt.font, opt.text, std::max(1, width - 2 * margin))};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -117,7 +139,7 @@ public:
         p->save();
         p->setFont(opt.font);
         p->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
-        p->drawText(opt.rect.adjusted(margin, 0, -margin, 0), Qt::AlignLeft | Qt::AlignVCenter | WrapFlags, text);
+        p->drawText(QRectF(opt.rect.adjusted(margin, 0, -margin, 0)), text, RowWrap());
         p->restore();
     }
 

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyleOption>
+#include <QTextLayout>
 
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -77,7 +78,6 @@ void ExpectRowsWrappedWhole(platform::ListBox& l, int minPx, const char* what)
     ASSERT_GT(w->count(), 0) << what;
     EXPECT_GE(QFontInfo(w->font()).pixelSize(), minPx) << what;
     EXPECT_EQ(w->horizontalScrollBar()->maximum(), 0) << what << ": scrolls sideways";
-    const QFontMetrics m(w->font());
     for (int i = 0; i < w->count(); ++i) {
         const QRect item = w->visualItemRect(w->item(i));
         const QString row = w->item(i)->text();
@@ -85,10 +85,20 @@ void ExpectRowsWrappedWhole(platform::ListBox& l, int minPx, const char* what)
         // The lines the row needs within its item's width (less the margins
         // the style keeps around an item's text), broken between words or,
         // in a word longer than the row, between characters.
-        const QRect need = m.boundingRect(QRect(0, 0, item.width() - 6, 1 << 20), Qt::TextWordWrap | Qt::TextWrapAnywhere, row);
-        EXPECT_LE(need.height(), item.height()) << what << " row " << i << " \"" << row.toStdString() << "\": needs "
-                                               << need.height() << " px, has " << item.height();
-        EXPECT_LE(need.width(), item.width()) << what << " row " << i;
+        QTextLayout layout(row, w->font());
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(wrap);
+        qreal need = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(item.width() - 6);
+            EXPECT_LE(line.naturalTextWidth(), item.width() - 6) << what << " row " << i;
+            need += line.height();
+        }
+        layout.endLayout();
+        EXPECT_LE(need, item.height()) << what << " row " << i << " \"" << row.toStdString() << "\": needs " << need
+                                       << " px, has " << item.height();
     }
 }
 

@@ -539,8 +539,9 @@ def long_chat_and_phrases_read_whole(d, tag):
         d.check(lines >= 4 and tallest >= 9,
                 "%s: the chat log shows its long lines in rows of a readable size (%d rows of ink, heights %r, %s)"
                 % (tag, lines, heights, path))
-        d.click_toolbar(CHAT_LOG)
-        popup_gone(d, talk)
+        # The log lies over the toolbar's chat button: its top strip closes it.
+        d.click(talk.x + 20, talk.y + 5)
+        d.check(popup_gone(d, talk), "%s: the chat log's top strip closes it" % tag)
     before = d.popups()
     d.click_word1()
     phrases = new_popup(d, before)
