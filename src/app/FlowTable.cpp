@@ -2,7 +2,10 @@
 #include "app/FlowPorts.h"
 
 #include "platform/ControlKeys.h"
+#include "shell/TextRoom.h"
 #include "table/TableView.h"
+
+#include <algorithm>
 
 namespace app {
 
@@ -72,10 +75,8 @@ void FlowTable::SetSeatLabels(int seat, const QString& name, const QString& cash
             l->ZOrder(0);
     if (auto* l = Element(v.Nid, seat))
         l->setCaption(name);
-    if (auto* l = Element(v.Cash, seat))
-        l->setCaption(cash);
-    if (auto* l = Element(v.Level, seat))
-        l->setCaption(level);
+    SetCashLabel(seat, cash);
+    SetLevelLabel(seat, level);
 }
 
 void FlowTable::ClearSeatLabels(int seat)
@@ -85,14 +86,17 @@ void FlowTable::ClearSeatLabels(int seat)
 
 void FlowTable::SetCashLabel(int seat, const QString& text)
 {
-    if (auto* l = Element(t_.view().Cash, seat))
+    if (auto* l = Element(t_.view().Cash, seat)) {
         l->setCaption(text);
+        shell::GrowToCaption(*l, 1);
+    }
 }
 
 void FlowTable::SetLevelLabel(int seat, const QString& text)
 {
     if (auto* l = Element(t_.view().Level, seat)) {
         l->setCaption(text);
+        shell::GrowToCaption(*l, 1);
         l->ZOrder(0);
     }
 }
@@ -106,12 +110,7 @@ void FlowTable::SetRoomRuleLabelsVisible(bool on)
 
 void FlowTable::ShowWealthLabel(const QString& caption, double fontSize, double left, double top)
 {
-    table::TableView& v = t_.view();
-    v.lbwealth.setCaption(caption);
-    v.lbwealth.setFontSize(fontSize);
-    v.lbwealth.Move(left, top);
-    v.Imgwealth.setVisible(true);
-    v.lbwealth.setVisible(true);
+    t_.view().ShowWealth(caption, fontSize, left, top);
 }
 
 void FlowTable::HideWealthLabel()
@@ -237,8 +236,9 @@ void FlowTable::ActionButtonsToFront()
 
 void FlowTable::PlaceTurnClock(double left, double top, double numberLeft, double numberTop)
 {
-    t_.view().Time_Img.Move(left, top);
-    t_.view().Number.Move(numberLeft, numberTop);
+    table::TableView& v = t_.view();
+    v.Time_Img.Move(left, top);
+    v.PlaceNumber(numberLeft, numberTop);
 }
 
 void FlowTable::ShowCountdown(int value, bool red)

@@ -98,8 +98,11 @@ void Talk::Load()
         UseSmallLogFrame(form, Pic1);
         Text1.Move(14, 18.5, Pic1.Width() - 30, Pic1.Height() - 35);
     }
-    // The widest row the wrapping makes, 47 columns, shows whole.
-    Text1.setFontPixelSize(PixelsForColumns(Text1, WidestWrappedRow, 12));
+    // Rows keep a readable size (12 px, 11 on the small table, at 96 dpi;
+    // more where the desktop's points are larger) and a row wider than the
+    // list wraps inside it.
+    Text1.setFontSize(g.ScaleX >= 1.0f ? LogPointsLarge : LogPointsSmall);
+    WrapRowsInItems(Text1);
     ApplyPopupAlpha(form, links_.system);
     Place();
 }

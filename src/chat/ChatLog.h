@@ -30,6 +30,10 @@ std::vector<int> GbkColumnWidths(const QString& text);
 inline constexpr int LogColumns = 44;
 inline constexpr int WidestWrappedRow = LogColumns + 3;
 
+// The log's font size in points: 12 and 11 px at 96 dpi.
+inline constexpr double LogPointsLarge = 9;
+inline constexpr double LogPointsSmall = 8.25;
+
 // Appends the rows of text, cut at its first NUL, to the list.
 void AddWrappedText(platform::ListBox& list, const QString& text, int columns);
 

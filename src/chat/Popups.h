@@ -27,6 +27,10 @@ inline const QString ColumnFont = QStringLiteral("宋体");
 // list has its size and font face.
 int PixelsForColumns(const platform::ListBox& list, int columns, int most);
 
+// A row wider than the list wraps inside its item, between characters
+// where it has no blank: the whole row shows, at the list's own font size.
+void WrapRowsInItems(platform::ListBox& list);
+
 // A picture designed into one of the chat windows, by file name.
 QPixmap DesignPicture(const QString& name);
 

@@ -1,5 +1,6 @@
 #include "flow/PlayerRecord.h"
 
+#include "flow/SettlementSheet.h"
 #include "rules/CardCode.h"
 
 namespace flow {
@@ -115,6 +116,16 @@ WealthLabelPlace PlaceWealthLabel(int64_t value, double scaleX, double scaleY)
         p.top = (wide ? 287 : 283) * scaleY;
     }
     return p;
+}
+
+QString SeatNameCaption(const QString& tag, const QString& nickname)
+{
+    return QStringLiteral("[") + tag + QStringLiteral("] ") + nickname;
+}
+
+QString SeatCoinsCaption(double coins)
+{
+    return DecimalText(coins) + QStringLiteral("金币");
 }
 
 QString LevelCaption(int level)

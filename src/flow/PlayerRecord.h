@@ -51,6 +51,11 @@ struct WealthLabelPlace {
 };
 WealthLabelPlace PlaceWealthLabel(int64_t value, double scaleX, double scaleY);
 
+// A seat's name and coins as the table shows them: "[tag] nickname" and
+// the coins in digits with their unit.
+QString SeatNameCaption(const QString& tag, const QString& nickname);
+QString SeatCoinsCaption(double coins);
+
 // Levels 1..40: "第一级" .. "第四十级"; empty outside.
 QString LevelCaption(int level);
 

@@ -65,8 +65,8 @@ void Flow::OnPlayerInfo(const protocol::PlayerRecord& in)
 
     const int portrait = PortraitGif(PortraitIndex(p.PortraitCode, level));
     table_->SetPortrait(s, portrait);
-    CashCaption[static_cast<size_t>(s)] = DecimalText(p.Coins) + QStringLiteral("金币");
-    NameCaption[static_cast<size_t>(s)] = QStringLiteral("[") + p.Tag + QStringLiteral("] ") + p.Nickname;
+    CashCaption[static_cast<size_t>(s)] = SeatCoinsCaption(p.Coins);
+    NameCaption[static_cast<size_t>(s)] = SeatNameCaption(p.Tag, p.Nickname);
     table_->SetSeatLabels(s, NameCaption[static_cast<size_t>(s)], CashCaption[static_cast<size_t>(s)], p.LevelTitle);
     boards_->SetSeatIdentity(s, p.Nickname, portrait);
 

@@ -2,8 +2,12 @@
 
 #include "rules/CardCode.h"
 
+#include "shell/TextRoom.h"
+
 #include <QPixmap>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace flow {
 
@@ -98,19 +102,12 @@ Chooser::Chooser(int count, double l, double t, double w, double h) : combCount(
     form.Move(0, 0, 278 * 15, 200 * 15);
     Centre(form, l, t, w, h);
     form.setTopMost(true);
-    const double lineH = 24;
     for (int k = 0; k < 9; ++k) {
         lbSelect[static_cast<size_t>(k)] = std::make_unique<platform::Label>(form);
         platform::Label& lb = *lbSelect[static_cast<size_t>(k)];
         LabelLook(lb, 14.25);
-        double top = 40;
-        if (k > 0) {
-            const double above = lbSelect[static_cast<size_t>(k - 1)]->Top();
-            top = above + 1.2 * lineH;
-        }
-        if (k == 4)
-            top = combCount == 9 ? 40 - 1.2 * lineH : 40;
-        lb.Move(16, top, 245, lineH);
+        // A reading of many cards takes a second row rather than losing its end.
+        lb.setWordWrap(true);
         lb.setVisible(false);
         lb.setEnabled(false);
         lb.Click = Later(form.widget(), [this, k] {
@@ -121,28 +118,62 @@ Chooser::Chooser(int count, double l, double t, double w, double h) : combCount(
     LabelLook(lbNext, 10.5);
     lbNext.setFontName(QStringLiteral("幼圆"));
     lbNext.setCaption(QStringLiteral("下一页"));
-    lbNext.Move(56, 168, 65, 19);
     lbNext.setEnabled(false);
     lbNext.setVisible(combCount > 3);
     lbNext.Click = Later(form.widget(), [this] { NextClick(); });
     LabelLook(lbCancel, 10.5);
     lbCancel.setFontName(QStringLiteral("幼圆"));
     lbCancel.setCaption(QStringLiteral("取 消"));
-    lbCancel.Move(168, 168, 64, 19);
+    layOut(24, 19);
     lbCancel.Click = Later(form.widget(), [this] {
         if (onCancel)
             onCancel();
     });
 }
 
+void Chooser::layOut(double lineH, double buttonH)
+{
+    for (int k = 0; k < 9; ++k) {
+        platform::Label& lb = *lbSelect[static_cast<size_t>(k)];
+        double top = 40;
+        if (k > 0) {
+            const double above = lbSelect[static_cast<size_t>(k - 1)]->Top();
+            top = above + 1.2 * lineH;
+        }
+        if (k == 4)
+            top = combCount == 9 ? 40 - 1.2 * lineH : 40;
+        lb.Move(16, top, 245, lineH);
+    }
+    const double buttonsTop = std::max(168.0, 40 + 3 * 1.2 * lineH + lineH + 2);
+    lbNext.Move(56, buttonsTop, 65, buttonH);
+    lbCancel.Move(168, buttonsTop, 64, buttonH);
+    const double height = std::max(200.0, buttonsTop + buttonH + 13);
+    if (height > form.Height() / 15 + 0.5) {
+        // The frame grows along its middle band, where only the background is.
+        const int h = static_cast<int>(height + 0.5);
+        const QPixmap grown = shell::TallerPicture(QPixmap(QStringLiteral(":/flow/chooser.png")), h, 120, 160);
+        const double centreY = form.Top() + form.Height() / 2;
+        form.setHeight(h * 15);
+        form.setPicture(grown);
+        form.setTop(centreY - form.Height() / 2);
+    }
+}
+
 void Chooser::open(const rules::Readings& r, int n)
 {
+    // Lines and page buttons as high as their text needs at the desktop's
+    // font size, never lower than designed; all lines alike.
+    double lineH = 24;
     for (int k = 0; k < combCount; ++k) {
         platform::Label& lb = *lbSelect[static_cast<size_t>(k)];
         lb.setCaption(ReadingCaption(r, k, n));
         lb.setVisible(k < 4);
         lb.setEnabled(k < 4);
+        lineH = std::max(lineH, double(shell::CaptionPixels(lb, lb.Caption()).height()));
     }
+    const double buttonH = std::max({19.0, double(shell::CaptionPixels(lbNext, QStringLiteral("上一页")).height()),
+                                     double(shell::CaptionPixels(lbCancel, lbCancel.Caption()).height())});
+    layOut(lineH, buttonH);
     lbNext.setEnabled(combCount > 3);
     form.setVisible(true);
     form.ZOrder(0);

@@ -41,6 +41,11 @@ public:
     // Raised when a line or cancel is clicked; run after the click returns.
     std::function<void(int line)> onSelect;
     std::function<void()> onCancel;
+
+private:
+    // Lines lineH high, 1.2 line heights apart, and the page buttons below
+    // them; the window grows when they need more than its design.
+    void layOut(double lineH, double buttonH);
 };
 
 // A reading's caption: its type's name and the ranks of its n positions.

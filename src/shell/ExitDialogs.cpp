@@ -1,10 +1,13 @@
 #include "shell/ExitDialogs.h"
 
 #include "shell/MainWindow.h"
+#include "shell/TextRoom.h"
 
 #include "platform/Pictures.h"
 
 #include <QTimer>
+
+#include <algorithm>
 
 namespace shell {
 
@@ -92,6 +95,22 @@ OtherExitWindow::OtherExitWindow()
         b->setMousePointer(platform::Pointer::Custom);
 }
 
+void OtherExitWindow::setMessage(const QString& text)
+{
+    constexpr double designHeight = 2430, buttonsTop = 1680, twips = 15;
+    Label1.Move(360, 360, 3855, 900);
+    Label1.setCaption(text);
+    if (CaptionPixels(Label1, text).height() * twips > Label1.Height()) {
+        Label1.Move(120, 360, form.Width() - 240, 900);
+        GrowToCaption(Label1, twips);
+    }
+    const double below = std::max(0.0, Label1.Top() + Label1.Height() + 60 - buttonsTop);
+    imgOK.setTop(buttonsTop + below);
+    imgCancel.setTop(buttonsTop + below);
+    form.setHeight(designHeight + below);
+    form.setPicture(TallerPicture(DesignPicture("other_exit.png"), static_cast<int>(form.Height() / twips + 0.5), 60, 100));
+}
+
 void ExitDialogs::showExit(bool inHand, double left, double top, double width, double height)
 {
     if (!exit_) {
@@ -122,7 +141,7 @@ void ExitDialogs::showOtherExit(const QString& message, double left, double top,
         other_->imgOK.Click = later(&onOtherOK, other_->form.widget());
         other_->imgCancel.Click = later(&onOtherCancel, other_->form.widget());
     }
-    other_->Label1.setCaption(message);
+    other_->setMessage(message);
     other_->form.setTopMost(true);
     centre(other_->form, left, top, width, height);
     other_->form.setVisible(true);

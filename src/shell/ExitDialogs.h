@@ -30,6 +30,9 @@ private:
 class OtherExitWindow {
 public:
     OtherExitWindow();
+    // The message, whole: a long one takes the dialog's width and, past
+    // that, more rows, the buttons and the dialog moving down for them.
+    void setMessage(const QString& text);
     platform::Form form;
     platform::Label Label1{form};
     platform::Image imgOK{form}, imgCancel{form};

@@ -2,6 +2,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
+#include "shell/TextRoom.h"
 #include "sound/IniNumbers.h"
 
 #include <algorithm>
@@ -44,6 +45,9 @@ FrmDialect::FrmDialect(DialectChooserEnv env) : env_(std::move(env))
     first.setBackStyle(0);
     first.setFontName(QString::fromUtf8("华文新魏"));
     first.setFontSize(14.25);
+    // A row as high as its text at the desktop's font size; the rows below
+    // step by it.
+    first.setHeight(std::max(first.Height(), double(shell::CaptionPixels(first, QString::fromUtf8("普通话")).height())));
     first.setVisible(false);
     Lbl_dialect.Click = [this](int i) { LabelClick(i); };
     Lbl_dialect.DblClick = [this](int i) { LabelDblClick(i); };

@@ -4,6 +4,8 @@
 
 #include "table/TableView.h"
 
+#include "shell/TextRoom.h"
+
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -14,6 +16,21 @@ double RowHeight(const platform::Control& c)
 {
     const QWidget* w = c.widget();
     return w ? QFontMetrics(w->font()).height() : 0.0;
+}
+
+void TableView::PlaceNumber(double left, double top)
+{
+    const Size design = CardArea(ScaleX).Number;
+    Number.Move(left - (Number.Width() - design.Width) / 2, top - (Number.Height() - design.Height) / 2);
+}
+
+void TableView::ShowWealth(const QString& caption, double fontSize, double left, double top)
+{
+    lbwealth.setCaption(caption);
+    lbwealth.setFontSize(fontSize);
+    lbwealth.Move(std::max(left, Imgwealth.Left() + Imgwealth.Width()), top);
+    Imgwealth.setVisible(true);
+    lbwealth.setVisible(true);
 }
 
 void TableView::LayoutCardArea()
@@ -29,8 +46,12 @@ void TableView::LayoutCardArea()
 
     Time_Img.setSize(L.TimeImg.Width, L.TimeImg.Height);
     Time_Img.setVisible(false);
-    Number.Move(Time_Img.Left() + L.NumberOffset.Left, Time_Img.Top() + L.NumberOffset.Top, L.Number.Width,
-                L.Number.Height);
+    // The clock's two digits show whole at the desktop's font size: the box
+    // grows around the designed one's centre.
+    const QSize digits = shell::CaptionPixels(Number, QStringLiteral("88"));
+    Number.setWidth(std::max(L.Number.Width, double(digits.width())));
+    Number.setHeight(std::max(L.Number.Height, double(digits.height())));
+    PlaceNumber(Time_Img.Left() + L.NumberOffset.Left, Time_Img.Top() + L.NumberOffset.Top);
 
     platform::Image& play = Operation[0];
     play.Move(L.Operation0.Left, L.Operation0.Top);

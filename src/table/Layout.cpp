@@ -1,5 +1,7 @@
 #include "table/Layout.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace table {
@@ -156,11 +158,12 @@ int RecentreSlot(int cardCount)
     return int(std::nearbyint(cardCount / 2.0));
 }
 
-Rect BonusTipRect(double gifLeft, double gifTop, double gifWidth, double X, double Y, double s)
+Rect BonusTipRect(double gifLeft, double gifTop, double gifWidth, double X, double Y, double s, double leastWidth,
+                  double leastHeight)
 {
     Rect r;
-    r.Width = 140 * s;
-    r.Height = 18 * s;
+    r.Width = std::max(140 * s, leastWidth);
+    r.Height = std::max(18 * s, leastHeight);
     r.Top = gifTop + Y;
     r.Left = gifWidth / 2 >= X ? gifLeft + X : gifLeft + X - r.Width;
     return r;

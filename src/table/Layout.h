@@ -106,6 +106,8 @@ inline double PlayedCardStartTop(int16_t anchorY, double s) { return anchorY + 2
 int RecentreSlot(int cardCount);
 
 // ---- tip box over the bonus-task animation ----
-Rect BonusTipRect(double gifLeft, double gifTop, double gifWidth, double X, double Y, double s);
+// At least leastWidth x leastHeight, the room its text needs.
+Rect BonusTipRect(double gifLeft, double gifTop, double gifWidth, double X, double Y, double s, double leastWidth = 0,
+                  double leastHeight = 0);
 
 } // namespace table

@@ -1,5 +1,7 @@
 #include "table/Table.h"
 
+#include "shell/TextRoom.h"
+
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
 
@@ -56,6 +58,7 @@ void Table::applyDesign()
         box->setFontSize(form.SysmsgFontSize);
     Location.setFontSize(form.LocationFontSize);
     Location.setCaption(form.LocationCaption);
+    shell::GrowToCaption(Location, 1);
 }
 
 void Table::ShowBackground(bool large, bool blue)

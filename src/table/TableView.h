@@ -134,6 +134,12 @@ public:
     void ShowStartPicture();        // AnNiu(2) gets the Start face
     void ShowContinuePicture();     // AnNiu(2) gets the Continue face
     void HideTurnClock();           // Time_Img and Number hidden
+    // The clock's digits where their designed box's corner is (left, top):
+    // a box grown for them stays centred on the designed one.
+    void PlaceNumber(double left, double top);
+    // The wealth multiplier's digits and picture shown; the digits begin
+    // where the picture ends, never over its last character.
+    void ShowWealth(const QString& caption, double fontSize, double left, double top);
     void HideBubble(int seat);      // Speak(seat) hidden
     // The location plate and the phrase buttons, in front.
     void BringPlatesToFront();

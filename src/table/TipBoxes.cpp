@@ -2,14 +2,21 @@
 
 #include "table/TableView.h"
 
+#include "shell/TextRoom.h"
+
 namespace table {
 
 void TableView::GifPlayer_MouseMove(int, int, double X, double Y)
 {
-    const Rect r = BonusTipRect(GifPlayer.Left(), GifPlayer.Top(), GifPlayer.Width(), X, Y, ScaleX);
-    lblShow.Move(r.Left, r.Top, r.Width, r.Height);
+    const QString tip = QString::fromUtf8("飞鸽传书任务");
     lblShow.setFontSize(ScaleX == 1.0f ? 15 : 11);
-    lblShow.setText(QString::fromUtf8("飞鸽传书任务"));
+    // The box takes the room its text needs at the desktop's font size; the
+    // pointer keeps its side of the box.
+    const QSize need = shell::TextBoxPixels(lblShow, tip);
+    const Rect r = BonusTipRect(GifPlayer.Left(), GifPlayer.Top(), GifPlayer.Width(), X, Y, ScaleX,
+                                need.width(), need.height());
+    lblShow.Move(r.Left, r.Top, r.Width, r.Height);
+    lblShow.setText(tip);
     lblShow.setVisible(true);
     lblShow.ZOrder(0);
 }

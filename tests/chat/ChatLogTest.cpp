@@ -63,6 +63,9 @@ TEST(ChatLog, LayoutByScaleAndTranslucencyBySystem)
         EXPECT_DOUBLE_EQ(log.form.Height(), 2580);
         EXPECT_EQ(log.Text1.pixelRect(), QRect(20, 21, 280, 132));
         EXPECT_EQ(log.form.Alpha(), 255);
+        // 12 px rows at 96 dpi, whatever the widest row: a long one wraps.
+        EXPECT_DOUBLE_EQ(log.Text1.FontSize(), 9);
+        EXPECT_EQ(log.Text1.FontPixelSize(), 0);
     }
     {
         ChatRig rig;
@@ -76,6 +79,8 @@ TEST(ChatLog, LayoutByScaleAndTranslucencyBySystem)
         EXPECT_DOUBLE_EQ(log.Text1.Width(), 219);
         EXPECT_DOUBLE_EQ(log.Text1.Height(), 106);
         EXPECT_EQ(log.form.Picture().size(), QSize(251, 136));
+        EXPECT_DOUBLE_EQ(log.Text1.FontSize(), 8.25);   // 11 px at 96 dpi
+        EXPECT_EQ(log.Text1.FontPixelSize(), 0);
         EXPECT_EQ(log.form.Alpha(), 200);
         chat::huifu& w = rig.chat->phrases();
         EXPECT_DOUBLE_EQ(w.List1.Width(), 3285);

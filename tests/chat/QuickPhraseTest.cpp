@@ -199,3 +199,31 @@ TEST(QuickPhrases, ShippedPhrasesFitAChatLineWithTheLongestNicknames)
         }
     }
 }
+
+// A phrase wider than its list wraps inside its row at the list's font
+// size: all of it shows, and a double click on its second line sends it.
+TEST(QuickPhrases, ALongPhraseWrapsWholeAndItsLowerLineSendsIt)
+{
+    const QString longPhrase = QStringLiteral("快点出牌吧，等得花都谢了，再不出牌我就走了。");
+    for (float scale : {1.0f, 0.78125f}) {
+        ChatRig rig;
+        rig.geometry.ScaleX = rig.geometry.ScaleY = scale;
+        rig.writeFile("chat.ini", {"[Phrase1]", "num=2", "1=" + longPhrase, QStringLiteral("2=再见"), "[Phrase2]", "num=0"});
+        rig.chat->imgword_Click(1);
+        chat::huifu& w = rig.chat->phrases();
+        ASSERT_TRUE(w.Visible());
+        QListWidget* list = chattest::viewOf(w.List1);
+        const QRect first = list->visualItemRect(list->item(0)), second = list->visualItemRect(list->item(1));
+        const QFontMetrics m(list->font());
+        EXPECT_GE(first.height(), 2 * m.lineSpacing()) << scale << ": the phrase takes two lines";
+        EXPECT_LE(first.right(), list->viewport()->width()) << scale;
+        EXPECT_EQ(second.top(), first.bottom() + 1) << scale << ": the next phrase below all of it";
+        EXPECT_DOUBLE_EQ(w.List1.FontSize(), scale < 1 ? 12 : 14.25) << "the phrase keeps its size";
+
+        const QPoint lowerLine(first.center().x(), first.bottom() - m.lineSpacing() / 2);
+        chattest::doubleClick(list->viewport(), lowerLine);
+        const auto frames = rig.sent();
+        ASSERT_EQ(frames.size(), 1u) << scale;
+        EXPECT_EQ(frames[0][15], 1) << scale << ": phrase 1";
+    }
+}

@@ -53,6 +53,9 @@ struct DesignRow {
     // A list or text box is at least one row of its font high, so the row
     // shows whole: the height given is then a floor.
     bool rowHigh = false;
+    // A label that shows this text whole: its box grows around the designed
+    // box's centre to what the text needs, the size given being a floor.
+    const char* roomFor = nullptr;
     Flag smallStretch = Flag::Any;   // where the small scale's stretch differs
     Flag ownPointer = Flag::Any;     // the program's custom mouse pointer
     Flag centred = Flag::Any;        // text alignment 2
@@ -166,7 +169,7 @@ inline const DesignRow MainFormDesign[] = {
      .aniStretch = 0, .note = "its designed place is not given"},
     {.control = "Number", .large = {26, 26, 27, 24}, .small = {33 * S, 31 * S, 21.09375, 21.875}, .back = Transparent,
      .fore = Rgb(0, 64, 0), .font = "黑体", .fontLarge = 18, .fontSmall = 18, .visible = F::No, .from = "Time_Img",
-     .centred = F::Yes},
+     .roomFor = "88", .centred = F::Yes},
     {.control = "lblShow", .back = Rgb(255, 224, 192), .enabled = F::No, .visible = F::No, .centred = F::Yes},
 
     // ---- action buttons and cards (the faces: 69x29, 53x23; small 55x24, 43x19) ----

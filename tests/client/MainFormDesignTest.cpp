@@ -8,6 +8,7 @@
 #include "platform/ListBox.h"
 #include "platform/PictureBox.h"
 #include "platform/TextBox.h"
+#include "shell/TextRoom.h"
 
 #include <QTest>
 #include <QWindow>
@@ -38,6 +39,7 @@ struct Actual {
     std::optional<bool> picture, stretch;
     std::optional<int> aniStretch;
     double rowHeight = 0;   // one row of its font, for list and text boxes
+    const platform::Label* label = nullptr;
     bool ownPointer = false;
     std::optional<int> alignment;
     std::optional<QString> caption;
@@ -60,6 +62,7 @@ Actual Of(const platform::Control& c)
         a.back = l->BackColor();
         a.alignment = l->Alignment();
         a.caption = l->Caption();
+        a.label = l;
     } else if (auto* t = dynamic_cast<const platform::TextBox*>(&c)) {
         a.alignment = t->Alignment();
         a.transparent = false;
@@ -185,6 +188,14 @@ void Compare(const DesignRow& row, const Actual& a, bool large, const Actual* fr
     }
     if (row.rowHigh)
         box.height = std::max(box.height, a.rowHeight);
+    if (row.roomFor && a.label) {
+        const QSize need = shell::CaptionPixels(*a.label, QString::fromUtf8(row.roomFor));
+        const double w = std::max(box.width, double(need.width())), h = std::max(box.height, double(need.height()));
+        box.left -= (w - box.width) / 2;
+        box.top -= (h - box.height) / 2;
+        box.width = w;
+        box.height = h;
+    }
     Near(a.left, box.left, "left");
     Near(a.top, box.top, "top");
     Near(a.width, box.width, "width");

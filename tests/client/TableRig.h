@@ -17,12 +17,13 @@ struct TableRig {
 
     // beforeStart may put files into the program folder.
     explicit TableRig(int screenW = 1280, int screenH = 1024,
-                      const std::function<void(const QDir& program)>& beforeStart = {})
+                      const std::function<void(const QDir& program)>& beforeStart = {},
+                      const std::string& location = "loc")
         : rig(screenW, screenH)
     {
         if (beforeStart)
             beforeStart(QDir(rig.dir.path()));
-        if (!rig.start(NoServerLine()))
+        if (!rig.start(NoServerLine(location)))
             return;
         // Frames are dispatched here, not by the tick.
         rig.sh().LoggedIn = -1;

@@ -1,16 +1,32 @@
-// The chat log and the boards show every character of their widest rows:
-// the rows are sized in pixels for their lists, so a screen whose dpi makes
-// points larger (run with --screen-dpi=120) changes nothing. And the boards
-// open with no row chosen.
+// Every text of the table and its pop-ups shows whole and readable, at 96
+// dpi and on a screen whose dpi makes points larger (run with
+// --screen-dpi=120): the chat log and the phrases wrap long rows at a
+// readable size, the boards size their rows in pixels for their lists, and
+// labels take the room their longest captions need. And the boards open
+// with no row chosen.
 #include "TableRig.h"
 #include "Utf8.h"
 #include "WireFrames.h"
 
 #include "chat/ChatLog.h"
 #include "chat/HeroBoard.h"
+#include "chat/QuickPhrases.h"
 #include "chat/ScoreBoard.h"
+#include "flow/Windows.h"
+#include "platform/Label.h"
 #include "platform/ListBox.h"
+#include "platform/TextBox.h"
 #include "platform/core/Gbk.h"
+#include "shell/ExitDialogs.h"
+#include "sound/FrmDialect.h"
+#include "sound/Sound.h"
+#include "sound/VosSet.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyleOption>
+#include <QTextLayout>
 
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -51,6 +67,81 @@ void ExpectRowsWhole(platform::ListBox& l, const char* what)
     EXPECT_EQ(w->horizontalScrollBar()->maximum(), 0) << what;
 }
 
+// Each row of a wrapping list shows whole: its item is as high as the row's
+// lines at the list's width, the list does not scroll sideways, and its
+// font is at least minPx.
+void ExpectRowsWrappedWhole(platform::ListBox& l, int minPx, const char* what)
+{
+    QListWidget* w = listOf(l);
+    ASSERT_NE(w, nullptr) << what;
+    ASSERT_TRUE(w->isVisible()) << what;
+    ASSERT_GT(w->count(), 0) << what;
+    EXPECT_GE(QFontInfo(w->font()).pixelSize(), minPx) << what;
+    EXPECT_EQ(w->horizontalScrollBar()->maximum(), 0) << what << ": scrolls sideways";
+    for (int i = 0; i < w->count(); ++i) {
+        const QRect item = w->visualItemRect(w->item(i));
+        const QString row = w->item(i)->text();
+        EXPECT_LE(item.right(), w->viewport()->width()) << what << " row " << i;
+        // The lines the row needs within its item's width (less the margins
+        // the style keeps around an item's text), broken between words or,
+        // in a word longer than the row, between characters.
+        QTextLayout layout(row, w->font());
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(wrap);
+        qreal need = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(item.width() - 6);
+            EXPECT_LE(line.naturalTextWidth(), item.width() - 6) << what << " row " << i;
+            need += line.height();
+        }
+        layout.endLayout();
+        EXPECT_LE(need, item.height()) << what << " row " << i << " \"" << row.toStdString() << "\": needs " << need
+                                       << " px, has " << item.height();
+    }
+}
+
+// A label's caption, laid out as the label lays it out (its font, its
+// alignment, its wrapping), lies inside its box, the box inside its
+// container, and the font is not below minPx.
+void ExpectCaptionWhole(const platform::Label& l, int minPx, const std::string& what)
+{
+    const auto* q = qobject_cast<const QLabel*>(l.widget());
+    ASSERT_NE(q, nullptr) << what;
+    ASSERT_FALSE(q->text().isEmpty()) << what;
+    const QRect room = q->contentsRect();
+    const QFontMetrics m(q->font());
+    const int flags = int(q->alignment()) | (q->wordWrap() ? Qt::TextWordWrap : 0);
+    const QRect need = m.boundingRect(room, flags, q->text());
+    EXPECT_TRUE(room.contains(need)) << what << ": \"" << q->text().toStdString() << "\" needs " << need.width() << "x"
+                                     << need.height() << " at (" << need.x() << "," << need.y() << ") in " << room.width()
+                                     << "x" << room.height() << ", font " << QFontInfo(q->font()).pixelSize() << " px";
+    EXPECT_TRUE(q->parentWidget()->rect().contains(q->geometry()))
+        << what << ": the box " << q->geometry().x() << "," << q->geometry().y() << " " << q->width() << "x"
+        << q->height() << " leaves its container";
+    EXPECT_GE(QFontInfo(q->font()).pixelSize(), minPx) << what;
+}
+
+// A one-line text box shows its text whole.
+void ExpectTextBoxWhole(const platform::TextBox& t, int minPx, const std::string& what)
+{
+    const auto* e = qobject_cast<const QLineEdit*>(t.widget());
+    ASSERT_NE(e, nullptr) << what;
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    const QRect inner = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+    const QFontMetrics m(e->font());
+    // The editor keeps 2 px left and right and 1 above and below.
+    EXPECT_LE(m.horizontalAdvance(e->text()) + 4, inner.width()) << what << ": \"" << e->text().toStdString() << "\"";
+    EXPECT_LE(m.height() + 2, inner.height()) << what;
+    EXPECT_GE(QFontInfo(e->font()).pixelSize(), minPx) << what;
+}
+
+// GBK bytes of a text, for a frame's text field.
+std::string Gbk(const QString& text) { return platform::ToGbk(text).toStdString(); }
+
 struct TextFit : ::testing::TestWithParam<std::pair<int, int>> {
     TableRig t{GetParam().first, GetParam().second};
     void SetUp() override
@@ -86,7 +177,7 @@ struct TextFit : ::testing::TestWithParam<std::pair<int, int>> {
 
 } // namespace
 
-TEST_P(TextFit, ChatLogShowsItsWidestRowsWhole)
+TEST_P(TextFit, ChatLogShowsItsWidestRowsWholeAndReadable)
 {
     // 43 letters and two double-byte characters: a first row of 47 columns,
     // the widest the wrapping makes; then rows of letters, of characters.
@@ -99,7 +190,8 @@ TEST_P(TextFit, ChatLogShowsItsWidestRowsWhole)
     ASSERT_TRUE(chat().talk().Visible());
     QApplication::processEvents();
     ASSERT_EQ(columnsOf(log.List(0)), chat::WidestWrappedRow) << log.List(0).toStdString();
-    ExpectRowsWhole(log, "chat log");
+    // 12 px on the large table, 11 on the small one, at least.
+    ExpectRowsWrappedWhole(log, GetParam().first >= 1024 ? 12 : 11, "chat log");
     log.setTopIndex(0);
     grab(chat().talk().form, "talk");
 }
@@ -144,6 +236,166 @@ TEST_P(TextFit, BoardsShowTheirWidestRowsWholeAndOpenWithNoRowChosen)
         QListWidget* w = listOf(*l);
         EXPECT_LE(w->sizeHintForColumn(0), w->viewport()->width() - (w->verticalScrollBar()->isVisible() ? 0 : w->verticalScrollBar()->sizeHint().width()))
             << "State(" << i << "): " << l->List(0).toStdString();
+    }
+}
+
+TEST_P(TextFit, QuickPhrasesShowWholeAtTheirDesignedSize)
+{
+    // The shipped phrases, as an installed client has them.
+    TableRig r{GetParam().first, GetParam().second, [](const QDir& program) {
+                   ASSERT_TRUE(QFile::copy(QStringLiteral(TC_SOURCE_DIR "/assets/program/chat.ini"),
+                                           program.filePath(QStringLiteral("chat.ini"))));
+               }};
+    r.seat();
+    r.showTable();
+    chat::Chat& c = r.rig.client->chat();
+    const bool large = GetParam().first >= 1024;
+    for (int word : {1, 2}) {
+        c.imgword_Click(word);
+        chat::huifu& w = c.phrases();
+        ASSERT_TRUE(w.Visible());
+        QApplication::processEvents();
+        platform::ListBox& list = word == 1 ? w.List1 : w.List2;
+        ASSERT_EQ(list.ListCount(), 10);
+        // 14.25 pt on the large table, 12 on the small one, at 96 dpi.
+        ExpectRowsWrappedWhole(list, large ? 19 : 16, word == 1 ? "List1" : "List2");
+        grab(w.form, word == 1 ? "phrases1" : "phrases2");
+    }
+}
+
+// The pixels of a design's font size at 96 dpi: no text goes below it.
+int DesignPixels(const platform::Control& c) { return static_cast<int>(c.FontSize() * 96 / 72 + 0.5); }
+
+// Labels with the longest captions the protocol and the launch line carry:
+// an 11- and a 10-character location, a 16-byte level title, the largest
+// coins, the largest wealth; the turn clock's digits; the bonus-task tip;
+// the departure dialog with a 16-character name; the chooser's lines.
+TEST_P(TextFit, LabelsShowTheirLongestCaptionsWhole)
+{
+    const bool large = GetParam().first >= 1024;
+    for (const char* location : {"一二三四五六七八九十一", "一二三四五六七八九十"}) {
+        TableRig r{GetParam().first, GetParam().second, {}, location};
+        for (uint8_t bit : {1, 2, 4}) {
+            protocol::Frame f = PlayerRecordFrame(1, bit, bit == 1 ? "user01" : bit == 2 ? "left02" : "right04");
+            for (int i = 96; i < 104; ++i)
+                f[i] = 0xFF;   // the largest coins
+            PutText(f, 112, Gbk(u("状元及第天下第一")));
+            f[234] = f[235] = f[236] = 0xFF;   // wealth 2^31 - 1
+            f[237] = 0x7F;
+            r.dispatch(f);
+        }
+        r.showTable();
+        table::TableView& v = r.view();
+        const std::string where = std::string(large ? "large" : "small") + ", location " + location;
+        ExpectCaptionWhole(r.rig.client->table().Location, DesignPixels(r.rig.client->table().Location), "Location, " + where);
+        for (int i = 0; i < 3; ++i) {
+            ExpectCaptionWhole(v.Cash[i], DesignPixels(v.Cash[i]), "Cash(" + std::to_string(i) + "), " + where);
+            ExpectCaptionWhole(v.Level[i], DesignPixels(v.Level[i]), "Level(" + std::to_string(i) + "), " + where);
+        }
+
+        // The wealth digits stand beside the picture, not over it.
+        ASSERT_TRUE(v.lbwealth.Visible());
+        ASSERT_EQ(v.lbwealth.Caption(), QStringLiteral("2147483647"));
+        ExpectCaptionWhole(v.lbwealth, 17, "lbwealth, " + where);
+        EXPECT_FALSE(v.lbwealth.widget()->geometry().intersects(v.Imgwealth.widget()->geometry()))
+            << "the digits at " << v.lbwealth.Left() << " over the picture ending at "
+            << v.Imgwealth.Left() + v.Imgwealth.Width();
+
+        // The turn clock on the right seat's turn: its digits whole, their box
+        // centred where it is designed.
+        r.deal();
+        r.dispatch(PlayReportFrame(2, 4, true));
+        ASSERT_TRUE(v.Number.Visible());
+        ExpectCaptionWhole(v.Number, DesignPixels(v.Number), "Number, " + where);
+        v.Number.setCaption(QStringLiteral("88"));
+        ExpectCaptionWhole(v.Number, DesignPixels(v.Number), "Number 88, " + where);
+        const table::CardAreaLayout L = table::CardArea(v.ScaleX);
+        EXPECT_NEAR(v.Number.Left() + v.Number.Width() / 2, v.Time_Img.Left() + L.NumberOffset.Left + L.Number.Width / 2, 0.5);
+        EXPECT_NEAR(v.Number.Top() + v.Number.Height() / 2, v.Time_Img.Top() + L.NumberOffset.Top + L.Number.Height / 2, 0.5);
+
+        // The bonus-task tip, over both halves of its animation.
+        for (double x : {2.0, v.GifPlayer.Width() - 2}) {
+            v.GifPlayer_MouseMove(0, 0, x, 5);
+            ExpectTextBoxWhole(v.lblShow, DesignPixels(v.lblShow), "lblShow, " + where);
+            if (x < v.GifPlayer.Width() / 2)
+                EXPECT_DOUBLE_EQ(v.lblShow.Left(), v.GifPlayer.Left() + x);
+            else
+                EXPECT_DOUBLE_EQ(v.lblShow.Left() + v.lblShow.Width(), v.GifPlayer.Left() + x);
+        }
+
+        // A departure naming a 16-character player.
+        r.rig.form().ShowOtherExit(u("玩家一二三四五六七八九十一二三四五六金币不够，退出游戏！游戏结束！"));
+        shell::OtherExitWindow* other = r.rig.form().dialogs.otherExitWindow();
+        ASSERT_NE(other, nullptr);
+        QApplication::processEvents();
+        ExpectCaptionWhole(other->Label1, DesignPixels(other->Label1), "frmOtherExit.Label1, " + where);
+        EXPECT_LE(other->Label1.Top() + other->Label1.Height(), other->imgOK.Top()) << "the text runs under the buttons";
+        EXPECT_LE(other->imgOK.Top() + other->imgOK.Height(), other->form.Height()) << "the buttons leave the dialog";
+        grab(other->form, "other_exit");
+    }
+}
+
+TEST_P(TextFit, DialectRowsShowWhole)
+{
+    // The shipped dialect names, as an installed client has them.
+    TableRig r{GetParam().first, GetParam().second, [](const QDir& program) {
+                   ASSERT_TRUE(QFile::copy(QStringLiteral(TC_SOURCE_DIR "/assets/program/dialect.ini"),
+                                           program.filePath(QStringLiteral("dialect.ini"))));
+               }};
+    r.seat();
+    r.showTable();
+    r.view().AnNiu.Click(3);
+    sound::VosSet& set = r.rig.client->sound().vosSet();
+    ASSERT_TRUE(set.Visible());
+    set.Command2.Click(0);
+    sound::FrmDialect& chooser = r.rig.client->sound().frmDialect();
+    ASSERT_TRUE(chooser.Visible());
+    QApplication::processEvents();
+    grab(chooser.form, "dialect");
+    ASSERT_EQ(chooser.DialectCount, 12);
+    for (int i = 0; i < sound::FrmDialect::PageRows; ++i) {
+        const platform::Label& row = chooser.Lbl_dialect[i];
+        ASSERT_TRUE(row.Visible()) << i;
+        ExpectCaptionWhole(row, DesignPixels(row), "Lbl_dialect(" + std::to_string(i) + ")");
+        if (i > 0)
+            EXPECT_GE(row.Top(), chooser.Lbl_dialect[i - 1].Top() + chooser.Lbl_dialect[i - 1].Height()) << "rows overlap";
+    }
+    // The last row of a page stays clear of the window's edge.
+    const platform::Label& last = chooser.Lbl_dialect[sound::FrmDialect::PageRows - 1];
+    EXPECT_LE(last.Top() + last.Height(), chooser.form.Height() / 15 - 4);
+}
+
+TEST_P(TextFit, ChooserLinesShowInTheirBoxes)
+{
+    t.deal();
+    auto& comb = t.rig.fl().Comb;
+    comb = {};
+    comb.CombCount = 9;
+    // Readings of sixteen cards, 连对 of eight pairs from 3 to 10, the
+    // widest captions the chooser makes.
+    for (int r = 0; r < 9; ++r) {
+        comb.CombResult[r][0] = 4;
+        for (int c = 0; c < 16; ++c)
+            comb.CombResult[r][rules::kFirstRankCell + c] = static_cast<int16_t>(3 + c / 2);
+    }
+    t.rig.fl().OpenChooser();
+    flow::Chooser* c = t.rig.fl().chooserWindow();
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->form.Visible());
+    c->open(comb, 16);
+    ASSERT_TRUE(c->lbSelect[0]->Caption().endsWith(QStringLiteral(" 10 10"))) << c->lbSelect[0]->Caption().toStdString();
+    QApplication::processEvents();
+    grab(c->form, "select");
+    for (int k = 0; k < 4; ++k)
+        ExpectCaptionWhole(*c->lbSelect[size_t(k)], DesignPixels(*c->lbSelect[size_t(k)]), "lbSelect(" + std::to_string(k) + ")");
+    ExpectCaptionWhole(c->lbNext, DesignPixels(c->lbNext), "lbNext");
+    ExpectCaptionWhole(c->lbCancel, DesignPixels(c->lbCancel), "lbCancel");
+    // The lines of a page and the page buttons do not overlap.
+    for (int k = 0; k < 4; ++k) {
+        const QRect line = c->lbSelect[size_t(k)]->widget()->geometry();
+        EXPECT_FALSE(line.intersects(c->lbNext.widget()->geometry())) << k;
+        if (k > 0)
+            EXPECT_FALSE(line.intersects(c->lbSelect[size_t(k - 1)]->widget()->geometry())) << k;
     }
 }
 

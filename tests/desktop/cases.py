@@ -488,13 +488,84 @@ def case_drag(d):
         d.check(popup_gone(d, dlg), "Cancel closes it")
 
 
+def ink_line_heights(img, dark=110):
+    """The heights of the runs of pixel rows that hold dark ink (text on a
+    light list), top to bottom."""
+    px = img.load()
+    w, h = img.size
+    runs, run = [], 0
+    for j in range(h):
+        if any(max(px[i, j]) < dark for i in range(w)):
+            run += 1
+        elif run:
+            runs.append(run)
+            run = 0
+    if run:
+        runs.append(run)
+    return runs
+
+
+def keep_look(d, name, shot_path, box):
+    """A window's grab, kept among the artefacts for a person to look at."""
+    os.makedirs(d.args.artifacts, exist_ok=True)
+    path = os.path.join(d.args.artifacts, "look-%s-%s.png" % (d.case, name))
+    Image.open(shot_path).convert("RGB").crop(box).save(path)
+    log("        look: " + path)
+    return path
+
+
+def long_chat_and_phrases_read_whole(d, tag):
+    """Long chat lines in the log and the quick phrases wrap inside their
+    windows at a size one can read (grabbed for a look)."""
+    ox, oy = d.pic1_origin()
+    chat = d.scale()["chat"]
+    line = "lines longer than the log is wide wrap inside it at a size one can read"
+    for k in range(3):
+        d.click(ox + chat["left"] + 4, oy + chat["top"] + chat["height"] / 2)
+        sent_at = len(d.server_out.snapshot())
+        d.x(["xdotool", "type", "--delay", "15", "%d %s" % (k + 1, line)])
+        d.key("Return")
+        d.check(d.server_out.wait(r"^recv \d+ 19 ", ACT_S, after=sent_at), "%s: long chat line %d sent" % (tag, k + 1))
+        time.sleep(1.5)   # past the chat line's flood guard
+    before = d.popups()
+    d.click_toolbar(CHAT_LOG)
+    talk = new_popup(d, before)
+    if d.check(talk, "%s: the chat log opens" % tag):
+        # The list (14, 18.5, 219 x 106 on the small table) less its scroll bar.
+        rows = (talk.x + 16, talk.y + 21, talk.x + talk.w - 34, talk.y + talk.h - 18)
+        path, (lines,) = painted(d, tag + "-chatlog", [(lambda shot: len(ink_line_heights(shot.crop(rows))), 4)])
+        keep_look(d, "chatlog", path, (talk.x, talk.y, talk.x + talk.w, talk.y + talk.h))
+        heights = sorted(ink_line_heights(Image.open(path).convert("RGB").crop(rows)))
+        tallest = heights[-1] if heights else 0
+        # Letters of an 11 px face stand 9 px or more from ascender to
+        # descender; the old 8 px rows stood 7.
+        d.check(lines >= 4 and tallest >= 9,
+                "%s: the chat log shows its long lines in rows of a readable size (%d rows of ink, heights %r, %s)"
+                % (tag, lines, heights, path))
+        # The log lies over the toolbar's chat button: its top strip closes it.
+        d.click(talk.x + 20, talk.y + 5)
+        d.check(popup_gone(d, talk), "%s: the chat log's top strip closes it" % tag)
+    before = d.popups()
+    d.click_word1()
+    phrases = new_popup(d, before)
+    if d.check(phrases, "%s: the first quick-phrase button opens its phrases" % tag):
+        rows = (phrases.x + 16, phrases.y + 20, phrases.x + phrases.w - 34, phrases.y + phrases.h - 14)
+        path, (lines,) = painted(d, tag + "-phrases", [(lambda shot: len(ink_line_heights(shot.crop(rows), 90)), 3)])
+        keep_look(d, "phrases", path, (phrases.x, phrases.y, phrases.x + phrases.w, phrases.y + phrases.h))
+        d.check(lines >= 3, "%s: the phrase window shows its phrases (%d rows of ink, %s)" % (tag, lines, path))
+        d.click_word1()
+        popup_gone(d, phrases)
+
+
 def case_small(d):
     """A screen below 1024 x 768: the frameless full-screen table at the small
-    scale, a pop-up of its toolbar and the exit dialog."""
+    scale, a pop-up of its toolbar, the chat log with long lines and the
+    phrase window, and the exit dialog."""
     d.start((1000, 700), "desksmall")
     table_comes_up(d)
     window_keeps_its_size(d, "small screen")
     toolbar_popups_open_and_close(d, "small screen")
+    long_chat_and_phrases_read_whole(d, "small screen")
     dlg = exit_dialog(d, "small screen", False, lambda: d.click_toolbar(EXIT))
     if dlg:
         exit_button(d, dlg, EXIT_OK_AT)

@@ -2,6 +2,8 @@
 
 #include "TableRig.h"
 
+#include "shell/TextRoom.h"
+
 #include <gtest/gtest.h>
 
 using tabletest::TableRig;
@@ -50,7 +52,8 @@ TEST(Layout, SeatPanelsAtBothScales)
     EXPECT_NEAR(S.Cash[1].FontSize(), 8, Tol);
     EXPECT_NEAR(S.Nid[0].FontSize(), L.Nid[0].FontSize(), Tol);
     EXPECT_NEAR(S.imgLocation.Left(), 625 * 0.78125, Tol);
-    EXPECT_NEAR(S.Number.Left() - S.Time_Img.Left(), 33 * 0.78125, Tol);
+    // The digits' box centred on the designed one (33 s in, 21.09375 wide).
+    EXPECT_NEAR(S.Number.Left() + S.Number.Width() / 2 - S.Time_Img.Left(), 33 * 0.78125 + 21.09375 / 2, Tol);
 }
 
 TEST(Layout, CardAreaRectangles)
@@ -72,14 +75,14 @@ TEST(Layout, CardAreaRectangles)
         {"cardImage2", [&](V& v) { return S(v.cardImage2[19]); }, {X, X, 80, 108}, {X, X, 62.5, 84.375}},
         {"imgCardMove", [&](V& v) { return S(v.imgCardMove); }, {X, X, 80, 108}, {X, X, 62.5, 84.375}},
         {"Time_Img", [&](V& v) { return S(v.Time_Img); }, {X, X, 62, 58}, {X, X, 54.6875, 51.5625}},
+        // The digits' box: its centre from the clock's corner (its size is
+        // checked below).
         {"Number",
          [&](V& v) {
              auto r = R(v.Number);
-             r[0] -= v.Time_Img.Left();
-             r[1] -= v.Time_Img.Top();
-             return r;
+             return std::array<double, 4>{r[0] + r[2] / 2 - v.Time_Img.Left(), r[1] + r[3] / 2 - v.Time_Img.Top(), X, X};
          },
-         {26, 26, 27, 24}, {25.78125, 24.21875, 21.09375, 21.875}},
+         {26 + 13.5, 26 + 12, X, X}, {25.78125 + 21.09375 / 2, 24.21875 + 21.875 / 2, X, X}},
         {"Sysmsg(0)", [&](V& v) { return P(*v.surface.Sysmsg[0]); }, {312, 693, X, X},
          {243.75, 539.0625, X, X}},
         {"Sysmsg(1)", [&](V& v) { return S(*v.surface.Sysmsg[1]); }, {X, X, 281, X}, {X, X, 219.53125, X}},
@@ -99,6 +102,14 @@ TEST(Layout, CardAreaRectangles)
         {"sc_chat(0)", [&](V& v) { return P(v.sc_chat[0]); }, {594, 695, X, X}, {595 * 0.78125, 695 * 0.78125, X, X}},
         {"sc_chat(1)", [&](V& v) { return P(v.sc_chat[1]); }, {594, 717.5, X, X}, {594 * 0.78125, 723 * 0.78125, X, X}},
     };
+    // The digits' box is the designed one, or what two digits of its font
+    // need where that is more.
+    for (auto [rig, w, h] : {std::tuple{&large, 27.0, 24.0}, std::tuple{&small, 21.09375, 21.875}}) {
+        const platform::Label& n = rig->view->Number;
+        const QSize digits = shell::CaptionPixels(n, QStringLiteral("88"));
+        EXPECT_NEAR(n.Width(), std::max(w, double(digits.width())), Tol) << rig->scale;
+        EXPECT_NEAR(n.Height(), std::max(h, double(digits.height())), Tol) << rig->scale;
+    }
     for (const Case& c : cases) {
         for (auto [rig, want] : {std::pair{&large, c.big}, std::pair{&small, c.little}}) {
             const auto got = c.rect(*rig->view);

@@ -2,7 +2,11 @@
 
 #include "TableRig.h"
 
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using tabletest::TableRig;
 
@@ -26,7 +30,12 @@ TEST(TipBoxes, BonusTipAtTheSmallScale)
     TableRig rig(0.78125f);
     rig.view->GifPlayer_MouseMove(0, 0, 3, 4);
     EXPECT_DOUBLE_EQ(rig.view->lblShow.Width(), 109.375);
-    EXPECT_DOUBLE_EQ(rig.view->lblShow.Height(), 14.0625);
+    // 18 x 0.78125 high, or the row of its 11 pt text with the frame when
+    // that is higher.
+    const auto* edit = qobject_cast<const QLineEdit*>(rig.view->lblShow.widget());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_DOUBLE_EQ(rig.view->lblShow.Height(), std::max(14.0625, double(edit->minimumSizeHint().height())));
+    EXPECT_GT(rig.view->lblShow.Height(), 14.0625) << "an 11 pt row is higher than 14 px";
     EXPECT_DOUBLE_EQ(rig.view->lblShow.FontSize(), 11);
 }
 

@@ -8,6 +8,7 @@
 // and table_blue_small.png.
 
 #include "chat/Chat.h"
+#include "flow/PlayerRecord.h"
 #include "platform/Clock.h"
 #include "platform/Pictures.h"
 #include "platform/Resources.h"
@@ -50,27 +51,32 @@ struct Scene {
 
     void seatPlayers()
     {
+        // The captions the client makes of three player records: the tag
+        // and the nickname, the coins, the level title as the record has it.
+        const char* tags[3] = {"新手", "VIP", "高手"};
         const char* names[3] = {"春风十里", "Brook", "月下老人"};
-        const char* coins[3] = {"金币: 25800", "金币: 61200", "金币: 3400"};
-        const char* levels[3] = {"等级: 举人", "等级: 进士", "等级: 秀才"};
+        const double coins[3] = {25800, 61200, 3400};
+        const char* levels[3] = {"举人", "进士", "秀才"};
         const int portraits[3] = {2, 14, 7};
         for (int i = 0; i < 3; ++i) {
-            view->Nid[i].setCaption(QString::fromUtf8(names[i]));
-            view->Cash[i].setCaption(QString::fromUtf8(coins[i]));
+            view->Nid[i].setCaption(flow::SeatNameCaption(QString::fromUtf8(tags[i]), QString::fromUtf8(names[i])));
+            view->Cash[i].setCaption(flow::SeatCoinsCaption(coins[i]));
             view->Level[i].setCaption(QString::fromUtf8(levels[i]));
             if (auto id = table::PictureId(view->tables.PortraitGifIds, portraits[i]))
                 view->LoadStill(view->Tou[i], *id);
             view->Tou[i].setVisible(true);
         }
-        // Nine characters: the widest caption that keeps the designed font.
+        // Nine characters: the widest caption that keeps the designed font
+        // (10 pt on the small table, as the start-up gives it).
+        if (scale < 1)
+            own.Location.setFontSize(10);
         own.Location.setCaption(QString::fromUtf8("北京市朝阳区东城馆"));
         own.Sysmsg0.AddItem(QString::fromUtf8("欢迎来到游戏大厅，祝您游戏愉快！"));
         own.Sysmsg1.AddItem(QString::fromUtf8("最后出顺子获胜  ×3"));
         view->Chat.setText(QString::fromUtf8("大家好，我先出了！"));
         // A table with a wealth multiplier of 3.
-        view->lbwealth.setCaption(QStringLiteral("3"));
-        view->Imgwealth.setVisible(true);
-        view->lbwealth.setVisible(true);
+        const flow::WealthLabelPlace wealth = flow::PlaceWealthLabel(3, scale, scale);
+        view->ShowWealth(QStringLiteral("3"), wealth.fontSize, wealth.left, wealth.top);
     }
 
     void dealOwnHand()
@@ -156,7 +162,7 @@ struct Scene {
     {
         const bool small = scale < 1;
         view->Time_Img.Move(800 * scale, 550 * scale);
-        view->Number.Move(view->Time_Img.Left() + (small ? 33 : 26) * scale,
+        view->PlaceNumber(view->Time_Img.Left() + (small ? 33 : 26) * scale,
                           view->Time_Img.Top() + (small ? 31 : 26) * scale);
         view->Timer1.setEnabled(true);
         clock.advance(1);
