@@ -227,7 +227,7 @@ void Flow::onConnectingAgain()
     for (int s = 0; s < 3; ++s)
         hideReadySign(s);
     shell_.clearRings();
-    endTurnOfEndedTable();
+    endTurn();
     // The new table's time-outs count from none.
     ConsecutiveTimeouts = 0;
 }

@@ -181,6 +181,8 @@ private:
     void placeClock(int seat);
     void showOtherPlay(int seat, const protocol::PlayReport& in);
     void showBombSequence(int seat, int type);
+    // After a bomb or three aces: the own hand, then the plates, on top.
+    void ownHandAndPlatesToFront();
     void showCardsLeft(int seat);
     // The own move.
     Selection collectSelection(bool markRaised);
@@ -203,8 +205,8 @@ private:
     static void clearRecord(PlayerInfoRecord& p);
     void showDepartureDialog(const QString* text);
     void endTableSession();
-    // The ended table's turn ends with it: no clock, no buttons, no move.
-    void endTurnOfEndedTable();
+    // The turn ends with its hand or its table: no clock, no buttons, no move.
+    void endTurn();
     // Seats, bits and records of a seating gone; the own account id stays.
     void clearSeating();
     void spectatorEnds();

@@ -35,8 +35,8 @@ void Flow::OnSettlement(const protocol::Settlement& in)
         return;
     }
 
-    table_->HideTurnClock();
-    sh.TurnCountdownOn() = false;
+    // The last card's report may have handed the turn to the own seat.
+    endTurn();
     sh.TurnTicks() = 0;
     for (auto& list : Sheet.State)
         list.clear();

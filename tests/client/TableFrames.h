@@ -99,6 +99,37 @@ inline protocol::Frame PlayReportFrame(uint8_t seat, uint8_t next, bool newTrick
     return f;
 }
 
+// One result row of a settlement: the seat, the sign (a win when
+// positive), the score and the coin change as unsigned magnitudes.
+struct SettlementRowBytes {
+    uint8_t seatBit;
+    bool positive;
+    uint64_t score, coinChange;
+};
+
+// 9: the settlement of a coin room (multiplier 1, no tax) with a row per
+// seat in order, the first the receiver's own; both revealed seat bytes
+// name the own seat, which reveals nothing.
+inline protocol::Frame SettlementFrame(const std::vector<SettlementRowBytes>& rows)
+{
+    protocol::Frame f;
+    f[3] = 9;
+    f[11] = 1;   // room multiplier, big-endian at 8..11
+    f[15] = 1;   // coin room
+    if (!rows.empty())
+        f[144] = f[145] = rows[0].seatBit;
+    for (size_t i = 0; i < rows.size() && i < 3; ++i) {
+        const int n = static_cast<int>(i);
+        f[147 + n] = rows[i].seatBit;
+        f[191 + n] = rows[i].positive ? 1 : 0;
+        for (int b = 0; b < 8; ++b) {
+            f[195 + 8 * n + b] = static_cast<uint8_t>(rows[i].score >> (8 * b));
+            f[220 + 8 * n + b] = static_cast<uint8_t>(rows[i].coinChange >> (8 * b));
+        }
+    }
+    return f;
+}
+
 // The 16 cards of a test hand, ids 1..16, no wild card: ranks
 // 3 + (i * rankStep) % 13, so a step of 1 deals them in rank order.
 inline std::vector<uint32_t> PlainHand(int rankStep = 1)
