@@ -16,7 +16,9 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace shell { class Shell; }
 namespace sound { class Sound; }
@@ -236,6 +238,19 @@ private:
     bool seatingAfterEnd_ = false;
     uint32_t session_ = 0;
     uint32_t hand_ = 0;
+
+    // The history board across the session's tables: each hand's results
+    // with the players they were played with, and each player's total, so
+    // that a column shows only the rows of the player seated there.
+    struct HistoryHand {
+        std::array<bool, 3> settled{};
+        std::array<QString, 3> account;
+        std::array<QString, 3> grade;
+    };
+    std::vector<HistoryHand> history_;
+    std::map<QString, double> playerTotals_;
+    std::array<QString, 3> historyColumn_;   // whose results each column shows
+    void showHistoryOf(int seat, const QString& account);
 };
 
 } // namespace flow

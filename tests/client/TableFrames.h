@@ -64,6 +64,15 @@ inline protocol::Frame PlayerReadyFrame(const std::string& account)
     return f;
 }
 
+// 22: the server closes the table with a notice (single-byte text).
+inline protocol::Frame NoticeFrame(const std::string& text)
+{
+    protocol::Frame f;
+    f[3] = 22;
+    PutText(f, 16, text);
+    return f;
+}
+
 // A card code: suit bit, rank, wild flag, id; standsFor in a play's wild entry.
 inline uint32_t CardCodeOf(int rank, int suit, int id, bool wild = false, int standsFor = 0)
 {
