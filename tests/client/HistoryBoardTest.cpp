@@ -88,4 +88,6 @@ TEST(HistoryBoard, EachRowAndTotalStaysWithThePlayerItWasPlayedWith)
     EXPECT_EQ(hero.sunScore[1]->Caption(), "10");
     EXPECT_EQ(hero.sunScore[2]->Caption(), "-20");
     EXPECT_EQ(rig.fl().SessionTotals, (std::array<double, 3>{70, 10, -20}));
+    rig.client->chat().ShowHeroCentred();
+    hero.form.widget()->grab().save(ArtifactPath("history_two_tables.png"));
 }
