@@ -34,6 +34,7 @@ public:
     void SetScoreList(int list, const QStringList& lines) override { c_.SetScoreList(list, lines); }
     void AddHeroNum(const QString& line) override { c_.AddHeroNum(line); }
     void AddHeroGrade(int seat, const QString& line) override { c_.AddHeroGrade(seat, line); }
+    void SetHeroGrades(int seat, const QStringList& lines) override { c_.SetHeroGrades(seat, lines); }
     void SetHeroTotal(int seat, const QString& text) override { c_.SetHeroTotal(seat, text); }
     void ShowScore() override { c_.ShowScoreCentred(); }
     void ShowHero() override { c_.ShowHeroCentred(); }

@@ -93,6 +93,7 @@ public:
     void SetScoreList(int list, const QStringList& lines);   // 0..2 and 4..6
     void AddHeroNum(const QString& line);
     void AddHeroGrade(int seat, const QString& line);
+    void SetHeroGrades(int seat, const QStringList& lines);
     void SetHeroTotal(int seat, const QString& text);
     void HideBoards();
     void ToggleScore();

@@ -19,14 +19,19 @@ void Chat::SetSeatIdentity(int seat, const QString& nickname, int portraitGifId)
     hero().setPlayer(seat, nickname, portrait);
 }
 
+namespace {
+void showLines(platform::ListBox& l, const QStringList& lines)
+{
+    l.Clear();
+    for (const QString& line : lines)
+        l.AddItem(line);
+}
+} // namespace
+
 void Chat::SetScoreList(int list, const QStringList& lines)
 {
-    platform::ListBox* l = score().State(list);
-    if (!l)
-        return;
-    l->Clear();
-    for (const QString& line : lines)
-        l->AddItem(line);
+    if (platform::ListBox* l = score().State(list))
+        showLines(*l, lines);
 }
 
 void Chat::AddHeroNum(const QString& line)
@@ -38,6 +43,13 @@ void Chat::AddHeroGrade(int seat, const QString& line)
 {
     if (seat >= 0 && seat <= 2)
         hero().Grade[static_cast<size_t>(seat)]->AddItem(line);
+}
+
+void Chat::SetHeroGrades(int seat, const QStringList& lines)
+{
+    if (seat < 0 || seat > 2)
+        return;
+    showLines(*hero().Grade[static_cast<size_t>(seat)], lines);
 }
 
 void Chat::SetHeroTotal(int seat, const QString& text)

@@ -9,6 +9,8 @@
 
 #include <QListWidget>
 
+#include <algorithm>
+
 namespace chat {
 
 namespace {
@@ -37,15 +39,26 @@ QString trimBlanks(const QString& s)
 
 } // namespace
 
+// What the player may type into the chat line.
+constexpr int ChatLineLimit = 100;
+
 void DesignChatLine(platform::TextBox& box)
 {
     box.setBackColor(platform::colorFromBgr(0x00000000));
     box.setForeColor(platform::colorFromBgr(0x00FFFF80));
-    box.setMaxLength(100);
+    box.setMaxLength(ChatLineLimit);
     box.setFontName(QStringLiteral("宋体"));
     box.setFontSize(15.75);
     box.setVisible(false);
 }
+
+namespace {
+void clearChatLine(platform::TextBox& box)
+{
+    box.setText(QString());
+    box.setMaxLength(ChatLineLimit);   // a prefix may have widened it
+}
+} // namespace
 
 void Chat::Chat_KeyPress(int& KeyAscii)
 {
@@ -58,7 +71,7 @@ void Chat::Chat_KeyPress(int& KeyAscii)
     if (ChatAllowed != -1) {
         if (!box.Text().isEmpty()) {
             log.Text1.AddItem(TooFastNotice);
-            box.setText(QString());
+            clearChatLine(box);
             ScrollToLastRow(log.Text1);
         }
         return;
@@ -85,7 +98,7 @@ void Chat::sendSteps(protocol::Frame& f)
 {
     platform::TextBox& box = *links_.chatBox;
     QString text = box.Text();
-    box.setText(QString());
+    clearChatLine(box);
     if (text.isEmpty() || trimBlanks(text) == ChatTargetPrefix) {
         ChatOutText.clear();
         return;
@@ -121,7 +134,11 @@ void Chat::Tou_Click(int index)
     if (!box.Text().isEmpty() && ChatDraft.contains(ChatTargetPrefix))
         ChatDraft = ChatDraft.mid(ChatTargetPrefix.size());
     ChatTargetPrefix = prefix;
-    box.setText(prefix + ChatDraft);
+    // The limit is for typing: the prefix put in front of a full line must
+    // not cut what the player typed.
+    const QString line = prefix + ChatDraft;
+    box.setMaxLength(std::max<int>(ChatLineLimit, static_cast<int>(line.size())));
+    box.setText(line);
     box.setSelStart(static_cast<int>(box.Text().size()));
     box.SetFocus();
 }

@@ -208,6 +208,9 @@ void Flow::onSessionCleared()
     // The history board is emptied with the session: its totals go with it.
     SessionTotals.fill(0);
     SessionHands = 0;
+    history_.clear();
+    playerTotals_.clear();
+    historyColumn_ = {};
     tableEnded_ = false;
     NotYetReady = -1;
     Sheet = {};
@@ -227,7 +230,7 @@ void Flow::onConnectingAgain()
     for (int s = 0; s < 3; ++s)
         hideReadySign(s);
     shell_.clearRings();
-    endTurnOfEndedTable();
+    endTurn();
     // The new table's time-outs count from none.
     ConsecutiveTimeouts = 0;
 }

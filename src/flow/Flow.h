@@ -16,7 +16,9 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace shell { class Shell; }
 namespace sound { class Sound; }
@@ -181,6 +183,8 @@ private:
     void placeClock(int seat);
     void showOtherPlay(int seat, const protocol::PlayReport& in);
     void showBombSequence(int seat, int type);
+    // After a bomb or three aces: the own hand, then the plates, on top.
+    void ownHandAndPlatesToFront();
     void showCardsLeft(int seat);
     // The own move.
     Selection collectSelection(bool markRaised);
@@ -203,8 +207,8 @@ private:
     static void clearRecord(PlayerInfoRecord& p);
     void showDepartureDialog(const QString* text);
     void endTableSession();
-    // The ended table's turn ends with it: no clock, no buttons, no move.
-    void endTurnOfEndedTable();
+    // The turn ends with its hand or its table: no clock, no buttons, no move.
+    void endTurn();
     // Seats, bits and records of a seating gone; the own account id stays.
     void clearSeating();
     void spectatorEnds();
@@ -234,6 +238,19 @@ private:
     bool seatingAfterEnd_ = false;
     uint32_t session_ = 0;
     uint32_t hand_ = 0;
+
+    // The history board across the session's tables: each hand's results
+    // with the players they were played with, and each player's total, so
+    // that a column shows only the rows of the player seated there.
+    struct HistoryHand {
+        std::array<bool, 3> settled{};
+        std::array<QString, 3> account;
+        std::array<QString, 3> grade;
+    };
+    std::vector<HistoryHand> history_;
+    std::map<QString, double> playerTotals_;
+    std::array<QString, 3> historyColumn_;   // whose results each column shows
+    void showHistoryOf(int seat, const QString& account);
 };
 
 } // namespace flow

@@ -62,6 +62,7 @@ struct GameState {
     std::array<SeatRecord, 3> Seats{};
     std::array<PlayerInfoRecord, 3> PlayerInfo{};
     std::array<int16_t, 3> VoiceSetUsed{};
+    // The running total of the player each history column shows.
     std::array<double, 3> SessionTotals{};
     std::array<int32_t, 4> SeatWealthMult{};
     int32_t WealthMultiplier = 0;

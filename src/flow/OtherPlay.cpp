@@ -109,7 +109,7 @@ void Flow::showBombSequence(int s, int type)
     }
     SoundPath = cardSoundFile(QStringLiteral("zhadan.wav"));
     sound_->PlayVoice(SoundPath, 3);
-    table_->BringPlatesToFront();
+    ownHandAndPlatesToFront();
     if (!line.isEmpty())
         playMain(line);
 }

@@ -182,6 +182,11 @@ void Flow::ownPlaySound(int type, int n)
             return;
     }
     sound_->PlayVoice(BombSoundPath, 3);
+    ownHandAndPlatesToFront();
+}
+
+void Flow::ownHandAndPlatesToFront()
+{
     // The animation covered the hand: it and the plates come back on top.
     for (int i = 0; i < Seats[0].CardCount && i < 20; ++i) {
         const int m = Seats[0].Slot[static_cast<size_t>(i)].Image;

@@ -158,6 +158,8 @@ public:
     virtual void SetScoreList(int /*list*/, const QStringList& /*lines*/) {}
     virtual void AddHeroNum(const QString& /*line*/) {}
     virtual void AddHeroGrade(int /*seat*/, const QString& /*line*/) {}
+    // Hero.Grade(seat) shows these lines, one per hand.
+    virtual void SetHeroGrades(int /*seat*/, const QStringList& /*lines*/) {}
     virtual void SetHeroTotal(int /*seat*/, const QString& /*text*/) {}
     // Centred on the table window, shown modeless.
     virtual void ShowScore() {}

@@ -181,11 +181,11 @@ void Flow::OnServerNotice(const protocol::ServerNotice& in)
     endTableSession();
 }
 
-void Flow::endTurnOfEndedTable()
+void Flow::endTurn()
 {
-    // With the table its turn is over: a countdown left running would move
-    // for the ended hand on the next connection, and a click on buttons
-    // left on view would play one of its cards there.
+    // With the hand or the table the turn is over: a countdown left running
+    // would move for the ended hand, and a click on buttons left on view
+    // would play one of its cards.
     shell_.TurnCountdownOn() = false;
     CountdownSeconds = TurnSeconds;
     MyTurn = 0;
@@ -203,7 +203,7 @@ void Flow::endTurnOfEndedTable()
 void Flow::endTableSession()
 {
     shell::Shell& sh = shell_;
-    endTurnOfEndedTable();
+    endTurn();
     sh.RestartCountdownOn() = false;
     sh.LinkWatchOn() = false;
     sh.LinkTicks() = 0;

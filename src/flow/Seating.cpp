@@ -69,6 +69,7 @@ void Flow::OnPlayerInfo(const protocol::PlayerRecord& in)
     NameCaption[static_cast<size_t>(s)] = SeatNameCaption(p.Tag, p.Nickname);
     table_->SetSeatLabels(s, NameCaption[static_cast<size_t>(s)], CashCaption[static_cast<size_t>(s)], p.LevelTitle);
     boards_->SetSeatIdentity(s, p.Nickname, portrait);
+    showHistoryOf(s, accountId);
 
     if (PlayersPresent == PlayerCount && TableReset == 0) {
         clearTableForNextHand();

@@ -35,8 +35,8 @@ void Flow::OnSettlement(const protocol::Settlement& in)
         return;
     }
 
-    table_->HideTurnClock();
-    sh.TurnCountdownOn() = false;
+    // The last card's report may have handed the turn to the own seat.
+    endTurn();
     sh.TurnTicks() = 0;
     for (auto& list : Sheet.State)
         list.clear();
@@ -84,6 +84,7 @@ void Flow::OnSettlement(const protocol::Settlement& in)
         Seats[static_cast<size_t>(rowSeat[static_cast<size_t>(i)])].RoundScore = static_cast<double>(score[static_cast<size_t>(i)]);
     }
     const QString unit = RoomUnit(in.CoinRoom);
+    HistoryHand played;
     for (int i = 0; i < rows; ++i) {
         const protocol::SettlementRow& row = in.Rows[static_cast<size_t>(i)];
         const int r = rowSeat[static_cast<size_t>(i)];
@@ -110,12 +111,20 @@ void Flow::OnSettlement(const protocol::Settlement& in)
         const SheetRowLines lines = RowLines(sheetIn);
         upper(r) << lines.upper;
         Sheet.State[static_cast<size_t>(r + 4)] << lines.lower;
+        const QString& account = Seats[static_cast<size_t>(r)].AccountId;
+        showHistoryOf(r, account);
         boards_->AddHeroGrade(r, lines.grade);
-        SessionTotals[static_cast<size_t>(r)] += delta;
-        boards_->SetHeroTotal(r, DecimalText(SessionTotals[static_cast<size_t>(r)]));
+        played.settled[static_cast<size_t>(r)] = true;
+        played.account[static_cast<size_t>(r)] = account;
+        played.grade[static_cast<size_t>(r)] = lines.grade;
+        double& total = playerTotals_[account];
+        total += delta;
+        SessionTotals[static_cast<size_t>(r)] = total;
+        boards_->SetHeroTotal(r, DecimalText(total));
         if (row.Level >= 1 && row.Level <= 40)
             table_->SetLevelLabel(r, LevelCaption(row.Level));
     }
+    history_.push_back(played);
     ++RoundsPlayed;
     ++SessionHands;
     boards_->AddHeroNum(PadLeft(QString::number(SessionHands), 9));
@@ -169,6 +178,30 @@ void Flow::showOwnResult(bool won)
         sound_->PlayVoice(SoundPath, 0);
     table_->LoadBombPlayer(ResultGif(won, male), r, 0);
     table_->ShowBombPlayer();
+}
+
+// The column shows the player's results in the hands he played, at any
+// seat, and blank rows for the others; his total below it.
+void Flow::showHistoryOf(int seat, const QString& account)
+{
+    const auto column = static_cast<size_t>(seat);
+    if (historyColumn_[column] == account)
+        return;
+    historyColumn_[column] = account;
+    if (history_.empty())
+        return;   // nothing on the board yet
+    QStringList lines;
+    for (const HistoryHand& hand : history_) {
+        QString line;
+        for (size_t c = 0; c < 3; ++c)
+            if (hand.settled[c] && hand.account[c] == account)
+                line = hand.grade[c];
+        lines << line;
+    }
+    boards_->SetHeroGrades(seat, lines);
+    const auto total = playerTotals_.find(account);
+    SessionTotals[column] = total != playerTotals_.end() ? total->second : 0;
+    boards_->SetHeroTotal(seat, total != playerTotals_.end() ? DecimalText(total->second) : QString());
 }
 
 void Flow::pushSheet()

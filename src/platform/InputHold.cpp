@@ -74,6 +74,11 @@ bool InputHold::eventFilter(QObject* watched, QEvent* event)
 {
     if (!filtering_ || !isUserInput(event->type()))
         return false;
+    // What a handed-on event sends on its way (from the window to the widget
+    // under the pointer) is part of it; the user's input comes from the
+    // window system, spontaneous, and queues behind what is still held.
+    if (handingOn_ && holds_ == 0 && !event->spontaneous())
+        return false;
     held_.push_back({QPointer<QObject>(watched), std::unique_ptr<QEvent>(event->clone())});
     return true;
 }
@@ -81,16 +86,21 @@ bool InputHold::eventFilter(QObject* watched, QEvent* event)
 void InputHold::handOn()
 {
     handOnQueued_ = false;
-    if (holds_ > 0)
-        return;   // held again meanwhile: its release hands on
-    filter(false);
-    // A handed-on event may start a new hold; what is left waits for it.
-    while (!held_.empty() && holds_ == 0 && !handOnQueued_) {
+    if (holds_ > 0 || handingOn_)
+        return;   // held again meanwhile, or inside a handed-on event: the loop below goes on
+    // The filter stays on: a handed-on event may wait with events running,
+    // and input that comes meanwhile must not overtake what is still held.
+    // A handed-on event may also start a new hold; what is left waits for it.
+    handingOn_ = true;
+    while (!held_.empty() && holds_ == 0) {
         Held h = std::move(held_.front());
         held_.pop_front();
         if (h.to)
             QCoreApplication::sendEvent(h.to, h.event.get());
     }
+    handingOn_ = false;
+    if (holds_ == 0)
+        filter(false);
 }
 
 } // namespace platform

@@ -52,6 +52,7 @@ private:
     };
     int holds_ = 0;
     bool handOnQueued_ = false;
+    bool handingOn_ = false;
     bool filtering_ = false;
     std::deque<Held> held_;
 };

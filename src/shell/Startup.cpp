@@ -108,10 +108,9 @@ bool Shell::startupSteps(const std::string& commandLine)
                                               : QString::fromUtf8("Quillon山庄");
     if (cl.status == CommandLineResult::Failure)
         throw StartupFailure(cl.error);
-    if (NamesNoReachablePort(launch)) {
-        host_.MsgBox(QString::fromUtf8(NotFromHall), QString::fromUtf8("警告"));
+    // Only the empty line has a box; this one fails like any other fault.
+    if (NamesNoReachablePort(launch))
         throw StartupFailure("launch line names no port to connect to");
-    }
     SpectatorMode = launch.SpectatorMode ? -1 : 0;
     if (launch.LocationGiven) {
         if (form.ScaleX < 1)

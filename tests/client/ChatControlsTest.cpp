@@ -17,6 +17,7 @@
 #include "table/TableView.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTcpServer>
 #include <QWidget>
@@ -76,6 +77,41 @@ TEST_F(ChatControls, OpponentsPortraitsChooseThePrivateTarget)
     Click(view().Tou.find(2)->widget());
     EXPECT_EQ(view().Chat.Text(), u("你对丙说 ：hi"));
     EXPECT_EQ(rig.client->chat().ChatTargetSeat, 4);
+}
+
+// A full line, then a portrait click: the prefix comes in front of all the
+// player typed, the line takes no more typing, and the private line goes
+// out whole.
+TEST_F(ChatControls, APortraitClickOnAFullLineKeepsAllThatWasTyped)
+{
+    QWidget* box = view().Chat.widget();
+    auto type = [&](const QString& text) {
+        for (QChar c : text) {
+            QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &e);
+        }
+    };
+    const QString typed = QString(92, 'a') + "12345678";
+    type(typed + "9");   // the 101st character is refused
+    ASSERT_EQ(view().Chat.Text(), typed);
+    Click(view().Tou.find(1)->widget());
+    EXPECT_EQ(view().Chat.Text(), u("你对乙说 ：") + typed);
+    type("z");
+    EXPECT_EQ(view().Chat.Text(), u("你对乙说 ：") + typed);
+
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(box, &enter);
+    const protocol::Frame f = rig.lastQueued();
+    ASSERT_EQ(f[3], 19);
+    EXPECT_EQ(f[11], 2);   // to 乙's seat bit
+    QByteArray text;
+    for (int i = 16; i < 216 && f[i] != 0; ++i)
+        text.append(char(f[i]));
+    EXPECT_EQ(text, typed.toLatin1());
+    // The line is the player's again, to its usual length.
+    EXPECT_TRUE(view().Chat.Text().isEmpty());
+    type(typed + "9");
+    EXPECT_EQ(view().Chat.Text(), typed);
 }
 
 TEST_F(ChatControls, ALineFromAnotherSeatBlinksTheChatLogButton)

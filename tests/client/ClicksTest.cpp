@@ -1,15 +1,18 @@
 // Clicks where a person clicks: the toolbar, the action buttons, the phrase
 // buttons and the frame's buttons. The mouse events go to the table's
 // top-level window at a button's centre, and Qt's own hit-testing picks
-// the widget that takes them.
+// the widget that takes them. Input held during the table's restore.
+#include "Click.h"
 #include "TableRig.h"
 
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 
 using namespace testsupport;
 
@@ -147,3 +150,63 @@ TEST_P(Clicks, ToolbarChromeAndActionButtonsWithAHandDealt)
 
 INSTANTIATE_TEST_SUITE_P(BothScales, Clicks, ::testing::Values(std::pair{1280, 1024}, std::pair{800, 600}),
                          [](const auto& info) { return info.param.first >= 1024 ? "Large" : "Small"; });
+
+namespace {
+
+// Runs once, as the first mouse press reaches the widget it watches.
+struct AtFirstPress : QObject {
+    std::function<void()> run;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress && run)
+            std::exchange(run, nullptr)();
+        return false;
+    }
+};
+
+} // namespace
+
+// The player clicks 出牌 and types "c" while the table's restore waits on the
+// hall, then types "b" while that held click's play flies its card: the
+// click plays, and the keys come in the order they were typed.
+TEST(HeldInput, InputDuringAHandedOnPlayQueuesBehindWhatIsStillHeld)
+{
+    ClientRig rig;
+    SeatedTable table(rig);   // a link: a play goes out only on one
+    ASSERT_TRUE(table.seat());
+    ASSERT_TRUE(table.deal(PlainHand(7), 1));   // the own lead
+    flow::Flow& fl = rig.fl();
+    ASSERT_EQ(fl.MyTurn, -1);
+    table::TableView& v = rig.client->table().view();
+    ASSERT_FALSE(rig.form().minimized());
+    Click(v.cardImage0[fl.Seats[0].Slot[0].Image].widget());   // raised for the play
+    ASSERT_TRUE(v.IsRaised(fl.Seats[0].Slot[0].Image));
+    QWidget* chat = v.Chat.widget();
+    QWidget* play = v.Operation[0].widget();
+    ASSERT_TRUE(play->isVisible());
+
+    AtFirstPress duringThePlay;
+    duringThePlay.run = [&] { QTimer::singleShot(0, chat, [chat] { QTest::keyClick(chat, 'b'); }); };
+    play->installEventFilter(&duringThePlay);
+    bool clicked = false;
+    rig.hall->window.OnShow = [&](platform::ShowCommand c) {
+        rig.hall->shows.push_back(c);
+        if (c != platform::SW_MINIMIZE || std::exchange(clicked, true))
+            return;
+        QWidget* top = rig.form().view.form.widget();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, play->mapTo(top, play->rect().center()));
+        QTest::keyClick(chat, 'c');
+        EXPECT_EQ(v.Chat.Text(), QString());   // held
+    };
+    rig.form().setMinimized(true);
+    QApplication::processEvents();
+    rig.form().setMinimized(false);
+    ASSERT_TRUE(clicked);
+    EXPECT_TRUE(v.IsRaised(fl.Seats[0].Slot[0].Image));
+    ASSERT_TRUE(pumpUntil([&] { return v.Chat.Text().size() >= 2; }, 3000)) << v.Chat.Text().toStdString();
+    EXPECT_EQ(v.Chat.Text().toStdString(), "cb");
+    EXPECT_EQ(fl.Seats[0].CardCount, 15);
+    const protocol::Frame move = rig.lastQueued();
+    EXPECT_EQ(move[3], 7);
+    EXPECT_EQ(move[15], 2);   // a play
+}

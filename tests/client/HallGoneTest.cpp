@@ -13,15 +13,6 @@ using namespace testsupport;
 
 namespace {
 
-// 22: the server closes the table with a notice at 16.
-protocol::Frame NoticeFrame(const std::string& text)
-{
-    protocol::Frame f;
-    f[3] = 22;
-    PutText(f, 16, text);
-    return f;
-}
-
 // Linked and logged in to a loopback host, the table outside a hand.
 void LogIn(ClientRig& rig, StalledListener& host)
 {

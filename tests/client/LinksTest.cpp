@@ -180,7 +180,8 @@ TEST(Links, TheFlowTalksToTheClientsPortsThatAnswerEveryCall)
     const Links boards = {
         PORT(FlowBoards, BoardsPort, ReceiveChatMessage), PORT(FlowBoards, BoardsPort, SetSeatIdentity),
         PORT(FlowBoards, BoardsPort, SetScoreList), PORT(FlowBoards, BoardsPort, AddHeroNum),
-        PORT(FlowBoards, BoardsPort, AddHeroGrade), PORT(FlowBoards, BoardsPort, SetHeroTotal),
+        PORT(FlowBoards, BoardsPort, AddHeroGrade), PORT(FlowBoards, BoardsPort, SetHeroGrades),
+        PORT(FlowBoards, BoardsPort, SetHeroTotal),
         PORT(FlowBoards, BoardsPort, ShowScore), PORT(FlowBoards, BoardsPort, ShowHero),
         PORT(FlowBoards, BoardsPort, HideBoards),
     };

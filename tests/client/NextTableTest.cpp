@@ -20,15 +20,6 @@ using namespace testsupport;
 
 namespace {
 
-// 22: the server closes the table with a notice (single-byte text).
-protocol::Frame NoticeFrame(const std::string& text)
-{
-    protocol::Frame f;
-    f[3] = 22;
-    PutText(f, 16, text);
-    return f;
-}
-
 // 19 with seat byte 0: a system text.
 protocol::Frame SystemTextFrame(const std::string& text)
 {

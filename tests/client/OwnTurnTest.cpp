@@ -126,3 +126,67 @@ TEST_F(OwnTurnSmall, TheOwnPlaysSlideKeepsTheFirstCardsSizeRoundedToWholePixels)
         EXPECT_TRUE(card.Visible()) << i;
     }
 }
+
+// The last card's report hands the turn to the own seat and the settlement
+// follows: the hand is over, so no button stays and no click moves.
+TEST_F(OwnTurn, TheSettlementEndsATurnTheLastCardsReportOpened)
+{
+    ASSERT_TRUE(table.seat());
+    ASSERT_TRUE(table.deal(PlainHand(7), 2));
+    leftPlaysASingleFour();
+    ASSERT_EQ(rig.fl().MyTurn, -1);
+    ASSERT_TRUE(view().Operation[2].Visible());
+    click(view().cardImage0[own().Slot[0].Image].widget());   // a card raised for the play
+    ASSERT_EQ(raisedSlots(), std::vector<int>{0});
+    table.dispatch(SettlementFrame({{1, false, 40, 40}, {2, true, 80, 80}, {4, false, 40, 40}}));
+    ASSERT_EQ(rig.fl().GameInProgress, 0);
+
+    EXPECT_EQ(rig.fl().MyTurn, 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(view().Operation[size_t(i)].Visible()) << i;
+    for (int i : {0, 1, 2})
+        click(view().Operation[size_t(i)].widget());
+    click(view().cardImage0[own().Slot[1].Image].widget(), Qt::RightButton);   // a right click plays too
+    EXPECT_NE(rig.lastQueued()[3], 7);
+    // The restart countdown stands where the turn clock stood.
+    EXPECT_TRUE(rig.sh().RestartCountdownOn());
+    EXPECT_FALSE(rig.sh().TurnCountdownOn());
+}
+
+// Another seat's bomb or three aces covers the table with its animation;
+// the own hand then comes back on top, slot after slot, beneath the plates.
+TEST(OtherSeatsPlay, ABombOrThreeAcesBringsTheOwnHandToTheFront)
+{
+    struct Case {
+        uint8_t type;
+        std::vector<uint32_t> cards;
+    };
+    const Case cases[] = {
+        {9, {CardCodeOf(9, 1, 40), CardCodeOf(9, 2, 41), CardCodeOf(9, 4, 42), CardCodeOf(9, 8, 43)}},   // bomb
+        {10, {CardCodeOf(14, 1, 40), CardCodeOf(14, 2, 41), CardCodeOf(14, 4, 42)}},                      // three aces
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        ClientRig rig;
+        SeatedTable table(rig);
+        ASSERT_TRUE(table.seat());
+        ASSERT_TRUE(table.deal(PlainHand(7), 2));
+        ASSERT_NE(rig.client->sound().VoiceOn, 0);
+        table::TableView& v = rig.client->table().view();
+        const flow::SeatRecord& own = rig.fl().Seats[0];
+        auto card = [&](int slot) { return v.cardImage0[own.Slot[size_t(slot)].Image].widget(); };
+        auto stackIndex = [](QWidget* w) { return w->parentWidget()->children().indexOf(w); };
+        v.cardImage0[own.Slot[0].Image].ZOrder(0);   // the first card lies over the others now
+        ASSERT_GT(stackIndex(card(0)), stackIndex(card(own.CardCount - 1)));
+
+        table.dispatch(PlayReportFrame(2, 4, false, c.type, c.cards));
+        ASSERT_EQ(rig.fl().Beat.LastPlayType, c.type);
+        for (int j = 1; j < own.CardCount; ++j)
+            EXPECT_LT(stackIndex(card(j - 1)), stackIndex(card(j))) << j;
+        QWidget* bomb = &*v.bombPlayer;
+        if (bomb->parentWidget() == card(0)->parentWidget())
+            EXPECT_GT(stackIndex(card(0)), stackIndex(bomb));
+        if (v.imgLocation.widget()->parentWidget() == card(0)->parentWidget())
+            EXPECT_LT(stackIndex(card(own.CardCount - 1)), stackIndex(v.imgLocation.widget()));
+    }
+}

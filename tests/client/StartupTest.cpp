@@ -92,8 +92,8 @@ TEST(Startup, CaptionsFromTheHallOrBuiltIn)
 
 // Every launch line the start-up refuses: the program ends with a failed
 // start-up (exit status 2), after restoring the hall when the line names it.
-// A line that names no game server to reach was not written by the hall and
-// says so, as an empty one does.
+// Only the empty line says that the game starts from the hall; a line that
+// names no game server to reach ends like any other faulty one, with no box.
 TEST(Startup, RefusedLaunchLines)
 {
     const QString fromHall = u("警告|本游戏需从游戏大厅中启动！");
@@ -108,12 +108,12 @@ TEST(Startup, RefusedLaunchLines)
         {std::string(17, 'a') + "$k$h$6000$l$3$$0$$$1$大厅$牌桌$", {}},   // id over 16 bytes
         {"a$" + std::string(229, 'k') + "$h$6000$l$3$$0$$$1$大厅$牌桌$", {}},   // key into 260
         {"   ", fromHall},                                      // empty
-        {"hello", fromHall},                                    // no field at all
-        {"user01$key01$127.0.0.1$", fromHall},                  // three fields: no port
-        {"user01$key01$127.0.0.1$0$北京$0$$0$$$1$大厅$牌桌$", fromHall},   // port 0
-        {"a$b$127.0.0.1$0$loc$123", fromHall},                  // a spectator at port 0
-        {"user01$key01$127.0.0.1$6000$北京$5$127.0.0.1$0$$$1$大厅$牌桌$", fromHall},   // proxy port 0
-        {"user01$key01$127.0.0.1$6000$北京$5$", fromHall},      // proxy without its port
+        {"hello", {}},                                          // no field at all
+        {"user01$key01$127.0.0.1$", {}},                        // three fields: no port
+        {"user01$key01$127.0.0.1$0$北京$0$$0$$$1$大厅$牌桌$", {}},   // port 0
+        {"a$b$127.0.0.1$0$loc$123", {}},                        // a spectator at port 0
+        {"user01$key01$127.0.0.1$6000$北京$5$127.0.0.1$0$$$1$大厅$牌桌$", {}},   // proxy port 0
+        {"user01$key01$127.0.0.1$6000$北京$5$", {}},            // proxy without its port
     };
     for (const auto& c : cases) {
         ClientRig rig(1280, 1024, u("Quillon山庄"));

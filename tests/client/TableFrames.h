@@ -64,6 +64,15 @@ inline protocol::Frame PlayerReadyFrame(const std::string& account)
     return f;
 }
 
+// 22: the server closes the table with a notice (single-byte text).
+inline protocol::Frame NoticeFrame(const std::string& text)
+{
+    protocol::Frame f;
+    f[3] = 22;
+    PutText(f, 16, text);
+    return f;
+}
+
 // A card code: suit bit, rank, wild flag, id; standsFor in a play's wild entry.
 inline uint32_t CardCodeOf(int rank, int suit, int id, bool wild = false, int standsFor = 0)
 {
@@ -96,6 +105,37 @@ inline protocol::Frame PlayReportFrame(uint8_t seat, uint8_t next, bool newTrick
     f[18] = type;
     for (size_t k = 0; k < cards.size(); ++k)
         PutLe32(f, 20 + 4 * static_cast<int>(k), cards[k]);
+    return f;
+}
+
+// One result row of a settlement: the seat, the sign (a win when
+// positive), the score and the coin change as unsigned magnitudes.
+struct SettlementRowBytes {
+    uint8_t seatBit;
+    bool positive;
+    uint64_t score, coinChange;
+};
+
+// 9: the settlement of a coin room (multiplier 1, no tax) with a row per
+// seat in order, the first the receiver's own; both revealed seat bytes
+// name the own seat, which reveals nothing.
+inline protocol::Frame SettlementFrame(const std::vector<SettlementRowBytes>& rows)
+{
+    protocol::Frame f;
+    f[3] = 9;
+    f[11] = 1;   // room multiplier, big-endian at 8..11
+    f[15] = 1;   // coin room
+    if (!rows.empty())
+        f[144] = f[145] = rows[0].seatBit;
+    for (size_t i = 0; i < rows.size() && i < 3; ++i) {
+        const int n = static_cast<int>(i);
+        f[147 + n] = rows[i].seatBit;
+        f[191 + n] = rows[i].positive ? 1 : 0;
+        for (int b = 0; b < 8; ++b) {
+            f[195 + 8 * n + b] = static_cast<uint8_t>(rows[i].score >> (8 * b));
+            f[220 + 8 * n + b] = static_cast<uint8_t>(rows[i].coinChange >> (8 * b));
+        }
+    }
     return f;
 }
 

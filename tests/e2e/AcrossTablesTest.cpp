@@ -6,6 +6,7 @@
 #include "Click.h"
 #include "Utf8.h"
 #include "ClientRig.h"
+#include "OneHand.h"
 #include "ServerProcess.h"
 
 #include "flow/Flow.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 using namespace testsupport;
@@ -131,6 +133,43 @@ TEST_F(AcrossTables, EachNextTableSeatsThePlayerAfreshAtTheBitTheServerGives)
     nextTableAt(2);
     playUntilACardGoesOut(2);
     EXPECT_FALSE(rig.client->ended());
+}
+
+// A hand at one table, then one at the next with other players beside the
+// own seat: each column of the history board shows the rows and the total
+// of the player seated there, blank for a hand he did not play.
+TEST_F(AcrossTables, TheHistoryBoardKeepsEachRowAndTotalWithItsPlayer)
+{
+    ASSERT_TRUE(server.start({"--account", "user01:key01", "--bot-delay", "0", "--seed", "7"}));
+    ASSERT_TRUE(rig.start(LaunchLine(server.port())));
+    ASSERT_TRUE(rig.tickUntil([&] { return fl().PlayersPresent == 3; }, 400, 5));
+    chat::Hero& hero = rig.client->chat().hero();
+    ASSERT_TRUE(ReadyForAHand(rig));
+    ASSERT_TRUE(rig.tickUntil([&] { return fl().RoundsPlayed == 1; }, 30000, 2));
+    std::map<QString, QString> firstRow;
+    std::map<QString, double> firstChange;
+    for (size_t s = 0; s < 3; ++s) {
+        firstRow[fl().Seats[s].AccountId] = hero.Grade[s]->List(0);
+        firstChange[fl().Seats[s].AccountId] = fl().RoundCoinDelta[s];
+    }
+
+    const QString right = fl().Seats[2].AccountId;
+    nextTableAt(2);
+    // Seated at bit 2, the player has the right neighbour of the first table
+    // on his left: that player's row changes columns.
+    ASSERT_EQ(fl().Seats[1].AccountId, right);
+    ASSERT_TRUE(ReadyForAHand(rig));
+    ASSERT_TRUE(rig.tickUntil([&] { return fl().RoundsPlayed == 1; }, 30000, 2));
+    for (size_t s = 0; s < 3; ++s) {
+        const QString id = fl().Seats[s].AccountId;
+        SCOPED_TRACE(id.toStdString());
+        const bool before = firstRow.count(id) > 0;
+        ASSERT_EQ(hero.Grade[s]->ListCount(), 2);
+        EXPECT_EQ(hero.Grade[s]->List(0).toStdString(), before ? firstRow[id].toStdString() : "");
+        const double total = (before ? firstChange[id] : 0) + fl().RoundCoinDelta[s];
+        EXPECT_EQ(hero.sunScore[s]->Caption().toStdString(), std::to_string(static_cast<long long>(total)));
+        EXPECT_EQ(hero.ID[s]->Caption(), fl().PlayerInfo[s].Nickname);
+    }
 }
 
 TEST_F(AcrossTables, AServerDownAtLaunchStillGetsThePlayersDialectLater)

@@ -132,6 +132,7 @@ TEST(ExitStatus, AFaultyLaunchLineAndARefusedLoginAreNotANormalEnd)
         int status;
     } cases[] = {
         {"key01", "70000", 2},   // a port out of range
+        {"key01", "0", 2},       // no port to reach: no box waits on a click
         {"wrong", "", 3},        // the server refuses the login
     };
     for (const Case& c : cases) {

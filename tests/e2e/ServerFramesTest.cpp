@@ -93,9 +93,11 @@ TEST(ServerFrames, AGoldBarRoomCountsInGoldBars)
     }
 }
 
-TEST(ServerFrames, AfterTheLastCardWithNoNextSeatThePlayShowsAndTheCountReachesZero)
+// The last card's report names no seat, one that is not at the table, or
+// the own seat: its play shows, and the settlement leaves no turn open.
+TEST(ServerFrames, AfterTheLastCardThePlayShowsTheCountReachesZeroAndNoTurnStaysOpen)
 {
-    for (const char* last : {"0", "8"}) {
+    for (const char* last : {"0", "8", "1"}) {
         OneHand h;
         ASSERT_TRUE(h.seat({"--last-next", last}));
         ASSERT_TRUE(h.play()) << last;
@@ -110,6 +112,16 @@ TEST(ServerFrames, AfterTheLastCardWithNoNextSeatThePlayShowsAndTheCountReachesZ
         auto& images = winner == 1 ? h.view().cardImage1 : h.view().cardImage2;
         for (int k = 0; k < shown; ++k)
             EXPECT_TRUE(images[fl.ShownPlay.at(winner, k)].Visible()) << last << " card " << k;
+        EXPECT_EQ(fl.MyTurn, 0) << last;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(h.view().Operation[i].Visible()) << last << " button " << i;
+        const int from = static_cast<int>(h.server.lines().size());
+        h.rig.client->entry([&] {
+            h.view().Operation_Click(0);
+            h.view().Operation_Click(2);
+        });
+        h.rig.ticks(3 * 20);
+        EXPECT_TRUE(h.server.framesSince(from, 7).isEmpty()) << last;
         EXPECT_FALSE(h.rig.client->ended());
     }
 }

@@ -188,6 +188,7 @@ struct BoardsShown : flow::BoardsPort {
     void SetScoreList(int l, const QStringList& lines) override { lists[l] = lines; }
     void AddHeroNum(const QString& s) override { heroNum << s; }
     void AddHeroGrade(int s, const QString& line) override { grades[s] << line; }
+    void SetHeroGrades(int s, const QStringList& lines) override { grades[s] = lines; }
     void SetHeroTotal(int s, const QString& t) override { totals[s] = t; }
     void ShowScore() override { ++scoreShown; }
     void ShowHero() override { ++heroShown; }
