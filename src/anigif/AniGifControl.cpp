@@ -8,7 +8,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPainter>
-#include <QScreen>
 #include <QUrl>
 
 #include <algorithm>
@@ -384,10 +383,6 @@ QRect AniGifControl::visibleArea(QSize size) const
     for (; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
         at -= w->pos();
         area &= QRect(at, w->parentWidget()->size());
-    }
-    if (const QScreen* screen = w->screen()) {
-        const QRect g = screen->geometry();
-        area &= QRect(mapFromGlobal(g.topLeft()), g.size());
     }
     return area.isValid() ? area : QRect();
 }

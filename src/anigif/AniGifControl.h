@@ -146,7 +146,8 @@ private:
 
     void paintFrame();
     // The part of a box of that size at the control's top-left that can be
-    // seen: inside every parent, and on the screen of the window.
+    // seen: inside every parent up to the window (whose own backing store
+    // is as large).
     QRect visibleArea(QSize size) const;
 
     AniGifEngine engine_;

@@ -834,3 +834,21 @@ TEST(AniGifControl, HugeFramesKeepToTheLoadsBudgetAndPaintOnlyWhatIsInView)
             }
     }
 }
+
+TEST(AniGifControl, AControlPastTheScreensEdgeStillPaintsInItsWindow)
+{
+    // The window is larger than the (800 x 600) screen; what is in view is
+    // the window's part of the control, wherever the screen ends.
+    platform::TestClock clock;
+    QWidget window;
+    window.resize(1100, 700);
+    ucAniGIF c(clock, &window);
+    c.setStretch(4);
+    c.move(1000, 650);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(c.LoadAnimatedGIF_Array(oneFrame()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.shownArea(), QRect(0, 0, 4, 4));
+    EXPECT_EQ(QColor(window.grab().toImage().pixel(1001, 651)), QColor(1, 2, 3));
+}
