@@ -375,11 +375,34 @@ void AniGifControl::RaiseReportOver(int32_t frame)
         platform::RunEvent(gate_, "AniGif.reportOver", [&] { h(frame); });
 }
 
+QRect AniGifControl::visibleArea(QSize size) const
+{
+    QRect area(QPoint(0, 0), size);
+    const QWidget* w = this;
+    QPoint at(0, 0);   // w's top-left on the control
+    for (; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        at -= w->pos();
+        area &= QRect(at, w->parentWidget()->size());
+    }
+    return area.isValid() ? area : QRect();
+}
+
+int64_t AniGifControl::SurfaceBytes(int32_t gifWidth, int32_t gifHeight) const
+{
+    // No fit makes the control larger than this.
+    const QRect area = visibleArea(QSize(std::max(width(), gifWidth), std::max(height(), gifHeight)));
+    return PaintingBytes(area.width(), area.height());
+}
+
 void AniGifControl::paintFrame()
 {
-    // Kept across frames; a frame that drew on it leaves it to be cleared.
-    if (!surface_ || surface_->width() != std::max(0, width()) || surface_->height() != std::max(0, height())) {
-        surface_ = std::make_unique<Surface>(width(), height());
+    // Only the part in view is painted, so no surface outgrows the screen
+    // whatever size the control takes. Kept across frames; a frame that drew
+    // on it leaves it to be cleared.
+    const QRect area = visibleArea(size());
+    shownArea_ = area;
+    if (!surface_ || surface_->width() != area.width() || surface_->height() != area.height()) {
+        surface_ = std::make_unique<Surface>(area.width(), area.height());
         surfaceDirty_ = false;
     } else if (surfaceDirty_) {
         surface_->clear();
@@ -393,13 +416,15 @@ void AniGifControl::paintFrame()
     ArgbOut direct{fits && !shown_.isNull() ? reinterpret_cast<uint32_t*>(shown_.bits()) : nullptr,
                    size_t(shown_.bytesPerLine() / 4), s.width(), s.height()};
     Dc dc = s.dc();
+    dc.originX = area.x();
+    dc.originY = area.y();
     if (direct.pixels && userMode_ && s.valid())
         dc.direct = &direct;
     engine_.PaintStep(dc);
     if (!direct.done)
         surfaceDirty_ = true;
     if (!userMode_)
-        dc.each([&](Bitmap& b) { DottedRectangle(b, Box{0, 0, width(), height()}, 0x646464); });
+        dc.each([&](Bitmap& b) { DottedRectangle(b, Box{-area.x(), -area.y(), width(), height()}, 0x646464); });
     if (!fits || shown_.isNull())
         return;
     if (!direct.done)
@@ -412,11 +437,11 @@ void AniGifControl::paintEvent(QPaintEvent* e)
     // rule reports at each one, and a control that cleared itself shows
     // nothing from then on.
     paintFrame();
-    if (shown_.isNull() || shown_.size() != size())
+    if (shown_.isNull() || shown_.size() != shownArea_.size())
         return;
     QPainter p(this);
     p.setClipRegion(e->region());
-    p.drawImage(0, 0, shown_);
+    p.drawImage(shownArea_.topLeft(), shown_);
 }
 
 void AniGifControl::resizeEvent(QResizeEvent*)

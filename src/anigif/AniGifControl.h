@@ -101,6 +101,10 @@ public:
 
     // For tests and tools: the engine behind the control.
     const AniGifEngine& engine() const { return engine_; }
+    // The picture the last paint composed, and where it lies on the control:
+    // the part of the control in view, no more.
+    const QImage& shownPicture() const { return shown_; }
+    QRect shownArea() const { return shownArea_; }
     int32_t CurrentFrame() const { return engine_.CurrentFrame; }
     int64_t LoopsDone() const { return engine_.LoopsDone; }
 
@@ -119,6 +123,7 @@ protected:
     void ResizeTo(int32_t w, int32_t h) override { resize(w, h); }
     void RaiseLoopsEnded() override;
     void RaiseReportOver(int32_t frame) override;
+    int64_t SurfaceBytes(int32_t gifWidth, int32_t gifHeight) const override;
 
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
@@ -140,11 +145,16 @@ private:
     float toContainer(int32_t pixels) const;
 
     void paintFrame();
+    // The part of a box of that size at the control's top-left that can be
+    // seen: inside every parent up to the window (whose own backing store
+    // is as large).
+    QRect visibleArea(QSize size) const;
 
     AniGifEngine engine_;
     std::unique_ptr<Surface> surface_;
     bool surfaceDirty_ = false;
     QImage shown_;
+    QRect shownArea_;
     platform::Timer frameTimer_;
     bool userMode_ = true;
     float unitsPerPixel_ = 1.0f;

@@ -264,24 +264,81 @@ TEST(Composite, AStripWiderThanASixteenBitSideLoadsEveryFrame)
             EXPECT_EQ(row[20000 * i + x], i + 1) << "frame " << i + 1 << " column " << x;
 }
 
-TEST(Composite, AStripOverTheByteCapFailsLikeAFailedBitmap)
+TEST(Composite, TheLoadKeepsAllItHoldsWithinOneBudget)
 {
-    // Three frames 20000 x 5000: 300 MB of strip. Their pixels are never
-    // decoded, so each carries only a clear and an end code.
-    Bytes b = header(20000, 5000, 1);
-    for (int i = 0; i < 3; ++i) {
-        b.push_back(0x2C);
-        for (int v : {0, 0, 20000, 5000})
-            put16(b, v);
-        b.push_back(0);
-        b.insert(b.end(), {0x02, 0x01, 0x2C, 0x00});
+    // Files of a few dozen bytes whose frames ask for huge bitmaps; their
+    // pixels are never decoded (each frame is a clear and an end code).
+    // The strip, the decoder's buffer of the largest frame, the canvas and
+    // mask, and the host's surfaces together stay within 256 MB; a canvas
+    // that does not fit is left out and its frames painted from the strip.
+    struct Case {
+        const char* what;
+        int gw, gh;
+        std::vector<NoPixelFrame> frames;
+        int surfaceW, surfaceH;   // the host's inner size
+        int count;
+        bool canvas;
+    } cases[] = {
+        {"three frames 20000 x 5000: 300 MB of strip", 20000, 5000,
+         {{0, 0, 20000, 5000, 1}, {0, 0, 20000, 5000, 1}, {0, 0, 20000, 5000, 1}}, 100, 100, 0, false},
+        {"one 16384 x 16384 frame: 256 MB of strip and as much to decode", 16384, 16384,
+         {{0, 0, 16384, 16384, 1}}, 100, 100, 0, false},
+        {"two 9000 x 9000 frames: strip and buffer fit, the canvas does not", 9000, 9000,
+         {{0, 0, 9000, 9000, 1}, {0, 0, 9000, 9000, 1}}, 100, 100, 2, false},
+        {"two pixels on a 12000 x 8000 extent: the canvas alone is over the cap", 12000, 8000,
+         {{0, 0, 1, 1, 3}, {11999, 7999, 1, 1, 3}}, 100, 100, 2, false},
+        {"4000 x 4000 frames: strip, buffer and canvas fit", 4000, 4000,
+         {{0, 0, 4000, 4000, 1}, {0, 0, 4000, 4000, 1}}, 100, 100, 2, true},
+        {"the same painted on 5000 x 5000 surfaces", 4000, 4000,
+         {{0, 0, 4000, 4000, 1}, {0, 0, 4000, 4000, 1}}, 5000, 5000, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes b = noPixelGif(c.gw, c.gh, c.frames);
+        ASSERT_LT(b.size(), 100u);
+        HeadlessHost host;
+        host.width = c.surfaceW;
+        host.height = c.surfaceH;
+        AniGifEngine e(host);
+        e.Stretch = 4;
+        e.DelayAnimation = 0;
+        e.GifBuffer = b;
+        EXPECT_EQ(e.LoadGIFBuffer(), c.count);
+        EXPECT_EQ(e.Canvas() != nullptr, c.canvas);
+        if (c.count == 0) {
+            EXPECT_TRUE(e.GifBuffer.empty());
+            EXPECT_EQ(e.CurrentFrame, 0);
+            EXPECT_FALSE(e.FrameStrip());
+            continue;
+        }
+        EXPECT_FALSE(e.Mask() && !e.Canvas());
+        // Every frame paints, from the strip when there is no canvas.
+        Surface s(c.surfaceW, c.surfaceH);
+        for (int i = 1; i <= c.count; ++i)
+            EXPECT_TRUE(e.PaintFrame(i, s.dc()));
     }
-    trailer(b);
-    Loaded l(b);
-    EXPECT_EQ(l.count, 0);
-    EXPECT_TRUE(l.e.GifBuffer.empty());
-    EXPECT_EQ(l.e.CurrentFrame, 0);
-    EXPECT_FALSE(l.e.FrameStrip());
+}
+
+TEST(Composite, AFrameStandsOnTheFramesNoPaintReached)
+{
+    // A control that plays on while nothing paints it (hidden, or its paint
+    // still to come) shows each frame on the frames before it, as in order.
+    for (const char* name : {"animated_transparent_frame_norestore_loop", "animated_transparent_restoreprev_loop",
+                             "animated_transparent_frame_restorebackground_loop"}) {
+        SCOPED_TRACE(name);
+        const Bytes gif = readFile(testsupport::testData(std::string("gif/suite/gifs/") + name + ".gif"));
+        const auto inOrder = ComposeFrames(gif);
+        ASSERT_EQ(inOrder.size(), 4u);
+        Loaded l(gif);
+        ASSERT_EQ(l.count, 4);
+        ASSERT_TRUE(l.e.Canvas());
+        // Painted: 3 (1 and 2 never), 4, 2 (after a wrap that skipped 1).
+        for (int frame : {3, 4, 2}) {
+            Surface s(100, 100);
+            l.e.PaintFrame(frame, s.dc());
+            EXPECT_EQ(s.argb(), inOrder[size_t(frame - 1)].argb) << "frame " << frame;
+        }
+    }
 }
 
 TEST(Composite, TruncatedLastFrameIsClippedNotOverread)

@@ -4,6 +4,7 @@
 
 #include "HttpServer.h"
 #include "TestSupport.h"
+#include "anigif/core/Composite.h"
 #include "anigif/ucAniGIF.h"
 #include "anigif/ucAniGIF1.h"
 
@@ -678,4 +679,176 @@ TEST(AniGifControl, TheVariantShowsNothingAtTheRepaintAfterItClearedItself)
                 ASSERT_EQ(QColor(shot.pixel(x, y)), QColor(200, 0, 0)) << x << "," << y;
     }
     EXPECT_EQ(over, std::vector<int>{0});
+}
+
+namespace {
+
+// A control that keeps, after each paint, the frame it painted and the
+// picture that paint composed.
+template <class C>
+struct Recording : C {
+    using C::C;
+    struct Paint {
+        int frame;
+        QImage picture;
+        QRect area;
+    };
+    std::vector<Paint> paints;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        const int frame = this->CurrentFrame();
+        C::paintEvent(e);
+        paints.push_back({frame, this->shownPicture().copy(), this->shownArea()});
+    }
+};
+
+bool samePixels(const QImage& shown, const ComposedFrame& want)
+{
+    if (shown.width() != want.width || shown.height() != want.height)
+        return false;
+    for (int y = 0; y < want.height; ++y)
+        if (!std::equal(want.argb.begin() + ptrdiff_t(y) * want.width, want.argb.begin() + ptrdiff_t(y + 1) * want.width,
+                        reinterpret_cast<const uint32_t*>(shown.constScanLine(y))))
+            return false;
+    return true;
+}
+
+// Each Stretch with a control size that the load keeps, so that no resize
+// repaints the control for the load.
+struct KeptSize {
+    int stretch, w, h;
+};
+constexpr KeptSize kKeptSizes[] = {{0, 100, 100}, {1, 50, 50}, {2, 120, 80}, {3, 100, 100}, {4, 100, 100}};
+
+template <class C>
+void expectEveryLoadShowsFrameOneFirst(bool once)
+{
+    // Optimised GIFs: later frames are small patches over frame 1, with
+    // transparency and each disposal.
+    for (const char* name : {"animated_loop", "animated_transparent_frame_norestore_loop",
+                             "animated_transparent_restoreprev_loop",
+                             "animated_transparent_frame_restorebackground_loop"}) {
+        const Bytes gif = readFile(testsupport::testData(std::string("gif/suite/gifs/") + name + ".gif"));
+        for (const KeptSize& k : kKeptSizes) {
+            SCOPED_TRACE(std::string(name) + " stretch " + std::to_string(k.stretch));
+            const auto want = ComposeFrames(gif, {0, k.stretch, k.w, k.h, true});
+            ASSERT_EQ(want.size(), 4u);
+            platform::TestClock clock;
+            QWidget window;
+            window.resize(200, 200);
+            Recording<C> c(clock, &window);
+            c.setGeometry(0, 0, k.w, k.h);
+            c.setStretch(k.stretch);
+            window.show();
+            QCoreApplication::processEvents();
+            // Loaded twice: into a fresh control, and over the same GIF in play.
+            for (int load = 0; load < 2; ++load) {
+                SCOPED_TRACE(load);
+                c.paints.clear();
+                ASSERT_TRUE(c.LoadAnimatedGIF_Array(gif));
+                ASSERT_EQ(c.size(), QSize(k.w, k.h));
+                for (int t = 0; t < (once ? 50 : 80); ++t)
+                    clock.advance(100);   // frames of 1 s: the first pass, then the second
+                ASSERT_FALSE(c.paints.empty());
+                EXPECT_EQ(c.paints[0].frame, 1) << "the first paint after the load";
+                std::vector<int> shown;
+                for (const auto& p : c.paints) {
+                    if (p.frame == 0)
+                        continue;   // the variant, cleared after its last frame
+                    if (shown.empty() || shown.back() != p.frame)
+                        shown.push_back(p.frame);
+                    EXPECT_EQ(p.area, QRect(0, 0, k.w, k.h));
+                    EXPECT_TRUE(samePixels(p.picture, want[size_t(p.frame - 1)])) << "frame " << p.frame;
+                }
+                const std::vector<int> onePass = {1, 2, 3, 4};
+                std::vector<int> twoPasses = {1, 2, 3, 4, 1, 2, 3, 4};
+                EXPECT_EQ(shown, once ? onePass : twoPasses);
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST(AniGifControl, EveryLoadShowsFrameOneOnAnEmptyCanvasAndEveryPassAlike)
+{
+    expectEveryLoadShowsFrameOneFirst<ucAniGIF>(false);
+    expectEveryLoadShowsFrameOneFirst<ucAniGIF1>(true);
+}
+
+TEST(AniGifControl, HugeFramesKeepToTheLoadsBudgetAndPaintOnlyWhatIsInView)
+{
+    // A few dozen bytes each: one 16384 x 16384 frame (refused: its strip
+    // and its decoding alone fill the budget), two 9000 x 9000 frames (no
+    // canvas), and two pixels on an extent whose canvas is over the cap.
+    struct Case {
+        const char* what;
+        int gw, gh;
+        std::vector<NoPixelFrame> frames;
+        bool loads;
+    } cases[] = {
+        {"one 16384 x 16384 frame", 16384, 16384, {{0, 0, 16384, 16384, 1}}, false},
+        {"two 9000 x 9000 frames", 9000, 9000, {{0, 0, 9000, 9000, 1}, {0, 0, 9000, 9000, 1}}, true},
+        {"a canvas over the cap", 12000, 8000, {{0, 0, 1, 1, 3}, {11999, 7999, 1, 1, 3}}, true},
+    };
+    for (const Case& g : cases) {
+        const Bytes b = noPixelGif(g.gw, g.gh, g.frames);
+        ASSERT_LT(b.size(), 100u);
+        for (bool variant : {false, true})
+            for (int stretch = 0; stretch <= 4; ++stretch) {
+                SCOPED_TRACE(std::string(g.what) + (variant ? " ucAniGIF1" : " ucAniGIF") + " stretch " +
+                             std::to_string(stretch));
+                platform::TestClock clock;
+                QWidget window;
+                window.resize(160, 120);
+                std::unique_ptr<AniGifControl> c;
+                if (variant)
+                    c = std::make_unique<ucAniGIF1>(clock, &window);
+                else
+                    c = std::make_unique<ucAniGIF>(clock, &window);
+                c->setGeometry(20, 10, 100, 80);
+                c->setStretch(stretch);
+                window.show();
+                QCoreApplication::processEvents();
+                EXPECT_EQ(c->LoadAnimatedGIF_Array(b), g.loads);
+                EXPECT_EQ(c->FrameCount(), g.loads ? int(g.frames.size()) : 0);
+                if (!g.loads)
+                    continue;
+                EXPECT_FALSE(c->engine().Canvas());
+                QCoreApplication::processEvents();
+                clock.advance(15);   // the rest built, frame 1 still on view
+                ASSERT_EQ(c->CurrentFrame(), 1);
+                // The part of the control inside the window, whatever the
+                // control's size (the GIF's own with Stretch 4).
+                const QRect inView = QRect(QPoint(0, 0), c->size()) & QRect(-20, -10, 160, 120);
+                EXPECT_EQ(c->shownArea(), inView);
+                EXPECT_EQ(c->shownPicture().size(), inView.size());
+                // What shows is frame 1, colour 0 (black) at the control's
+                // corner (the file decodes no pixels), where a scale leaves
+                // a one-pixel frame any pixel.
+                const QImage shot = window.grab().toImage();
+                if (g.frames[0].width == g.gw || stretch == 0 || stretch == 4)
+                    EXPECT_EQ(QColor(shot.pixel(20, 10)), QColor(0, 0, 0));
+            }
+    }
+}
+
+TEST(AniGifControl, AControlPastTheScreensEdgeStillPaintsInItsWindow)
+{
+    // The window is larger than the (800 x 600) screen; what is in view is
+    // the window's part of the control, wherever the screen ends.
+    platform::TestClock clock;
+    QWidget window;
+    window.resize(1100, 700);
+    ucAniGIF c(clock, &window);
+    c.setStretch(4);
+    c.move(1000, 650);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(c.LoadAnimatedGIF_Array(oneFrame()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.shownArea(), QRect(0, 0, 4, 4));
+    EXPECT_EQ(QColor(window.grab().toImage().pixel(1001, 651)), QColor(1, 2, 3));
 }

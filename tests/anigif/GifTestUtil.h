@@ -86,6 +86,24 @@ inline void image(Bytes& b, int l, int t, int w, int h, const Bytes& px, int loc
     b.insert(b.end(), enc.begin() + 791, enc.end() - 1);
 }
 
+// An image that claims w x h pixels and holds none (a clear and an end
+// code): a few bytes that ask for a bitmap of any size.
+inline void emptyImage(Bytes& b, int l, int t, int w, int h)
+{
+    b.push_back(0x2C);
+    for (int v : {l, t, w, h})
+        put16(b, v);
+    b.push_back(0);
+    b.insert(b.end(), {0x02, 0x01, 0x2C, 0x00});
+}
+
+// A GIF of gw x gh with a two-colour table whose frames (each with a
+// graphic control of that disposal) hold no pixels.
+struct NoPixelFrame {
+    int left, top, width, height, disposal;
+};
+inline Bytes noPixelGif(int gw, int gh, const std::vector<NoPixelFrame>& frames);
+
 inline Bytes solid(int w, int h, uint8_t v)
 {
     return Bytes(size_t(w) * size_t(h), v);
@@ -94,6 +112,17 @@ inline Bytes solid(int w, int h, uint8_t v)
 inline void trailer(Bytes& b)
 {
     b.push_back(0x3B);
+}
+
+inline Bytes noPixelGif(int gw, int gh, const std::vector<NoPixelFrame>& frames)
+{
+    Bytes b = header(gw, gh, 1);
+    for (const NoPixelFrame& f : frames) {
+        gce(b, f.disposal, 10);
+        emptyImage(b, f.left, f.top, f.width, f.height);
+    }
+    trailer(b);
+    return b;
 }
 
 // giflib's decode: per image the descriptor, palette and indices.

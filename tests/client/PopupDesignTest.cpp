@@ -398,6 +398,14 @@ TEST_P(PopupDesign, IllegalPlayNotice)
     Controls m{{"ChuPai", &notice.form}, {"ChuPai.Label1", &notice.Label1}};
     grab(notice.form, "notice", large);
     expectAll(Notice, m, large);
+    // Borderless: the window shows the picture to its corners, not the
+    // form's plain background.
+    const QImage picture = notice.form.Picture().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage shot = notice.form.widget()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    for (const QPoint p : {QPoint(0, 0), QPoint(175, 0), QPoint(0, 62), QPoint(175, 62)}) {
+        EXPECT_EQ(qAlpha(picture.pixel(p)), 255) << p.x() << "," << p.y();
+        EXPECT_EQ(shot.pixel(p), picture.pixel(p)) << p.x() << "," << p.y();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScales, PopupDesign,

@@ -48,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         e.OnTimer();
         e.SetAction(3);
     }
+    // A jump forward: the frames before it are composed first.
+    if (e.FrameCount() > 0) {
+        e.CurrentFrame = 1 + int32_t((size / 17) % size_t(e.FrameCount()));
+        e.PaintStep(s.dc());
+    }
     e.SetStretch(int32_t((size / 7) % 5));
 
     // Frames painted straight to pixels must equal frames composed over the

@@ -186,10 +186,11 @@ def exit_bg(in_hand):
 
 def illegal_play_notice():
     """176 x 63: the notice itself, with the close mark in the 17 x 17
-    corner (left 160) that the window's click area covers."""
+    corner (left 160) that the window's click area covers. Opaque to its
+    corners: the window has no border and shows every pixel of it."""
     w, h = 176, 63
     c = Canvas(w, h)
-    c.rrect(0, 0, w, h, 6, fill=rgba(darker(GOLD, 0.45)))
+    c.rect(0, 0, w, h, fill=rgba(darker(GOLD, 0.45)))
     c.vgradient(1, 1, w - 1, h - 1, (255, 236, 214), (250, 206, 160), radius=5)
     c.rrect(3, 3, w - 3, h - 3, 4, outline=rgba(DARK_GOLD), width=1.0)
     c.ellipse(161, 1, 175, 15, fill=rgba((170, 50, 40)))

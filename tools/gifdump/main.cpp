@@ -62,17 +62,28 @@ int main(int argc, char** argv)
     // Writing PNG files needs no window system.
     QCoreApplication app(argc, argv);
     QDir().mkpath(QString::fromStdString(pngDir));
-    auto frames = anigif::ComposeFrames(bytes, mirror);
-    for (size_t i = 0; i < frames.size(); ++i) {
-        const auto& f = frames[i];
+    // One frame in memory at a time: each is written as soon as it is painted.
+    size_t written = 0;
+    bool failed = false;
+    const bool loaded = anigif::ComposeEachFrame(bytes, anigif::ComposeOptions{mirror}, [&](const anigif::ComposedFrame& f) {
+        if (failed)
+            return;
         QImage img(reinterpret_cast<const uchar*>(f.argb.data()), f.width, f.height, f.width * 4,
                    QImage::Format_ARGB32_Premultiplied);
-        QString path = QDir(QString::fromStdString(pngDir)).filePath(QString::number(i + 1) + ".png");
+        QString path = QDir(QString::fromStdString(pngDir)).filePath(QString::number(written + 1) + ".png");
         if (!img.convertToFormat(QImage::Format_ARGB32).save(path, "PNG")) {
             std::fprintf(stderr, "gifdump: cannot write %s\n", path.toLocal8Bit().constData());
-            return 1;
+            failed = true;
+            return;
         }
+        ++written;
+    });
+    if (failed)
+        return 1;
+    if (!loaded) {
+        std::fprintf(stderr, "gifdump: the control does not load %s\n", file.c_str());
+        return 1;
     }
-    std::printf("wrote %zu frames to %s\n", frames.size(), pngDir.c_str());
-    return frames.empty() ? 1 : 0;
+    std::printf("wrote %zu frames to %s\n", written, pngDir.c_str());
+    return written == 0 ? 1 : 0;
 }

@@ -38,9 +38,11 @@ int32_t AniGifEngine::LoadGIFBuffer()
         FrameTotal = count;
         result = count;
         if (count > 0) {
+            // Frame 1 is shown at every load, also where the load leaves
+            // the control's size as it was (no resize to repaint it).
             if (!BuildFrameStrip(true))
                 result = 0;
-            else if (host_.UserMode() && count == 1)
+            else if (host_.UserMode())
                 host_.RequestRepaint();
         }
     } else {
@@ -68,6 +70,7 @@ void AniGifEngine::ClearGIF()
     mask_.reset();
     idx_.Palettes.clear();
     maskColorTable_.clear();
+    canvasFrame_ = 0;
     idx_.FrameBlocks.clear();
     idx_.PaletteCount = 0;
     timerMode_ = 0;

@@ -33,6 +33,14 @@ public:
         virtual void ResizeTo(int32_t w, int32_t h) { (void)w; (void)h; }
         virtual void RaiseLoopsEnded() {}
         virtual void RaiseReportOver(int32_t frame) { (void)frame; }
+        // Bytes of the surfaces the host paints a GIF of that extent on, as
+        // part of the load's budget.
+        virtual int64_t SurfaceBytes(int32_t gifWidth, int32_t gifHeight) const
+        {
+            (void)gifWidth;
+            (void)gifHeight;
+            return 0;
+        }
     };
 
     // clearsAfterLastFrame: the variant that plays a GIF once and then
@@ -102,6 +110,8 @@ private:
     void FinishBuild(bool startAfter);
     bool CreateCanvas(bool withMask);
     void DrawFrame(int32_t index, Dc dc, bool stretch, Box box);
+    void ComposeOntoCanvas(int32_t frameIndex, Dc* shown, bool stretch, Box box);
+    void CatchUpCanvas(int32_t frameIndex);
     void ApplyDisposal(int32_t frameIndex, bool afterDraw, std::vector<uint8_t>& saveCanvas,
                        std::vector<uint8_t>& saveMask);
     void LoadStripColours(const uint32_t* colours, int32_t count);
@@ -121,6 +131,7 @@ private:
     int32_t timerMode_ = 0;       // 1 frame timer, 2 delayed build
     bool buildPending_ = false;
     uint64_t generation_ = 0;     // bumped by every clear
+    int32_t canvasFrame_ = 0;     // the frame last composed on the canvas; 0 for an empty canvas
 };
 
 // Banker's rounding of a double to a whole number.

@@ -6,6 +6,7 @@
 #include "anigif/core/AniGifEngine.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace anigif {
@@ -16,6 +17,11 @@ public:
     int32_t width = 0, height = 0;
     void InnerSize(int32_t& w, int32_t& h) const override { w = width; h = height; }
     bool SetTimer(int32_t) override { return true; }
+    // A surface pair and a picture of the inner size (the GIF's own when 0).
+    int64_t SurfaceBytes(int32_t gifWidth, int32_t gifHeight) const override
+    {
+        return PaintingBytes(width > 0 ? width : gifWidth, height > 0 ? height : gifHeight);
+    }
 };
 
 struct ComposedFrame {
@@ -32,6 +38,10 @@ struct ComposeOptions {
     int32_t maxFrames = 0;           // 0 for every frame
 };
 
+// Frames as painted, in order, each handed to `each` as it is done (the
+// next paint reuses its memory); false when the bytes do not load.
+bool ComposeEachFrame(const std::vector<uint8_t>& gif, const ComposeOptions& options,
+                      const std::function<void(const ComposedFrame&)>& each);
 // Frames as painted, in order; empty when the bytes do not load.
 std::vector<ComposedFrame> ComposeFrames(const std::vector<uint8_t>& gif, const ComposeOptions& options);
 inline std::vector<ComposedFrame> ComposeFrames(const std::vector<uint8_t>& gif, int32_t mirror = 0)

@@ -2,6 +2,7 @@
 
 #include "anigif/core/GifDecoder.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace anigif {
@@ -34,7 +35,11 @@ bool FrameDecoder::decodeInto(const uint8_t* block, size_t len, Bitmap& dst, int
         buf_.reset(new uint8_t[bufSize_]);
     }
     const size_t n = lzw_.decode(block, len, pos, minCodeSize, buf_.get(), count, bufSize_);
-    std::memset(buf_.get() + n, 0, count - n);
+    // Only the rows the data reached are placed (a short last one ends in
+    // 0s): the band below them is 0 already, and a frame that claims far
+    // more pixels than its bytes hold costs no memory for them.
+    const size_t rows = std::min(size_t(h), (n + size_t(w) - 1) / size_t(w));
+    std::memset(buf_.get() + n, 0, rows * size_t(w) - n);
 
     // Indices a smaller local table has no colour for become 0; the global
     // table's frames and full tables keep theirs, a plain copy.
@@ -45,7 +50,8 @@ bool FrameDecoder::decodeInto(const uint8_t* block, size_t len, Bitmap& dst, int
             map[i] = i < colours ? uint8_t(i) : 0;
         through = map;
     }
-    PlaceImageRows(buf_.get(), w, h, (packed & 0x40) != 0, dst.row(0) + x, -ptrdiff_t(dst.stride()), through);
+    PlaceImageRows(buf_.get(), w, h, (packed & 0x40) != 0, dst.row(0) + x, -ptrdiff_t(dst.stride()), through,
+                   int32_t(rows));
     return true;
 }
 

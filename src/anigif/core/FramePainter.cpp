@@ -18,7 +18,10 @@ bool AniGifEngine::CreateCanvas(bool withMask)
             canvas_.reset();
             return false;
         }
+        // Empty, as frame 1 finds it: black and all transparent.
+        std::memset(mask_->bits(), 0xFF, mask_->byteSize());
     }
+    canvasFrame_ = 0;
     return true;
 }
 
@@ -36,13 +39,12 @@ bool AniGifEngine::PaintFrame(int32_t frameIndex, Dc dc)
     auto scaled = [](float f, int32_t v) { return RoundHalfEven(double(f) * double(v)); };
     const FrameRecord f = Frame(frameIndex);
     if (canvas_) {
-        std::vector<uint8_t> saveCanvas, saveMask;
-        ApplyDisposal(frameIndex, false, saveCanvas, saveMask);
-        DrawFrame(frameIndex, Dc(canvas_.get()), false, Box{f.Left, f.Top, f.Width, f.Height});
-        DrawFrame(-frameIndex, dc, stretch,
-                  Box{0, 0, scaled(ScaleFactorX, idx_.GifWidth), scaled(ScaleFactorY, idx_.GifHeight)});
-        if (f.Disposal > 1)
-            ApplyDisposal(frameIndex, true, saveCanvas, saveMask);
+        // A repaint of the frame last composed draws it again; any other
+        // frame stands on the ones before it, also those no paint reached.
+        if (frameIndex != canvasFrame_)
+            CatchUpCanvas(frameIndex);
+        ComposeOntoCanvas(frameIndex, &dc, stretch,
+                          Box{0, 0, scaled(ScaleFactorX, idx_.GifWidth), scaled(ScaleFactorY, idx_.GifHeight)});
     } else {
         DrawFrame(frameIndex, dc, stretch,
                   Box{scaled(ScaleFactorX, f.Left), scaled(ScaleFactorY, f.Top),
@@ -51,10 +53,36 @@ bool AniGifEngine::PaintFrame(int32_t frameIndex, Dc dc)
     return true;
 }
 
+// Disposal before, the frame onto the canvas, the canvas shown (when
+// shown is set), then the disposal that waits until it was shown.
+void AniGifEngine::ComposeOntoCanvas(int32_t frameIndex, Dc* shown, bool stretch, Box box)
+{
+    const FrameRecord& f = Frame(frameIndex);
+    std::vector<uint8_t> saveCanvas, saveMask;
+    ApplyDisposal(frameIndex, false, saveCanvas, saveMask);
+    DrawFrame(frameIndex, Dc(canvas_.get()), false, Box{f.Left, f.Top, f.Width, f.Height});
+    if (shown)
+        DrawFrame(-frameIndex, *shown, stretch, box);
+    if (f.Disposal > 1)
+        ApplyDisposal(frameIndex, true, saveCanvas, saveMask);
+    canvasFrame_ = frameIndex;
+}
+
+// The frames before frameIndex that the canvas does not hold yet: those
+// after the one last composed, or from frame 1 after a wrap or a jump back.
+void AniGifEngine::CatchUpCanvas(int32_t frameIndex)
+{
+    const int32_t from = canvasFrame_ >= 1 && canvasFrame_ < frameIndex ? canvasFrame_ + 1 : 1;
+    for (int32_t i = from; i < frameIndex; ++i)
+        ComposeOntoCanvas(i, nullptr, false, Box{});
+}
+
 void AniGifEngine::DrawFrame(int32_t index, Dc dc, bool stretch, Box box)
 {
     if (box.w <= 0 || box.h <= 0)
         return;
+    box.x -= dc.originX;
+    box.y -= dc.originY;
     auto blit = [&](const Bitmap& src, Box s, Rop rop) {
         dc.each([&](Bitmap& t) {
             if (stretch)

@@ -52,9 +52,9 @@ void skipSubBlocks(const uint8_t* data, size_t length, size_t& pos)
 } // namespace
 
 void PlaceImageRows(const uint8_t* fileOrder, int32_t width, int32_t height, bool interlaced, uint8_t* topRow,
-                    ptrdiff_t rowStep, const uint8_t* map)
+                    ptrdiff_t rowStep, const uint8_t* map, int32_t rows)
 {
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0 || rows <= 0)
         return;
     const size_t w = size_t(width);
     auto put = [&](int32_t y, const uint8_t* in) {
@@ -67,15 +67,18 @@ void PlaceImageRows(const uint8_t* fileOrder, int32_t width, int32_t height, boo
             o[x] = map[in[x]];
     };
     if (!interlaced) {
-        for (int32_t y = 0; y < height; ++y, fileOrder += w)
+        for (int32_t y = 0; y < height && y < rows; ++y, fileOrder += w)
             put(y, fileOrder);
         return;
     }
     // File row k goes to the display row of the interlace passes.
     static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
     for (int p = 0; p < 4; ++p)
-        for (int32_t y = start[p]; y < height; y += step[p], fileOrder += w)
+        for (int32_t y = start[p]; y < height; y += step[p], fileOrder += w) {
+            if (rows-- <= 0)
+                return;
             put(y, fileOrder);
+        }
 }
 
 size_t DecodeLzwSubBlocks(const uint8_t* data, size_t length, size_t& pos, int minCodeSize,

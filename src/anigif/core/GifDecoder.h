@@ -46,9 +46,10 @@ size_t DecodeLzwSubBlocks(const uint8_t* data, size_t length, size_t& pos, int m
 
 // Copies an image's rows from file order (width * height bytes; the passes'
 // order when interlaced) to display rows topRow + y * rowStep, through map
-// (256 entries) unless it is null.
+// (256 entries) unless it is null. Only the first `rows` rows in file order
+// are copied; the others are left as they are.
 void PlaceImageRows(const uint8_t* fileOrder, int32_t width, int32_t height, bool interlaced, uint8_t* topRow,
-                    ptrdiff_t rowStep, const uint8_t* map);
+                    ptrdiff_t rowStep, const uint8_t* map, int32_t rows = INT32_MAX);
 
 // A picture loaded from complete GIF bytes: the first image on its logical
 // screen, as colour indices with the image's palette. It keeps the bytes it

@@ -13,12 +13,18 @@ int32_t BytesPerScanline(uint8_t bitsPerPixel, int32_t width)
     return int32_t((bits & ~int64_t(31)) / 8);
 }
 
-bool BitmapSizeAllowed(uint8_t bitsPerPixel, int64_t width, int64_t height)
+int64_t BitmapBytes(uint8_t bitsPerPixel, int64_t width, int64_t height)
 {
     if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX)
-        return false;
+        return -1;
     int64_t stride = ((width * bitsPerPixel + 31) & ~int64_t(31)) / 8;
-    return stride * height <= kMaxBitmapBytes;
+    return stride > INT64_MAX / height ? -1 : stride * height;
+}
+
+bool BitmapSizeAllowed(uint8_t bitsPerPixel, int64_t width, int64_t height)
+{
+    const int64_t bytes = BitmapBytes(bitsPerPixel, width, height);
+    return bytes >= 0 && bytes <= kMaxBitmapBytes;
 }
 
 std::unique_ptr<Bitmap> Bitmap::Create(uint8_t bitsPerPixel, int32_t width, int32_t height)
@@ -32,7 +38,10 @@ std::unique_ptr<Bitmap> Bitmap::Create(uint8_t bitsPerPixel, int32_t width, int3
     b->width_ = width;
     b->height_ = height;
     b->stride_ = BytesPerScanline(bitsPerPixel, width);
-    b->bits_.assign(size_t(b->stride_) * size_t(height), 0);
+    b->size_ = size_t(b->stride_) * size_t(height);
+    b->bits_.reset(static_cast<uint8_t*>(std::calloc(b->size_, 1)));
+    if (!b->bits_)
+        return nullptr;
     if (bitsPerPixel == 1)
         b->table_ = {0x000000, 0xFFFFFF};
     else if (bitsPerPixel == 8)

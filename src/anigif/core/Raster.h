@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -15,8 +16,13 @@ namespace anigif {
 // Row size in bytes of a bitmap row: width * bits rounded up to 32 bits.
 int32_t BytesPerScanline(uint8_t bitsPerPixel, int32_t width);
 
-// Largest pixel memory a bitmap may have; it bounds each side as well.
+// Largest pixel memory a bitmap may have; it bounds each side as well. A
+// load keeps to the same figure for all it holds at once (AniGifEngine).
 constexpr int64_t kMaxBitmapBytes = 256LL * 1024 * 1024;
+
+// Pixel memory of a bitmap of that size, in 64 bits; -1 for an empty or
+// out-of-range side.
+int64_t BitmapBytes(uint8_t bitsPerPixel, int64_t width, int64_t height);
 
 // True when a bitmap of that size can be made within the caps.
 bool BitmapSizeAllowed(uint8_t bitsPerPixel, int64_t width, int64_t height);
@@ -33,13 +39,13 @@ public:
     int32_t height() const { return height_; }
     int32_t stride() const { return stride_; }
 
-    uint8_t* bits() { return bits_.data(); }
-    const uint8_t* bits() const { return bits_.data(); }
-    size_t byteSize() const { return bits_.size(); }
+    uint8_t* bits() { return bits_.get(); }
+    const uint8_t* bits() const { return bits_.get(); }
+    size_t byteSize() const { return size_; }
 
     // Display row y (0 = top) lives at memory row height - 1 - y.
-    uint8_t* row(int32_t y) { return bits_.data() + size_t(height_ - 1 - y) * size_t(stride_); }
-    const uint8_t* row(int32_t y) const { return bits_.data() + size_t(height_ - 1 - y) * size_t(stride_); }
+    uint8_t* row(int32_t y) { return bits_.get() + size_t(height_ - 1 - y) * size_t(stride_); }
+    const uint8_t* row(int32_t y) const { return bits_.get() + size_t(height_ - 1 - y) * size_t(stride_); }
 
     // Colour table (1 and 8 bits): 2 or 256 entries.
     const std::vector<uint32_t>& colorTable() const { return table_; }
@@ -52,7 +58,12 @@ private:
     Bitmap() = default;
     uint8_t bpp_ = 0;
     int32_t width_ = 0, height_ = 0, stride_ = 0;
-    std::vector<uint8_t> bits_;
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    // From calloc: a large bitmap's pages take memory only once written.
+    std::unique_ptr<uint8_t[], Free> bits_;
+    size_t size_ = 0;
     std::vector<uint32_t> table_;
 };
 
@@ -123,6 +134,9 @@ bool ComposeOntoFreshPair(ArgbOut& out, Box d, BlitSource mask, BlitSource paint
 // tells its transparent pixels from its opaque ones).
 struct Dc {
     Bitmap* targets[2] = {nullptr, nullptr};
+    // Where the targets' top-left pixel lies on the control: a surface may
+    // cover only the part of the control in view.
+    int32_t originX = 0, originY = 0;
     // Set only when the targets are a fresh black and white pair.
     ArgbOut* direct = nullptr;
     explicit Dc(Bitmap* a = nullptr, Bitmap* b = nullptr) { targets[0] = a; targets[1] = b; }
@@ -130,6 +144,14 @@ struct Dc {
     int32_t width() const { return targets[0] ? targets[0]->width() : 0; }
     int32_t height() const { return targets[0] ? targets[0]->height() : 0; }
 };
+
+// Bytes a painter holds to show w x h pixels: a surface pair (below) and
+// the premultiplied picture made from it; 0 for an empty size.
+inline int64_t PaintingBytes(int64_t width, int64_t height)
+{
+    const int64_t pair = BitmapBytes(24, width, height);
+    return pair < 0 ? 0 : pair > kMaxBitmapBytes ? INT64_MAX / 4 : 2 * pair + 4 * width * height;
+}
 
 // A 24-bit surface pair (over black, over white) that yields premultiplied
 // ARGB pixels, top row first.

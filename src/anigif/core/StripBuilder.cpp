@@ -75,16 +75,27 @@ bool AniGifEngine::BuildFrameStrip(bool firstPass, bool startAfter)
         canvas = true;
     }
 
-    // An empty extent or a bitmap over the caps fails the load, as a failed
-    // bitmap creation would.
+    // An empty extent, or a strip that with the decoder's buffer and the
+    // host's surfaces does not fit the load's budget, fails the load, as a
+    // failed bitmap creation would. A canvas that does not fit as well is
+    // left out: its frames are painted straight from the strip.
     if (idx_.GifWidth <= 0 || idx_.GifHeight <= 0)
-        return false;
-    if (canvas && !BitmapSizeAllowed(24, idx_.GifWidth, idx_.GifHeight))
         return false;
     if (!BitmapSizeAllowed(8, stripW, stripH))
         return false;
-    if (canvas && !CreateCanvas(withMask))
+    int64_t decodeBytes = 0;   // the largest frame's indices in file order
+    for (int32_t i = 1; i <= (stripOnlyFirst_ ? 1 : n); ++i)
+        decodeBytes = std::max<int64_t>(decodeBytes, int64_t(Frame(i).Width) * std::max(Frame(i).Height, 0));
+    const int64_t surfaces = std::max<int64_t>(host_.SurfaceBytes(idx_.GifWidth, idx_.GifHeight), 0);
+    const int64_t held = BitmapBytes(8, stripW, stripH) + decodeBytes + int64_t(LzwDecoder::kSlack) + surfaces;
+    if (surfaces > kMaxBitmapBytes || held > kMaxBitmapBytes)
         return false;
+    if (canvas) {
+        const int64_t c = BitmapBytes(24, idx_.GifWidth, idx_.GifHeight);
+        const int64_t m = withMask ? BitmapBytes(1, idx_.GifWidth, idx_.GifHeight) : 0;
+        if (c < 0 || m < 0 || held + c + m > kMaxBitmapBytes || !CreateCanvas(withMask))
+            canvas = withMask = false;
+    }
     strip_ = Bitmap::Create(8, int32_t(stripW), int32_t(stripH));
     if (!strip_)
         return false;
