@@ -214,7 +214,7 @@ TEST(DealArrivals, LateTicksOfABusyMachineDoNotStretchTheTurn)
     // someone else.
     platform::Timer busy(t.rig.clock, platform::TimerPace::Exact);
     busy.setInterval(50);
-    busy.TimerEvent = [&] { t.rig.clock.sleepBlocking(150); };
+    busy.TimerEvent = [&] { t.rig.clock.stall(150); };
     busy.setEnabled(true);
     const int64_t turnAt = t.rig.clock.nowMs();
     ASSERT_TRUE(t.rig.tickUntil([&] { return !t.moves().empty(); }, 2000, 1));
