@@ -98,6 +98,17 @@ struct ProxySide {
         return true;
     }
     bool answer(uint8_t reply) { return proxy.send(std::string("\x05", 1) + char(reply) + std::string("\x00\x01\0\0\0\0\0\0", 8)); }
+    // The link drops; `whileDown` runs once the reconnect has begun, then
+    // its first attempt reaches the proxy.
+    bool dropAndAwaitTheAttempt(const std::function<void()>& whileDown = {})
+    {
+        proxy.dropAccepted();
+        if (!rig.tickUntil([&] { return rig.sh().frmReconnectLoaded; }))
+            return false;
+        if (whileDown)
+            whileDown();
+        return rig.tickUntil([&] { return proxy.accept(0); }, 200, 2);
+    }
     // The client started through the proxy, logged in and in a hand.
     void logInToAHand()
     {
@@ -156,9 +167,7 @@ TEST(ReconnectThroughASlowProxy, AHandshakeRunningAWholeIntervalIsGivenUp)
     ASSERT_NO_FATAL_FAILURE(side.logInToAHand());
     shell::Shell& sh = rig.sh();
 
-    proxy.dropAccepted();
-    ASSERT_TRUE(rig.tickUntil([&] { return sh.frmReconnectLoaded; }));
-    ASSERT_TRUE(rig.tickUntil([&] { return proxy.accept(0); }, 200, 2));   // the first attempt
+    ASSERT_TRUE(side.dropAndAwaitTheAttempt());
     ASSERT_TRUE(side.toTheRequest());
     const int64_t held = rig.clock.nowMs();
     const int attempts = sh.ReconnectAttempts;
@@ -211,12 +220,8 @@ TEST(ReconnectOrder, ThroughASlowProxyTheLineWaitsForTheTunnelAndTheReconnectFra
     ClientRig rig;
     ProxySide side{rig, proxy};
     ASSERT_NO_FATAL_FAILURE(side.logInToAHand());
-    shell::Shell& sh = rig.sh();
 
-    proxy.dropAccepted();
-    ASSERT_TRUE(rig.tickUntil([&] { return sh.frmReconnectLoaded; }));
-    TypeALine(rig, "hello there");
-    ASSERT_TRUE(rig.tickUntil([&] { return proxy.accept(0); }, 200, 2));
+    ASSERT_TRUE(side.dropAndAwaitTheAttempt([&] { TypeALine(rig, "hello there"); }));
     side.in.clear();
     ASSERT_TRUE(side.await(4));
     rig.ticks(6);
