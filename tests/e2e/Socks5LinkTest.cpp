@@ -414,11 +414,11 @@ TEST_F(SocksReconnect, TheServerBackInTimeAndTheHandGoesOn)
     EXPECT_FALSE(rig.client->ended());
 }
 
-// A hand through a proxy, the link lost at the own turn, and a chat line
-// typed while it is down: it waits until the new link carries game frames
-// and the reconnect frame has left, so the server gets the 28 first and the
-// line after it, and the proxy sees nothing but its handshake.
-struct SocksInHand : ::testing::Test {
+// A hand, directly or through a proxy, the link lost at the own turn, and
+// a chat line typed while it is down: it waits until the new link carries
+// game frames and the reconnect frame has left, so the server gets the 28
+// first and the line after it, and a proxy sees nothing but its handshake.
+struct LinkDownInHand : ::testing::Test {
     ServerProcess server;
     ClientRig rig;
 
@@ -428,9 +428,10 @@ struct SocksInHand : ::testing::Test {
     }
     // Ticks at about the pace of real time, for a proxy that answers in it.
     bool inRealTime(const std::function<bool()>& cond, int ticks = 400) { return rig.tickUntil(cond, ticks, 50); }
+    // proxyPort 0: the direct link.
     void seatAndAwaitTheOwnTurn(int proxyPort)
     {
-        ASSERT_TRUE(rig.start(LaunchLine(server.port(), 5, proxyPort)));
+        ASSERT_TRUE(rig.start(LaunchLine(server.port(), proxyPort ? 5 : 0, proxyPort)));
         ASSERT_TRUE(inRealTime([&] { return rig.fl().PlayersPresent == 3; }));
         ASSERT_TRUE(ReadyForAHand(rig));
         ASSERT_TRUE(AwaitTheOwnTurn(rig));
@@ -465,7 +466,13 @@ struct SocksInHand : ::testing::Test {
     }
 };
 
-TEST_F(SocksInHand, ALineTypedWhileDownThroughARealProxyFollowsTheReconnectFrame)
+TEST_F(LinkDownInHand, ALineTypedWhileDownOnTheDirectLinkFollowsTheReconnectFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(seatAndAwaitTheOwnTurn(0));
+    ASSERT_NO_FATAL_FAILURE(lineWhileDown());
+}
+
+TEST_F(LinkDownInHand, ALineTypedWhileDownThroughARealProxyFollowsTheReconnectFrame)
 {
     MicroSocks proxy;
     ASSERT_TRUE(proxy.start({}));
@@ -473,7 +480,7 @@ TEST_F(SocksInHand, ALineTypedWhileDownThroughARealProxyFollowsTheReconnectFrame
     ASSERT_NO_FATAL_FAILURE(lineWhileDown());
 }
 
-TEST_F(SocksInHand, ALineTypedWhileDownThroughASlowProxyFollowsTheReconnectFrame)
+TEST_F(LinkDownInHand, ALineTypedWhileDownThroughASlowProxyFollowsTheReconnectFrame)
 {
     ForwardingProxy proxy(server.port(), 300);
     ASSERT_NO_FATAL_FAILURE(seatAndAwaitTheOwnTurn(proxy.port()));
@@ -493,7 +500,7 @@ TEST_F(SocksInHand, ALineTypedWhileDownThroughASlowProxyFollowsTheReconnectFrame
 // does while its own connect to an unreachable server runs): within one
 // interval of the driver the next attempt comes, gets through, and the hand
 // is played to its settlement.
-TEST_F(SocksInHand, AConnectTheProxySitsOnGetsTheNextAttemptAndTheHandGoesOn)
+TEST_F(LinkDownInHand, AConnectTheProxySitsOnGetsTheNextAttemptAndTheHandGoesOn)
 {
     ForwardingProxy proxy(server.port(), 0);
     proxy.setClock(&rig.clock);
