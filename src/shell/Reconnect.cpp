@@ -80,8 +80,8 @@ void Shell::StartReconnect(Frame& packet)
     Sysmsg[1].clear();
     Sysmsg[0].show(QString::fromUtf8("正在重新连接服务器..."));
     MakeReconnect(packet, SessionBytes[0], SessionBytes[1]);
+    closeLink();   // while the mode still tells what the old link carried
     GameDataMode = -1;
-    closeLink();
     RecvRing.dropPartialFrame();
     if (launch.ProxyType == 0) {
         Winsock1.Connect();
