@@ -15,9 +15,24 @@ namespace platform {
 
 // ---- Clock ----------------------------------------------------------------
 
+void Clock::hold()
+{
+    if (holds_++ == 0)
+        heldSince_ = nowMs();
+}
+
+void Clock::sleepBlocking(int64_t ms)
+{
+    const int64_t from = nowMs();
+    blockFor(ms);
+    if (!held())
+        heldMs_ += nowMs() - from;
+}
+
 void Clock::release()
 {
     if (holds_ > 0 && --holds_ == 0) {
+        heldMs_ += nowMs() - heldSince_;
         auto pending = std::move(deferred_);
         deferred_.clear();
         for (auto& fn : pending)
@@ -88,11 +103,18 @@ void Timer::setEnabled(bool on)
     rearm();
 }
 
+int64_t Timer::lateMs() const
+{
+    return clock_.nowMs() - armedAt_ - interval_ - (clock_.heldMs() - heldAtArm_);
+}
+
 void Timer::rearm()
 {
-    if (enabled_ && interval_ > 0)
+    if (enabled_ && interval_ > 0) {
+        armedAt_ = clock_.nowMs();
+        heldAtArm_ = clock_.heldMs();
         clock_.arm(this);
-    else
+    } else
         clock_.disarm(this);
 }
 
@@ -173,7 +195,7 @@ void RealClock::pumpOnce(int64_t deadlineMs)
         loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
-void RealClock::sleepBlocking(int64_t ms)
+void RealClock::blockFor(int64_t ms)
 {
     if (ms > 0)
         QThread::msleep(static_cast<unsigned long>(ms));

@@ -86,12 +86,18 @@ public:
                    const GenerationToken& token);
 
     // Blocks the thread: no event, timer or message is handled meanwhile.
-    virtual void sleepBlocking(int64_t ms) = 0;
+    // The program's own pause: it counts as held time.
+    void sleepBlocking(int64_t ms);
 
     // Message boxes hold back the program's own timers and socket events.
-    void hold() { ++holds_; }
+    void hold();
     void release();
     bool held() const { return holds_ > 0; }
+
+    // Milliseconds the program itself stood still so far: the clock held
+    // (a box open, a wait on the hall) and its blocking pauses. Time lost to
+    // anything else (a busy machine, the process stopped) is not in it.
+    int64_t heldMs() const { return heldMs_ + (holds_ > 0 ? nowMs() - heldSince_ : 0); }
 
     // Runs `fn` once the clock is no longer held (at once when it is not).
     void whenReleased(std::function<void()> fn);
@@ -101,11 +107,14 @@ protected:
     virtual void arm(Timer* t) = 0;     // (re)start t's interval from now
     virtual void disarm(Timer* t) = 0;
     void fire(Timer* t);                // delivers a due tick to t
+    virtual void blockFor(int64_t ms) = 0;
     // The wait itself: handles events until cond() or the timeout.
     virtual bool runUntil(const std::function<bool()>& cond, int64_t timeoutMs);
 
 private:
     int holds_ = 0;
+    int64_t heldMs_ = 0;
+    int64_t heldSince_ = 0;
     std::vector<std::function<void()>> deferred_;
 };
 
@@ -117,11 +126,11 @@ public:
     int64_t nowMs() const override;
     int64_t timeOfDayMs() const override;
     void pumpOnce(int64_t deadlineMs) override;
-    void sleepBlocking(int64_t ms) override;
 
 protected:
     void arm(Timer* t) override;
     void disarm(Timer* t) override;
+    void blockFor(int64_t ms) override;
 
 private:
     struct Impl;
@@ -159,7 +168,11 @@ public:
     // One step of a wait without real time: the next due timer up to the
     // deadline, or the deadline.
     void pumpOnce(int64_t deadlineMs) override;
-    void sleepBlocking(int64_t ms) override { now_ += std::max<int64_t>(0, ms); }
+
+    // Time lost to something outside the program (another process took the
+    // machine, or this one was stopped): time moves, no timer fires, and it
+    // is not held time.
+    void stall(int64_t ms) { now_ += std::max<int64_t>(0, ms); }
 
     // Longest real time one wait gives I/O in flight.
     void setRealPatienceMs(int ms) { realPatienceMs_ = ms; }
@@ -174,6 +187,7 @@ public:
 protected:
     void arm(Timer* t) override;
     void disarm(Timer* t) override;
+    void blockFor(int64_t ms) override { stall(ms); }
     bool runUntil(const std::function<bool()>& cond, int64_t timeoutMs) override;
 
 private:
@@ -213,6 +227,11 @@ public:
 
     Clock& clock() const { return clock_; }
 
+    // How much later than its interval this tick came, counted from when
+    // the timer was last enabled or set, without the time the program held
+    // itself meanwhile. For a timer its handler restarts at every tick.
+    int64_t lateMs() const;
+
     // Fires once a system tick rather than at its interval.
     bool OnSystemTick() const
     {
@@ -232,6 +251,8 @@ private:
     bool enabled_ = false;
     bool inHandler_ = false;   // a handler is never re-entered for one timer
     bool pendingWhileHeld_ = false;
+    int64_t armedAt_ = 0;     // clock time and held time when last armed
+    int64_t heldAtArm_ = 0;
     EventGate gate_ = EventGate::current();
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

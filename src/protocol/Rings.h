@@ -38,14 +38,28 @@ public:
     // position and the ring would look empty.
     bool queueFrame(const Frame& f);
 
+    // Receive side: bytes a closed link left behind that did not fit; they
+    // come after everything in the ring, and in as the ring makes room.
+    void holdBack(const uint8_t* bytes, size_t n) { held_.insert(held_.end(), bytes, bytes + n); }
+    size_t heldBack() const { return held_.size() - heldFrom_; }
+    // Moves held-back bytes in as far as there is room; true when any came.
+    bool takeInHeldBack();
+
     // Receive side, when a new connection starts: the bytes of a frame the
     // old one cut off go, the whole frames before them stay.
-    void dropPartialFrame() { WritePos = (WritePos + RingSize - waiting() % FrameSize) % RingSize; }
+    void dropPartialFrame();
 
-    void clear() { ReadPos = WritePos = 0; }
+    void clear()
+    {
+        ReadPos = WritePos = 0;
+        held_.clear();
+        heldFrom_ = 0;
+    }
 
 private:
     std::vector<uint8_t> buf_;
+    std::vector<uint8_t> held_;
+    size_t heldFrom_ = 0;   // held_ bytes before it are in the ring already
 };
 
 } // namespace protocol

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 
 namespace protocol {
@@ -34,32 +35,51 @@ public:
     bool& BubbleShown() { return TimedFlag[9]; }
     int& BubbleTicks() { return TimedTicks[9]; }
 
-    // Starts a slot: its flag on and its count from 0.
+    // Starts a slot: its flag on and its count from 0; a countdown started
+    // afresh owes nothing to time lost before.
     void start(int slot)
     {
         TimedFlag[static_cast<size_t>(slot)] = true;
         TimedTicks[static_cast<size_t>(slot)] = 0;
+        lostMs_[static_cast<size_t>(slot)] = 0;
     }
 
-    void allOff() { TimedFlag.fill(false); }
-
-    // The two countdowns (slots 6 and 7) count seconds in ticks. A tick that
-    // came late stands for the ticks it missed: they are counted, up to the
-    // one before the step, so a second still ends at most once a tick.
-    void countMissedTicks(int ticks)
+    void allOff()
     {
-        if (ticks <= 0)
-            return;
+        TimedFlag.fill(false);
+        lostMs_.fill(0);
+    }
+
+    // The two countdowns (slots 6 and 7) count seconds in ticks. Time lost
+    // before a tick (it came late) is owed to each countdown that ran
+    // meanwhile (its flag set and `mayRun` true) and paid in ticks, up to
+    // the one before the step: a late tick brings a countdown on by at most
+    // one step, and what is left is paid at the next ticks. Whole ticks only,
+    // so a countdown never ends before its time.
+    void countLostTime(int64_t ms, const std::function<bool(int)>& mayRun = {})
+    {
+        constexpr int64_t TickMs = 50;
         for (size_t s : {size_t{6}, size_t{7}}) {
+            if (!TimedFlag[s] || (mayRun && !mayRun(static_cast<int>(s)))) {
+                lostMs_[s] = 0;
+                continue;
+            }
+            lostMs_[s] += std::max<int64_t>(0, ms);
             const int cap = Threshold[s] - 1;
-            if (TimedTicks[s] < cap)
-                TimedTicks[s] = std::min(TimedTicks[s] + ticks, cap);
+            const int ticks = static_cast<int>(std::min<int64_t>(lostMs_[s] / TickMs, std::max(0, cap - TimedTicks[s])));
+            TimedTicks[s] += ticks;
+            lostMs_[s] -= ticks * TickMs;
         }
     }
+    // Lost time a countdown is still owed, in ms.
+    int64_t lostMs(int slot) const { return lostMs_[static_cast<size_t>(slot)]; }
 
     // One tick's worth of counting and stepping. `mayRun(slot)` adds a
     // slot's extra condition; `step(slot)` runs the slot's step.
     void runTick(const std::function<bool(int)>& mayRun, const std::function<void(int)>& step);
+
+private:
+    std::array<int64_t, 10> lostMs_{};
 };
 
 } // namespace protocol

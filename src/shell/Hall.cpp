@@ -85,6 +85,7 @@ void Shell::ConnectAgain()
 {
     session_.bump();
     GameDataMode = -1;
+    loginLeft_ = false;
     if (launch.ProxyType == 0) {
         Winsock1.RemoteHost = QString::fromStdString(launch.ServerHost);
         Winsock1.RemotePort = static_cast<uint16_t>(launch.ServerPort);

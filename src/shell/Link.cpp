@@ -7,6 +7,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <exception>
 
 namespace shell {
@@ -41,20 +42,37 @@ void Shell::Winsock1_DataArrival()
 void Shell::fillRecvRing()
 {
     // Only what the ring can hold is read; the rest waits in the socket
-    // (TCP holds it) until the receive step has made room.
+    // (TCP holds it), or, from a closed link, in the ring's held-back bytes,
+    // until the receive step has made room.
+    bool filled = RecvRing.takeInHeldBack();
     const uint32_t room = RecvRing.room();
-    if (room == 0 || Winsock1.BytesReceived() <= 0)
-        return;
-    const QByteArray data = Winsock1.GetData(room);
-    for (char c : data)
-        RecvRing.pushByte(static_cast<uint8_t>(c));
-    if (!data.isEmpty())
+    if (room > 0 && RecvRing.heldBack() == 0 && Winsock1.BytesReceived() > 0) {
+        const QByteArray data = Winsock1.GetData(room);
+        for (char c : data)
+            RecvRing.pushByte(static_cast<uint8_t>(c));
+        filled = filled || !data.isEmpty();
+    }
+    if (filled)
         start(1);
+}
+
+void Shell::closeLink()
+{
+    // What the server sent before the link went belongs to the hand: it is
+    // kept, and taken in as the ring makes room.
+    if (GameDataMode == -1 && Winsock1.BytesReceived() > 0) {
+        const QByteArray rest = Winsock1.GetData();
+        RecvRing.holdBack(reinterpret_cast<const uint8_t*>(rest.constData()), static_cast<size_t>(rest.size()));
+    }
+    Winsock1.Close();
+    loginLeft_ = false;
+    if (RecvRing.heldBack() > 0)
+        fillRecvRing();
 }
 
 void Shell::Winsock1_Close()
 {
-    Winsock1.Close();
+    closeLink();
 }
 
 void Shell::registerStep(int slot, const char* name, std::function<void()> step)
@@ -69,10 +87,10 @@ void Shell::TimerBong_Timer()
     if (inTick_)
         return;
     inTick_ = true;
-    TimerBong.setEnabled(false);
     countLateness();
+    TimerBong.setEnabled(false);
     try {
-        runTick([this](int slot) { return (slot != 6 && slot != 7) || LoggedIn == -1; },
+        runTick([this](int slot) { return slotMayRun(slot); },
                 [this](int slot) {
                     const Step& step = steps_[static_cast<size_t>(slot)];
                     if (!step.run)
@@ -90,10 +108,8 @@ void Shell::TimerBong_Timer()
         inTick_ = false;
         throw;
     }
-    if (!host_.ended()) {   // an end inside a wait of this tick stops it for good
+    if (!host_.ended())   // an end inside a wait of this tick stops it for good
         TimerBong.setEnabled(true);
-        tickArmedAtMs_ = host_.clock().nowMs();
-    }
     inTick_ = false;
 }
 
@@ -101,19 +117,11 @@ void Shell::countLateness()
 {
     // The tick's timer restarts when a tick ends, so on a busy machine every
     // tick comes late and twenty of them take well over a second: a turn
-    // would outlast the server's limit for it. The time a tick came late is
-    // counted for the two countdowns. A gap of more than half a second is a
-    // hold (a box, a blocking pause), not a busy machine: its time stands.
-    constexpr int64_t TickMs = 50, HoldMs = 500;
-    if (tickArmedAtMs_ < 0)
-        return;
-    const int64_t late = host_.clock().nowMs() - tickArmedAtMs_ - TickMs;
-    tickArmedAtMs_ = -1;
-    if (late <= 0 || late > HoldMs)
-        return;
-    lateMs_ += late;
-    countMissedTicks(static_cast<int>(lateMs_ / TickMs));
-    lateMs_ %= TickMs;
+    // would outlast the server's limit for it. The time a tick came late
+    // counts for the two countdowns, whatever took it (load, the process
+    // stopped, the machine paused); only the program's own holds (a box, a
+    // blocking pause, the wait on the hall) stand still.
+    countLostTime(std::max<int64_t>(0, TimerBong.lateMs()), [this](int slot) { return slotMayRun(slot); });
 }
 
 void Shell::SendStep()
@@ -122,7 +130,10 @@ void Shell::SendStep()
         SendPending() = false;
         return;
     }
-    if (Winsock1.State() != platform::Socket::StateConnected)
+    // Queued frames wait for a link that carries game frames and has said
+    // who it is: a frame before the login or reconnect frame is one the
+    // server drops, and one inside a proxy handshake breaks it.
+    if (Winsock1.State() != platform::Socket::StateConnected || GameDataMode != -1 || !loginLeft_)
         return;
     const Frame f = SendRing.takeFrame();
     Winsock1.SendData(std::span<const uint8_t>(f.bytes.data(), f.bytes.size()));
@@ -182,7 +193,7 @@ void Shell::LoginStep()
     LoginInProgress = -1;
     PostToHall(HallMsgSession);
     WriteDialectCodeNow();
-    Winsock1.SendData(std::span<const uint8_t>(LoginPacket.bytes.data(), LoginPacket.bytes.size()));
+    loginLeft_ = Winsock1.SendData(std::span<const uint8_t>(LoginPacket.bytes.data(), LoginPacket.bytes.size()));
     platform::TraceMark("login sent");
     start(5);
     ConnectPending() = false;

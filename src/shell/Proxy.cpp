@@ -12,6 +12,7 @@ using namespace protocol;
 void Shell::ConnectProxy()
 {
     GameDataMode = 0;
+    loginLeft_ = false;
     Winsock1.RemoteHost = QString::fromStdString(launch.ProxyHost);
     Winsock1.RemotePort = static_cast<uint16_t>(launch.ProxyPort);
     Winsock1.Connect();
@@ -68,7 +69,7 @@ void Shell::HandleProxyReply(const uint8_t* data, size_t n)
         auto& line = Sysmsg[0];
         line.clear();
         line.append(QString::fromUtf8("连接代理服务器成功！"));
-        Winsock1.SendData(std::span<const uint8_t>(LoginPacket.bytes.data(), LoginPacket.bytes.size()));
+        loginLeft_ = Winsock1.SendData(std::span<const uint8_t>(LoginPacket.bytes.data(), LoginPacket.bytes.size()));
         TimerBong.setEnabled(true);
         // Game bytes that came with the reply belong to the receive ring.
         for (uint8_t b : o.leftover)

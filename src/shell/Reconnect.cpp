@@ -53,10 +53,12 @@ void Shell::TimerCount_Timer()
     }
     if (ReconnectAttempts < ReconnectAttemptLimit) {
         // Every tick counts, so the driver gives up on time against a host
-        // that never answers. A direct attempt starts afresh; a proxy's wait
-        // or handshake still running stands for the new attempt.
+        // that never answers. A direct attempt starts afresh; so does one
+        // whose proxy handshake has run for a whole interval (a proxy may sit
+        // on a CONNECT while its own connect runs). A wait for the proxy's
+        // connection, which has its own limit, stands for the new attempt.
         ++ReconnectAttempts;
-        if (proxyWaiting_ || connected)
+        if (proxyWaiting_)
             return;
         const int64_t began = host_.clock().nowMs();
         StartReconnect(LoginPacket);
@@ -78,8 +80,8 @@ void Shell::StartReconnect(Frame& packet)
     Sysmsg[1].clear();
     Sysmsg[0].show(QString::fromUtf8("正在重新连接服务器..."));
     MakeReconnect(packet, SessionBytes[0], SessionBytes[1]);
+    closeLink();   // while the mode still tells what the old link carried
     GameDataMode = -1;
-    Winsock1.Close();
     RecvRing.dropPartialFrame();
     if (launch.ProxyType == 0) {
         Winsock1.Connect();

@@ -173,10 +173,13 @@ private:
     std::unique_ptr<MainForm> form_;
     bool inTick_ = false;
     void countLateness();
-    // When the tick's timer was last set going, and the lateness not yet
-    // counted as whole ticks.
-    int64_t tickArmedAtMs_ = -1;
-    int64_t lateMs_ = 0;
+    // The countdowns (slots 6 and 7) run only while logged in.
+    bool slotMayRun(int slot) const { return (slot != 6 && slot != 7) || LoggedIn == -1; }
+    // Closes the link; the game bytes it still holds are kept for the ring.
+    void closeLink();
+    // The login or reconnect frame has left on the link that is open: the
+    // send ring's frames may follow it.
+    bool loginLeft_ = false;
     bool loginWaiting_ = false;
     bool proxyWaiting_ = false;
     platform::Generation session_;   // bumped at every reset and new connection

@@ -5,6 +5,7 @@
 #include "TableFrames.h"
 
 #include "platform/ControlKeys.h"
+#include "platform/Waits.h"
 #include "table/TableView.h"
 
 #include <QTcpServer>
@@ -12,6 +13,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace testsupport;
 
@@ -195,34 +198,78 @@ TEST(DealArrivals, EveryOwnTurnAfterTheDealEndsInAMoveWheneverItsFramesCome)
     }
 }
 
-// A machine so busy that every tick of the client comes late (150 ms a tick here): the
-// turn still ends in the automatic move 16 seconds after it began, well
-// inside the server's own limit for it (25 s), not after twenty late ticks
-// a second.
-TEST(DealArrivals, LateTicksOfABusyMachineDoNotStretchTheTurn)
-{
-    LinkedTable t;
-    ASSERT_TRUE(t.seat());
-    flow::Flow& fl = t.rig.fl();
-    ASSERT_EQ(fl.TurnSeconds, 15);
-    t.rig.client->entry([&] { t.rig.client->table().view().AnNiu_Click(2); });   // Ready
-    t.send(DealFrame(PlainHand()));
-    t.send(PlayReportFrame(1, 1, true));
-    ASSERT_TRUE(t.rig.tickUntil([&] { return fl.MyTurn == -1; }, 400, 2));
+// What takes the client's time during its own turn, from `atMs` into it:
+// a machine so busy that every tick comes late (150 ms a tick), the process
+// stopped from outside for `ms`, or a hold of the program's own for `ms`
+// (a box open, a blocking pause). Time lost to the machine counts toward the
+// turn, which still ends in the automatic move at its time (16 s, or 2 s in
+// automatic play), never sooner, and no later than the first tick after it
+// (or after the stall, when the stall covers the turn's end): within the
+// server's own limit for it (25 s). The program's own holds stand still.
+enum class Taken { Load, Stopped, Box, Pause };
 
-    // From here every 50 ms of the program's time another 150 ms go to
-    // someone else.
-    platform::Timer busy(t.rig.clock, platform::TimerPace::Exact);
-    busy.setInterval(50);
-    busy.TimerEvent = [&] { t.rig.clock.sleepBlocking(150); };
-    busy.setEnabled(true);
-    const int64_t turnAt = t.rig.clock.nowMs();
-    ASSERT_TRUE(t.rig.tickUntil([&] { return !t.moves().empty(); }, 2000, 1));
-    const int64_t took = t.rig.clock.nowMs() - turnAt;
-    busy.setEnabled(false);
-    EXPECT_GE(took, 15900);
-    EXPECT_LE(took, 17500);   // the move is sent at the next late tick
-    const std::vector<QByteArray> m = t.moves();
-    ASSERT_EQ(m.size(), 1u);
-    EXPECT_EQ(static_cast<uint8_t>(m[0][15]), 2);   // the automatic lead
+TEST(DealArrivals, TimeLostDuringTheTurnCountsTowardItButTheProgramsOwnHoldsStandStill)
+{
+    const struct {
+        Taken taken;
+        bool automatic;   // the boss key's 1-second turn
+        int atMs, ms;
+    } cases[] = {
+        {Taken::Load, false, 0, 0},
+        {Taken::Stopped, false, 3000, 400},  {Taken::Stopped, false, 3000, 2000}, {Taken::Stopped, false, 3000, 5000},
+        {Taken::Stopped, true, 500, 400},    {Taken::Stopped, true, 500, 2000},   {Taken::Stopped, true, 500, 5000},
+        {Taken::Stopped, false, 14900, 5000},
+        {Taken::Box, false, 3000, 2000},     {Taken::Pause, false, 3000, 2000},   {Taken::Box, true, 500, 2000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "taken " << static_cast<int>(c.taken) << (c.automatic ? ", automatic" : "")
+                                        << ", " << c.ms << " ms at " << c.atMs);
+        LinkedTable t;
+        ASSERT_TRUE(t.seat());
+        flow::Flow& fl = t.rig.fl();
+        platform::TestClock& clock = t.rig.clock;
+        table::TableView& view = t.rig.client->table().view();
+        t.rig.client->entry([&] { view.AnNiu_Click(2); });   // Ready
+        if (c.automatic)
+            t.rig.client->entry([&] { view.Pic1_KeyDown(platform::Key::F1, 0); });
+        ASSERT_EQ(fl.TurnSeconds, c.automatic ? 1 : 15);
+        t.send(DealFrame(PlainHand()));
+        t.send(PlayReportFrame(1, 1, true));
+        ASSERT_TRUE(t.rig.tickUntil([&] { return fl.MyTurn == -1; }, 400, 2));
+        const int64_t turnAt = clock.nowMs();
+
+        platform::Timer busy(clock, platform::TimerPace::Exact);
+        if (c.taken == Taken::Load) {
+            // Every 50 ms of the program's time another 150 ms go to someone else.
+            busy.setInterval(50);
+            busy.TimerEvent = [&] { clock.stall(150); };
+        } else {
+            busy.setInterval(c.atMs);
+            busy.TimerEvent = [&] {
+                busy.setEnabled(false);
+                if (c.taken == Taken::Stopped)
+                    clock.stall(c.ms);
+                else if (c.taken == Taken::Pause)
+                    platform::SleepSeconds(clock, c.ms / 1000.0f);
+                else {   // a modal box holds the clock while it is open
+                    clock.hold();
+                    clock.stall(c.ms);
+                    clock.release();
+                }
+            };
+        }
+        busy.setEnabled(true);
+        ASSERT_TRUE(t.rig.tickUntil([&] { return !t.moves().empty(); }, 2000, 1));
+        const int64_t took = clock.nowMs() - turnAt;
+        busy.setEnabled(false);
+        const int64_t turnMs = (fl.TurnSeconds + 1) * 1000;
+        const int64_t due = c.taken == Taken::Box || c.taken == Taken::Pause ? turnMs + c.ms
+                            : c.taken == Taken::Stopped                     ? std::max<int64_t>(turnMs, c.atMs + c.ms)
+                                                                            : turnMs;
+        EXPECT_GE(took, due);
+        EXPECT_LE(took, due + (c.taken == Taken::Load ? 1500 : 600));   // the move is sent at the next tick
+        const std::vector<QByteArray> m = t.moves();
+        ASSERT_EQ(m.size(), 1u);
+        EXPECT_EQ(static_cast<uint8_t>(m[0][15]), 2);   // the automatic lead
+    }
 }

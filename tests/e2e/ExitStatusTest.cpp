@@ -1,5 +1,6 @@
 // The real client program, launched as the hall launches it, tells the hall
 // how the table ended through its exit status.
+#include "OwnHall.h"
 #include "ServerProcess.h"
 #include "TableFrames.h"
 #include "TestSupport.h"
@@ -27,14 +28,6 @@
 using namespace testsupport;
 
 namespace {
-
-QString Caption() { return "大厅-" + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8); }
-
-QString Line(const QString& hallCaption, int port, const QString& key, const QString& portField = {})
-{
-    return "user01$" + key + "$127.0.0.1$" + (portField.isEmpty() ? QString::number(port) : portField)
-        + "$北京$0$$0$$$1$" + hallCaption + "$牌桌-" + hallCaption.mid(3) + "$";
-}
 
 // The hall stand-in in its own process; it starts the client with the line.
 struct Hall {
@@ -72,42 +65,6 @@ struct Hall {
         if (!proc.waitForFinished(3000))
             proc.kill();
         proc.waitForFinished(1000);
-    }
-};
-
-// The hall played by the test itself: its window, which the test can take
-// away, and the client launched with the one launch line as its argument.
-struct OwnHall {
-    platform::RealClock clock;
-    platform::WindowMessages hub{clock};
-    const QString caption = Caption();
-    std::unique_ptr<platform::MessageWindow> window = std::make_unique<platform::MessageWindow>(hub, caption);
-    QProcess client;
-
-    static QString builtClient() { return QCoreApplication::applicationDirPath() + "/../../src/app/tableclient"; }
-
-    bool launch(const QString& line, const QString& program = builtClient(),
-                QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
-    {
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        client.setProcessEnvironment(env);
-        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        client.start(program, {line});
-        return window->isListening() && client.waitForStarted(5000);
-    }
-    // The exit status, or -1 when the client has not ended by then.
-    int exitStatus(int realMs)
-    {
-        if (!pumpUntil([&] { return client.state() == QProcess::NotRunning; }, realMs))
-            return -1;
-        return client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
-    }
-    ~OwnHall()
-    {
-        if (client.state() != QProcess::NotRunning) {
-            client.kill();
-            client.waitForFinished(2000);
-        }
     }
 };
 

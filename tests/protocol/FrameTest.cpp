@@ -190,12 +190,16 @@ TEST(TimedSlots, ExtraConditionHoldsTheCountdownButCounterRestarts)
     EXPECT_EQ(u.TimedTicks[2], 1);
 }
 
-TEST(TimedSlots, MissedTicksBringTheCountdownsOnButNeverPastOneStepATick)
+TEST(TimedSlots, LostTimeBringsTheCountdownsOnButNeverPastOneStepATick)
 {
-    // {ticks counted before, missed ticks, count after} for slots 6 and 7.
+    // {ticks counted before, ms lost, count after, ms still owed} for slots 6 and 7.
     const struct {
-        int before, missed, after;
-    } cases[] = {{0, 0, 0}, {0, -3, 0}, {0, 5, 5}, {10, 9, 19}, {10, 30, 19}, {19, 1, 19}, {20, 4, 20}};
+        int before;
+        int64_t lost;
+        int after;
+        int64_t owed;
+    } cases[] = {{0, 0, 0, 0},       {0, -150, 0, 0},    {0, 250, 5, 0},      {0, 120, 2, 20},
+                 {10, 450, 19, 0},   {10, 1500, 19, 1050}, {19, 50, 19, 50}, {20, 200, 20, 200}};
     for (const auto& c : cases) {
         TimedSlots t;
         t.start(6);
@@ -204,17 +208,39 @@ TEST(TimedSlots, MissedTicksBringTheCountdownsOnButNeverPastOneStepATick)
         t.TurnTicks() = c.before;
         t.RestartTicks() = c.before;
         t.BubbleTicks() = 3;
-        t.countMissedTicks(c.missed);
-        EXPECT_EQ(t.TurnTicks(), c.after) << c.before << " + " << c.missed;
-        EXPECT_EQ(t.RestartTicks(), c.after) << c.before << " + " << c.missed;
+        t.countLostTime(c.lost);
+        EXPECT_EQ(t.TurnTicks(), c.after) << c.before << " + " << c.lost;
+        EXPECT_EQ(t.RestartTicks(), c.after) << c.before << " + " << c.lost;
+        EXPECT_EQ(t.lostMs(6), c.owed) << c.before << " + " << c.lost;
         EXPECT_EQ(t.BubbleTicks(), 3);   // only the two countdowns
     }
-    // However many ticks were missed, the next tick runs one step.
+    // Five seconds lost: one step at each of the next five ticks, then one a
+    // second again.
     TimedSlots t;
     t.start(6);
-    t.countMissedTicks(100);
-    int runs = 0;
-    t.runTick({}, [&](int s) { runs += s == 6; });
-    t.runTick({}, [&](int s) { runs += s == 6; });
-    EXPECT_EQ(runs, 1);
+    t.countLostTime(5000);
+    std::vector<int> stepsAt;
+    for (int tick = 0; tick < 30; ++tick) {
+        if (tick > 0)
+            t.countLostTime(0);
+        t.runTick({}, [&](int s) {
+            if (s == 6)
+                stepsAt.push_back(tick);
+        });
+    }
+    EXPECT_EQ(stepsAt, (std::vector<int>{0, 1, 2, 3, 4, 19}));   // 100 ticks lost and 20 run: six steps
+
+    // Time lost while a countdown is off, may not run (not logged in), or
+    // before it starts afresh is owed to nobody.
+    TimedSlots u;
+    u.countLostTime(3000);
+    u.start(6);
+    EXPECT_EQ(u.TurnTicks(), 0);
+    u.countLostTime(3000, [](int s) { return s != 6; });
+    EXPECT_EQ(u.TurnTicks(), 0);
+    EXPECT_EQ(u.lostMs(6), 0);
+    u.countLostTime(3000);
+    u.start(6);
+    u.countLostTime(0);
+    EXPECT_EQ(u.TurnTicks(), 0);
 }
