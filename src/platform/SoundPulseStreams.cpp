@@ -30,20 +30,25 @@ void StreamPool::topUp()
 {
     if (!connection_.ready() || retry_)
         return;
-    std::size_t spare = 0;
-    for (const Stream& st : streams_)
+    std::size_t spare = 0, opening = 0;
+    for (const Stream& st : streams_) {
         spare += st.voice == 0;
-    while (spare < kSpareStreams && streams_.size() < kMostStreams) {
+        opening += !st.ready;
+    }
+    // After a failure one stream at a time, until one opens.
+    while (spare < kSpareStreams && streams_.size() < kMostStreams && !(probing_ && opening > 0)) {
         if (!open()) {
             failed();
             return;
         }
         ++spare;
+        ++opening;
     }
 }
 
 void StreamPool::failed()
 {
+    probing_ = true;
     if (retry_)
         return;
     retry_ = connection_.after(backoff_.next(), &StreamPool::onRetry, this);
@@ -68,6 +73,7 @@ void StreamPool::closeAll()
     if (retry_)
         connection_.freeTimer(retry_);
     backoff_.reset();
+    probing_ = false;
 }
 
 Stream* StreamPool::free()
@@ -135,6 +141,7 @@ void StreamPool::onState(pa_stream* s, void* self)
     case PA_STREAM_READY:
         st.ready = true;
         p->backoff_.reset();
+        p->probing_ = false;
         p->events_.streamFree();
         break;
     case PA_STREAM_FAILED:

@@ -106,6 +106,7 @@ private:
     std::list<Stream> streams_;   // a stream's place never moves: callbacks hold it
     Backoff backoff_;
     pa_time_event* retry_ = nullptr;
+    bool probing_ = false;
     int attempts_ = 0;
 };
 

@@ -32,7 +32,6 @@ double Db(double ratio) { return 20 * std::log10(std::max(ratio, 1e-9)); }
 // One sink input as pactl lists it.
 struct SinkInput {
     int index = -1;
-    bool corked = false;
     QStringList volumes;   // every channel's percentage, "100%"
     std::map<QString, QString> props;
 };
@@ -88,7 +87,6 @@ struct DeviceOnServer : ::testing::TestWithParam<SoundServerKind> {
         static const QRegularExpression prop("^\\s*([a-z0-9_.]+) = \"([^\"]*)\"$", QRegularExpression::MultilineOption);
         static const QRegularExpression volume("^\\s*Volume: (.*)$", QRegularExpression::MultilineOption);
         static const QRegularExpression percent("(\\d+)%");
-        static const QRegularExpression corked("^\\s*Corked: (\\w+)$", QRegularExpression::MultilineOption);
         auto heads = head.globalMatch(text);
         std::vector<std::pair<int, qsizetype>> starts;
         while (heads.hasNext()) {
@@ -107,7 +105,6 @@ struct DeviceOnServer : ::testing::TestWithParam<SoundServerKind> {
             if (const auto v = volume.match(block); v.hasMatch())
                 for (auto it = percent.globalMatch(v.captured(1)); it.hasNext();)
                     in.volumes << it.next().captured(0);
-            in.corked = corked.match(block).captured(1) == "yes";
             out.push_back(std::move(in));
         }
         return out;
@@ -215,10 +212,18 @@ TEST_P(DeviceOnServer, StreamsCarryTheirNamesAndTheServersVolumeIsLeftAlone)
     EXPECT_NEAR(level(1200, start + 200), -12, kLevelSlackDb);
 }
 
-// A stream killed from the mixer near the end of its one-shot: the rest
-// plays on another stream, or nothing; the sound is never heard again from
-// its start.
-TEST_P(DeviceOnServer, AOneShotWhoseStreamIsLostNearItsEndIsNotHeardTwice)
+// The server's only sink removed while the music loops, or a sink that takes
+// no stream of the program's format: the device asks for a stream now and
+// then, not over and over, and the music is heard again within seconds of a
+// sink that takes it.
+// PipeWire's sink is no module of its PulseAudio server, and a stream node
+// destroyed there is stopped, not failed: these run on PulseAudio.
+struct SinkTakenAway : DeviceOnServer {};
+
+// A stream lost near the end of its one-shot (its sink taken away, with no
+// other sink to move it to, and back soon after): the rest plays on another
+// stream, or nothing; the sound is never heard again from its start.
+TEST_P(SinkTakenAway, AOneShotWhoseStreamIsLostNearItsEndIsNotHeardTwice)
 {
     ASSERT_NO_FATAL_FAILURE(open());
     const QString line = tone(600, 1000);
@@ -226,46 +231,23 @@ TEST_P(DeviceOnServer, AOneShotWhoseStreamIsLostNearItsEndIsNotHeardTwice)
     const double call = server.now();
     ch->PlayVoice(line, 0);
     server.listen(750);
-    int sounding = -1;
-    for (const SinkInput& in : sinkInputs())
-        if (!in.corked)
-            sounding = in.index;
-    ASSERT_GE(sounding, 0) << "no stream sounding";
-    double heard = 0;
-    if (GetParam() == SoundServerKind::PulseAudio) {
-        // Its sink taken away kills it (no other sink to move it to); a
-        // sink is back soon after, once the recorder of the old one ended.
-        heard = heardMs(600, -8, call);
-        const QString module = sinkModule();
-        ASSERT_FALSE(module.isEmpty());
-        pactl({"unload-module", module});
-        server.listen(500);
-        pactl(sinkArgs());
-        ASSERT_TRUE(server.record()) << "no recording from the sink's new monitor";
-        server.listen(2500);
-        heard += heardMs(600, -8, 0);
-    } else {
-        QProcess kill;
-        kill.start(QStandardPaths::findExecutable("pw-cli"), {"destroy", QString::number(sounding)});
-        ASSERT_TRUE(kill.waitForFinished(5000) && kill.exitCode() == 0) << kill.readAllStandardError().toStdString();
-        server.listen(2500);
-        heard = heardMs(600, -8, call);
-    }
+    double heard = heardMs(600, -8, call);
+    const QString module = sinkModule();
+    ASSERT_FALSE(module.isEmpty());
+    pactl({"unload-module", module});
+    // The recorder of the old sink's monitor ends first.
+    server.listen(500);
+    pactl(sinkArgs());
+    ASSERT_TRUE(server.record()) << "no recording from the sink's new monitor";
+    server.listen(2500);
+    heard += heardMs(600, -8, 0);
     EXPECT_GT(heard, 600) << "the sound was not heard before its stream was lost";
     EXPECT_LT(heard, 1000 + 60) << "the sound was heard again from its start";
     EXPECT_FALSE(device()->IsPlaying(*ch->voiceChannel(0)));
 }
 
-// The server's only sink removed while the music loops, or a sink that takes
-// no stream of the program's format: the device asks for a stream now and
-// then, not over and over, and the music is heard again within seconds of a
-// sink that takes it.
-struct NoSink : DeviceOnServer {};
-
-TEST_P(NoSink, TheDeviceWaitsForASinkAndPlaysOnItsReturn)
+TEST_P(SinkTakenAway, TheDeviceWaitsForASinkAndPlaysOnItsReturn)
 {
-    if (GetParam() != SoundServerKind::PulseAudio)
-        GTEST_SKIP() << "PipeWire's sink is no module of its PulseAudio server";
     ASSERT_NO_FATAL_FAILURE(open());
     const QString music = tone(400, 2000);
     ch->PlayMainSound(music, 1);
@@ -302,6 +284,6 @@ std::string Name(const ::testing::TestParamInfo<SoundServerKind>& info) { return
 
 INSTANTIATE_TEST_SUITE_P(Servers, DeviceOnServer,
                          ::testing::Values(SoundServerKind::PulseAudio, SoundServerKind::PipeWire), Name);
-INSTANTIATE_TEST_SUITE_P(Servers, NoSink, ::testing::Values(SoundServerKind::PulseAudio), Name);
+INSTANTIATE_TEST_SUITE_P(Servers, SinkTakenAway, ::testing::Values(SoundServerKind::PulseAudio), Name);
 
 } // namespace
