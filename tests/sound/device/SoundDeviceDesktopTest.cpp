@@ -169,10 +169,21 @@ TEST_P(DeviceOnServer, StreamsCarryTheirNamesAndTheServersVolumeIsLeftAlone)
     const double changed = server.now();
     server.listen(600);
     EXPECT_NEAR(toneDb(400, changed + 300), -15, kLevelSlackDb) << "the level change was not heard on the music";
+    const auto level = [&](double hz, double fromMs) {
+        // The loudest 50 ms of the tone after the call: its level once started.
+        double best = -200;
+        for (double ms = fromMs; ms < fromMs + 500; ms += 25)
+            best = std::max(best, toneDb(hz, ms));
+        return best;
+    };
+    const double seatCall = server.now();
     ch->PlayVoice(seat, 0);
     server.listen(600);
+    const double announceCall = server.now();
     ch->PlayVoice(announce, 3);
-    server.listen(200);
+    server.listen(600);
+    EXPECT_NEAR(level(800, seatCall), -8, kLevelSlackDb);
+    EXPECT_NEAR(level(1200, announceCall), -12, kLevelSlackDb);
 
     const auto inputs = sinkInputs();
     ASSERT_FALSE(inputs.empty());
@@ -201,23 +212,13 @@ TEST_P(DeviceOnServer, StreamsCarryTheirNamesAndTheServersVolumeIsLeftAlone)
     server.listen(200);
     ch->PlayVoice(announce, 3);
     server.listen(600);
-    const auto level = [&](double hz, double fromMs) {
-        // The loudest 50 ms of the tone after the call: its level once started.
-        double best = -200;
-        for (double ms = fromMs; ms < fromMs + 500; ms += 25)
-            best = std::max(best, toneDb(hz, ms));
-        return best;
-    };
     EXPECT_NEAR(level(800, start), -8, kLevelSlackDb);
     EXPECT_NEAR(level(1200, start + 200), -12, kLevelSlackDb);
 }
 
-// The server's only sink removed while the music loops, or a sink that takes
-// no stream of the program's format: the device asks for a stream now and
-// then, not over and over, and the music is heard again within seconds of a
-// sink that takes it.
+// The server's sink taken away at run time. These run on PulseAudio:
 // PipeWire's sink is no module of its PulseAudio server, and a stream node
-// destroyed there is stopped, not failed: these run on PulseAudio.
+// destroyed there is stopped, not failed.
 struct SinkTakenAway : DeviceOnServer {};
 
 // A stream lost near the end of its one-shot (its sink taken away, with no
@@ -246,6 +247,10 @@ TEST_P(SinkTakenAway, AOneShotWhoseStreamIsLostNearItsEndIsNotHeardTwice)
     EXPECT_FALSE(device()->IsPlaying(*ch->voiceChannel(0)));
 }
 
+// The only sink removed while the music loops, or one in its place that
+// takes no stream of the program's format: the device asks for a stream now
+// and then, not over and over, and the music is heard again within seconds
+// of a sink that takes it.
 TEST_P(SinkTakenAway, TheDeviceWaitsForASinkAndPlaysOnItsReturn)
 {
     ASSERT_NO_FATAL_FAILURE(open());
