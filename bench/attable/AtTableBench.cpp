@@ -7,13 +7,16 @@
 // threads and the resident memory.
 //
 //   bench_attable [--seconds N] [--bot-delay MS] [--no-lights] [--no-bomb]
-//                 [--sound pulseaudio|pipewire|none] [--music]
+//                 [--sound pulseaudio|pipewire|none] [--music] [--drop-sink | --refuse-streams]
 //
 // The two --no options leave out the warning lights or the bomb, to tell
 // their share of the CPU time. --sound gives the client the real sound
 // device on a private server of that kind (none: no device, as on a silent
 // machine); with the effects and voices switched off nothing sounds during
 // the measure, or only the looping background music with --music.
+// --drop-sink unloads the PulseAudio server's only sink before the measure,
+// --refuse-streams puts a sink in its place that takes no stream of the
+// device's format: the device has no stream to be had all through.
 //
 // CPU time moves with the machine's load. Under
 //   valgrind --tool=callgrind --collect-atstart=no bench_attable ...
@@ -41,6 +44,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -94,11 +98,13 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     int seconds = 10, botDelay = 4000;
     bool lights = true, bomb = true, music = false;
+    QString sinkChange;   // empty, "drop" or "refuse"
     QString soundKind = QStringLiteral("none");
     const QStringList args = qapp.arguments();
     const auto usage = [] {
         std::fprintf(stderr, "usage: bench_attable [--seconds N] [--bot-delay MS] [--no-lights] [--no-bomb]\n"
-                             "                     [--sound pulseaudio|pipewire|none] [--music]\n");
+                             "                     [--sound pulseaudio|pipewire|none] [--music]\n"
+                             "                     [--drop-sink | --refuse-streams]\n");
         return 2;
     };
     for (int i = 1; i < args.size(); ++i) {
@@ -112,6 +118,10 @@ int main(int argc, char** argv)
             bomb = false;
         else if (args[i] == "--music")
             music = true;
+        else if (args[i] == "--drop-sink")
+            sinkChange = QStringLiteral("drop");
+        else if (args[i] == "--refuse-streams")
+            sinkChange = QStringLiteral("refuse");
         else if (args[i] == "--sound" && i + 1 < args.size()
                  && QStringList{"pulseaudio", "pipewire", "none"}.contains(args[i + 1]))
             soundKind = args[++i];
@@ -120,6 +130,10 @@ int main(int argc, char** argv)
     }
     if (music && soundKind == "none") {
         std::fprintf(stderr, "--music needs a sound server (--sound pulseaudio|pipewire)\n");
+        return 2;
+    }
+    if (!sinkChange.isEmpty() && soundKind != "pulseaudio") {
+        std::fprintf(stderr, "--drop-sink and --refuse-streams need --sound pulseaudio\n");
         return 2;
     }
     std::optional<testsupport::PrivateSoundServer> soundServer;
@@ -199,8 +213,28 @@ int main(int argc, char** argv)
         snd.PlayMainSound(snd.BackgroundMusic(), -1);
         snd.SetMainVolume(3000);
     }
+    if (!sinkChange.isEmpty()) {
+        // pactl against the private server, which this process points at.
+        const auto pactl = [](const QStringList& a) -> std::optional<QString> {
+            QProcess p;
+            p.start(QStringLiteral("pactl"), a);
+            if (!p.waitForFinished(5000) || p.exitCode() != 0)
+                return std::nullopt;
+            return QString::fromUtf8(p.readAllStandardOutput());
+        };
+        static const QRegularExpression sink(QStringLiteral("^(\\d+)\\s+module-null-sink\\b"),
+                                             QRegularExpression::MultilineOption);
+        const QString module = sink.match(pactl({"list", "short", "modules"}).value_or(QString())).captured(1);
+        if (module.isEmpty() || !pactl({"unload-module", module})
+            || (sinkChange == "refuse" && !pactl({"load-module", "module-null-sink", "sink_name=t", "formats=ac3-iec61937"}))) {
+            std::fprintf(stderr, "could not change the server's sink\n");
+            return 1;
+        }
+    }
+    const auto* pulse = dynamic_cast<const platform::PulseSoundDevice*>(client.sound().channels().device());
     // Let the deal's flights and first paints settle before measuring.
     PumpUntil(clock, [] { return false; }, 2000);
+    const int attempts0 = pulse ? pulse->StreamAttempts() : 0;
 
     const long rssBefore = Status("VmRSS:");
     const Usage use0 = Now();
@@ -225,6 +259,10 @@ int main(int argc, char** argv)
                 soundServer ? testsupport::KindName(soundServer->kind()) : "no device",
                 music ? "the background music looping" : "nothing sounding",
                 device && main && device->IsPlaying(*main) ? "yes" : "no");
+    if (!sinkChange.isEmpty())
+        std::printf("sink: %s; streams asked for during the measure: %d\n",
+                    sinkChange == "drop" ? "none" : "one that takes no stream of the device's format",
+                    pulse ? pulse->StreamAttempts() - attempts0 : 0);
     std::printf("CPU: %.2f%% of one core (%.3f s)\n", 100.0 * cpuS / wallS, cpuS);
     std::printf("wake-ups: %.1f per second (context switches of all threads, getrusage: %ld voluntary + %ld "
                 "involuntary)\n",

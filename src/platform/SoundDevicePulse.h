@@ -4,21 +4,23 @@
 // stream of its own, taken from a small pool of streams opened corked
 // ahead of need: a play writes the sound from its first sample, as far as
 // the stream's queue holds, and only then starts the stream, so a start is
-// never lost whatever the machine's load; the server mixes the streams and
-// applies each one's level. A one-shot is written whole up to a second
+// never lost whatever the machine's load. The level is written into the
+// samples; the server only mixes the streams, and their volume at the server
+// is the user's, left as it is. A one-shot is written whole up to a second
 // ahead, so a stall of this program or of the server does not starve it;
 // longer and looping sounds are topped up when the server asks. When
 // nothing sounds every stream is corked: no wake-ups, and the server may
 // suspend its device.
 //
 // Nothing waits on the server: it is reached on the audio client's own
-// thread, and again with a back-off whenever it is lost or does not answer.
+// thread, and again with a back-off whenever it is lost or does not answer;
+// a stream it refuses or loses is opened again with the same back-off.
 // Channels are made whether or not it is there; a play asked for while it
-// is away starts when it is back, unless the sound would have ended by then.
+// is away starts when it is back, unless the sound would have ended by then,
+// and a sound whose stream is lost goes on from where it was heard to.
 
 #include "platform/SoundDevice.h"
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 
@@ -36,6 +38,8 @@ public:
     bool HasDevice() const;
     // Sound-server underruns of a sound that still had samples to give.
     int Underruns() const;
+    // Streams asked of the server so far, opened or refused.
+    int StreamAttempts() const;
 
     std::optional<SoundChannel> CreateChannel(const QString& wavPath) override;
     void ReleaseChannel(SoundChannel channel) override;
@@ -51,6 +55,10 @@ public:
     // would (for tests; call it from a thread of its own).
     void StallFeeding(std::chrono::milliseconds howLong);
 
+    // Float stereo at one rate. A sound is decoded to it when its channel is
+    // made, which may be before the server is reached and whatever sink it
+    // will play on (the default sink can change from one connection to the
+    // next): the server converts each stream to its sink's rate.
     static constexpr int kRate = 48000;
     static constexpr int kChannels = 2;
     // How far ahead of the server a stream is written: the longest stall of
@@ -60,9 +68,6 @@ public:
     static constexpr int kRequestMs = 20;
     // The silence written before a sound: about one cycle of the server.
     static constexpr int kLeadMs = 20;
-    // The back-off between attempts to reach the server.
-    static constexpr int kRetryFirstMs = 250;
-    static constexpr int kRetryMostMs = 2000;
     // A server that has not answered by then is given up and tried again.
     static constexpr int kAnswerWithinMs = 5000;
 
