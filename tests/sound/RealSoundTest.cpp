@@ -234,6 +234,7 @@ TEST_P(RealSound, APlayAfterTheEndStartsAgainFromTheTop)
     // play after that sounds it whole once more.
     const QString once = tone("once.wav", 400, 300);
     auto* dev = ch->device();
+    ASSERT_TRUE(server.playReference(3));
     play(once, kMain);
     const auto channel = ch->mainChannel();
     ASSERT_TRUE(channel);
@@ -252,6 +253,8 @@ TEST_P(RealSound, APlayAfterTheEndStartsAgainFromTheTop)
     const auto first = toneStretch(400, 0.25, 0, at(again));
     const auto second = toneStretch(400, 0.25, at(again));
     ASSERT_TRUE(first && second);
+    if (const std::string why = missedDuring(first->from, second->to); !why.empty())
+        GTEST_SKIP() << why;
     expectToneWhole(first, 400, 0.25, 300, "the first play");
     expectToneWhole(second, 400, 0.25, 300, "the play after the end");
     EXPECT_GT(again, first->endMs - 50) << "IsPlaying ended long before the sound";
@@ -312,11 +315,14 @@ TEST_P(RealSound, ALostSoundServerIsFoundAgainWhenItComesBack)
     EXPECT_GE(sounding, windows * 9 / 10) << "the music came back in " << sounding << " of " << windows << " windows";
     ch->StopMainSound();
     server.listen(100);
+    ASSERT_TRUE(server.playReference(2));
     const double t0 = server.now();
     play(effect, kMain);
     const double t0done = server.now();
     server.listen(500);
     const auto heard = toneStretch(400, 0.25, at(t0));
+    if (const std::string why = missedDuring(at(t0), heard ? heard->to : rec().samples.size()); !why.empty())
+        GTEST_SKIP() << why;
     expectToneWhole(heard, 400, 0.25, 300, "a play after the return");
     ASSERT_TRUE(heard);
     EXPECT_LT(heard->startMs - t0done, kStartWithinMs);
