@@ -34,6 +34,10 @@ TEST(PlayScript, ServerLinesGoToTheTableServerAndTheRestToTheHall)
     // starting a virtual screen for them.
     env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":offscreen"));
     env.insert(QStringLiteral("BOT_DELAY"), QStringLiteral("0"));
+    // The packages are the test run's own business: a test never installs any.
+    env.insert(QStringLiteral("TC_DEPS_DONE"), QStringLiteral("1"));
+    // The build is there already (the test depends on it): its check takes one job.
+    env.insert(QStringLiteral("CMAKE_BUILD_PARALLEL_LEVEL"), QStringLiteral("1"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), prefix.filePath(QStringLiteral("run")));
     QDir().mkpath(prefix.filePath(QStringLiteral("run")));
     QFile::setPermissions(prefix.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

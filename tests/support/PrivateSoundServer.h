@@ -3,12 +3,13 @@
 // a PulseAudio daemon, or PipeWire with its session manager and its
 // PulseAudio server on a session bus of their own. It lives in a temporary
 // folder, has one null sink `t`, and this process is pointed at it. The
-// sink's monitor can be recorded with a real-time stamp on every sample.
+// sink's monitor can be recorded with a real-time stamp on every sample
+// (SoundRecording.h).
 
 #include "Pump.h"
+#include "SoundRecording.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -17,8 +18,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,43 +26,6 @@
 
 namespace testsupport {
 
-// Samples as -1..1 floats, mono, at a known rate.
-struct Pcm {
-    int rate = 0;
-    std::vector<float> samples;
-    double ms(std::size_t i) const { return 1000.0 * double(i) / rate; }
-};
-
-// The strength of one frequency in samples [from, to), as the amplitude of
-// a sine of that frequency (Goertzel).
-inline double ToneLevel(const Pcm& p, double hz, std::size_t from, std::size_t to)
-{
-    to = std::min(to, p.samples.size());
-    if (from >= to)
-        return 0;
-    const double w = 2 * M_PI * hz / p.rate, k = 2 * std::cos(w);
-    double s1 = 0, s2 = 0;
-    for (std::size_t i = from; i < to; ++i) {
-        const double s0 = p.samples[i] + k * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
-    return 2 * std::sqrt(std::max(0.0, power)) / double(to - from);
-}
-
-// Root mean square of samples [from, to).
-inline double Rms(const Pcm& p, std::size_t from, std::size_t to)
-{
-    to = std::min(to, p.samples.size());
-    if (from >= to)
-        return 0;
-    double sum = 0;
-    for (std::size_t i = from; i < to; ++i)
-        sum += double(p.samples[i]) * p.samples[i];
-    return std::sqrt(sum / double(to - from));
-}
-
 enum class SoundServerKind { PulseAudio, PipeWire };
 
 inline const char* KindName(SoundServerKind kind)
@@ -71,14 +33,9 @@ inline const char* KindName(SoundServerKind kind)
     return kind == SoundServerKind::PipeWire ? "PipeWire" : "PulseAudio";
 }
 
-class PrivateSoundServer {
+class PrivateSoundServer : public SoundRecording {
 public:
-    static constexpr int kRate = 48000;
-
-    explicit PrivateSoundServer(SoundServerKind kind = SoundServerKind::PulseAudio) : kind_(kind)
-    {
-        QObject::connect(&recorder_, &QProcess::readyReadStandardOutput, [this] { take(); });
-    }
+    explicit PrivateSoundServer(SoundServerKind kind = SoundServerKind::PulseAudio) : kind_(kind) {}
     PrivateSoundServer(const PrivateSoundServer&) = delete;
     PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
     ~PrivateSoundServer()
@@ -133,6 +90,7 @@ public:
                 || !QFile::exists(bus))
                 return "the session bus did not start";
         }
+        recordFrom(env_, programs_.back(), dir_.path());
         if (const QString why = startServer(); !why.isEmpty())
             return why;
         for (const char* k : kNames) {
@@ -156,9 +114,7 @@ public:
     // Ends the server, as when the machine's sound server goes away.
     void stopServer()
     {
-        stop(reference_);
-        reference_.reset();
-        stop(recorder_);
+        stopRecording();
         while (!server_.empty()) {
             stop(*server_.back());
             server_.pop_back();
@@ -173,154 +129,15 @@ public:
         stopServer();
         if (const QString why = startServer(); !why.isEmpty())
             return why;
-        if (recording_ && !record())
+        if (!resumeRecording())
             return "no recording from the monitor after the restart";
         return {};
     }
 
-    // Records the monitor; true once the first stretch of silence arrived.
-    bool record()
-    {
-        if (!clock_.isValid())
-            clock_.start();
-        recording_ = true;
-        pcm_.samples.clear();
-        pending_.clear();
-        arrivals_.clear();
-        recorder_.setProcessEnvironment(env_);
-        // Both channels: servers mix stereo down to mono at different levels.
-        recorder_.start(programs_.back(), {"-d", "t.monitor", "--raw", "--format=s16le",
-                                           QString("--rate=%1").arg(kRate), "--channels=2", "--latency-msec=10"});
-        if (!recorder_.waitForStarted(5000))
-            return false;
-        return pumpUntil([&] { return recorded().samples.size() >= kRate / 5; }, 10000);
-    }
-
-    // A faint steady tone above nearly every sound of the program's, from a player
-    // of its own, mixed in for `seconds`: where it drops out, the server
-    // itself missed its time (a busy machine), whatever the program did.
-    static constexpr double kReferenceHz = 20000, kReferenceLevel = 0.005;
-    bool playReference(int seconds)
-    {
-        QByteArray raw(qsizetype(kRate) * seconds * 2, Qt::Uninitialized);
-        for (qsizetype i = 0; i < raw.size() / 2; ++i) {
-            const auto v = qint16(std::lround(32767 * kReferenceLevel * std::sin(2 * M_PI * kReferenceHz * double(i) / kRate)));
-            raw[2 * i] = char(v & 0xff);
-            raw[2 * i + 1] = char((v >> 8) & 0xff);
-        }
-        QFile f(dir_.filePath("reference.raw"));
-        if (!f.open(QIODevice::WriteOnly) || f.write(raw) != raw.size())
-            return false;
-        f.close();
-        stop(reference_);
-        reference_ = launch(programs_.back(), {"--playback", "-d", "t", "--raw", "--format=s16le",
-                                               QString("--rate=%1").arg(kRate), "--channels=1", f.fileName()});
-        if (!reference_->waitForStarted(5000))
-            return false;
-        const std::size_t from = pcm_.samples.size();
-        // Under way once its last 50 ms are heard.
-        return pumpUntil([&] {
-            const std::size_t n = pcm_.samples.size();
-            return n > from + kRate / 10 && referenceHeld(n - kRate / 20, n);
-        }, 5000);
-    }
-    // Whether the reference, if one plays, sounded in every 5 ms window of
-    // recorded samples [from, to).
-    bool referenceHeld(std::size_t from, std::size_t to) const
-    {
-        for (std::size_t a = from; reference_ && a + kReferenceWindow <= std::min(to, pcm_.samples.size());
-             a += kReferenceWindow)
-            if (referenceDroppedAt(a))
-                return false;
-        return true;
-    }
-    // The share of the reference's 5 ms windows from recorded sample `from`
-    // on in which it dropped out.
-    double referenceMissed(std::size_t from) const
-    {
-        int windows = 0, dropped = 0;
-        for (std::size_t a = from; reference_ && a + kReferenceWindow <= pcm_.samples.size(); a += kReferenceWindow) {
-            ++windows;
-            dropped += referenceDroppedAt(a);
-        }
-        return windows ? double(dropped) / windows : 0;
-    }
-    // The reference's amplitude in samples [from, to), through a Hann window,
-    // so that the program's loud sounds far below it leak little into it.
-    double referenceLevel(std::size_t from, std::size_t to) const
-    {
-        to = std::min(to, pcm_.samples.size());
-        if (from + 1 >= to)
-            return 0;
-        const double n = double(to - from - 1);
-        double re = 0, im = 0, weight = 0;
-        for (std::size_t i = from; i < to; ++i) {
-            const double w = 0.5 - 0.5 * std::cos(2 * M_PI * double(i - from) / n);
-            const double phase = 2 * M_PI * kReferenceHz * double(i) / kRate;
-            re += w * pcm_.samples[i] * std::cos(phase);
-            im += w * pcm_.samples[i] * std::sin(phase);
-            weight += w;
-        }
-        return 2 * std::hypot(re, im) / weight;
-    }
-    // Root mean square of recorded samples [from, to), the reference taken out.
-    double rmsBesideReference(std::size_t from, std::size_t to) const
-    {
-        const double rms = Rms(pcm_, from, to), ref = reference_ ? referenceLevel(from, to) : 0;
-        return std::sqrt(std::max(0.0, rms * rms - ref * ref / 2));
-    }
-
-    // Real ms since record() first began, on the clock of the recording's stamps.
-    double now() const { return double(clock_.nsecsElapsed()) / 1e6; }
-    // Lets the recording run for realMs.
-    void listen(int realMs) { pumpUntil([] { return false; }, realMs); }
-
-    const Pcm& recorded() const { return pcm_; }
-    // The real time at which a recorded sample was made. A sample was made at
-    // most at the moment it arrived, so the most prompt arrival pins the
-    // clock; it is taken among the arrivals of the next second only, because
-    // a server that misses its cycles (a busy machine) makes fewer samples
-    // than real time passes, and a recording kept on one clock would place
-    // every later sound too late.
-    double msOf(std::size_t sample) const
-    {
-        if (arrivals_.empty())
-            return pcm_.ms(sample);
-        auto j = std::lower_bound(arrivals_.begin(), arrivals_.end(), sample,
-                                  [](const Arrival& a, std::size_t s) { return a.samples < s; });
-        if (j == arrivals_.end())
-            --j;
-        double lead = std::numeric_limits<double>::max();
-        for (auto k = j; k != arrivals_.end() && k->ms <= j->ms + kAnchorMs; ++k)
-            lead = std::min(lead, k->ms - pcm_.ms(k->samples));
-        return lead + pcm_.ms(sample);
-    }
-    // The sample recorded at that real time (past the end: where it will be).
-    std::size_t sampleAt(double ms) const
-    {
-        const std::size_t n = pcm_.samples.size();
-        if (n == 0)
-            return 0;
-        if (const double end = msOf(n); ms >= end)
-            return n + std::size_t((ms - end) * kRate / 1000.0);
-        std::size_t lo = 0, hi = n;   // the first sample made at ms or later
-        while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            if (msOf(mid) < ms)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        return lo;
-    }
+    // When the server last came back (its socket there), on the recording's clock.
+    double returnedMs() const { return returnedMs_; }
 
 private:
-    static constexpr std::size_t kReferenceWindow = kRate / 200;   // 5 ms
-    bool referenceDroppedAt(std::size_t a) const
-    {
-        return referenceLevel(a, a + kReferenceWindow) < kReferenceLevel * 0.6;
-    }
-
     QString socket() const { return dir_.filePath("native"); }
 
     bool writePipeWireConfig() const
@@ -364,15 +181,21 @@ private:
 
     QString startServer()
     {
+        QFile::remove(socket());   // a stale one would look like the server's return
         if (kind_ == SoundServerKind::PulseAudio) {
             // The null sink plays what it is given once, as a device that
             // cannot rewind and as PipeWire's graph does: when a rewinding
             // null sink mixes a new stream in again, its monitor keeps the
-            // first mix and drops the stream's first milliseconds.
+            // first mix and drops the stream's first milliseconds. The
+            // device and stream restore of a desktop's configuration keep
+            // what a program or the mixer set a stream to for the program's
+            // next streams (PipeWire's session manager restores streams too,
+            // by default).
             server_.push_back(launch(
                 programs_[0],
                 {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--disable-shm=yes",
-                 "--log-target=stderr", "--log-level=error", "-L",
+                 "--log-target=stderr", "--log-level=error", "-L", "module-device-restore", "-L",
+                 "module-stream-restore", "-L",
                  QString("module-null-sink sink_name=t rate=%1 channels=2 format=s16le norewinds=1").arg(kRate), "-L",
                  "module-native-protocol-unix socket=" + socket() + " auth-anonymous=1"}));
         } else {
@@ -393,6 +216,10 @@ private:
             return std::all_of(server_.begin(), server_.end(),
                                [](const auto& p) { return p->state() == QProcess::Running; });
         };
+        // Back for a client once its socket is there.
+        if (!pumpUntil([&] { return !running() || QFile::exists(socket()); }, 10000) || !running())
+            return "the sound server does not start here";
+        returnedMs_ = now();
         // Ready once a client is placed on the sink: PipeWire's session
         // manager makes it the default a while after the socket opens.
         if (!pumpUntil([&] { return !running() || sinkIsDefault(); }, 10000) || !running())
@@ -415,34 +242,6 @@ private:
         return pactl.exitCode() == 0 && pactl.readAllStandardOutput().trimmed() == "t";
     }
 
-    void take()
-    {
-        const double t = now();
-        pending_ += recorder_.readAllStandardOutput();
-        const qsizetype n = pending_.size() / 4;
-        const auto sample = [&](qsizetype at) {
-            return float(qint16(quint8(pending_[at]) | quint8(pending_[at + 1]) << 8)) / 32768.0f;
-        };
-        for (qsizetype i = 0; i < n; ++i)
-            pcm_.samples.push_back((sample(4 * i) + sample(4 * i + 2)) / 2);
-        pending_.remove(0, n * 4);
-        if (n > 0)
-            arrivals_.push_back({pcm_.samples.size(), t});
-    }
-    static void stop(QProcess& p)
-    {
-        if (p.state() == QProcess::NotRunning)
-            return;
-        p.terminate();
-        if (!p.waitForFinished(3000))
-            p.kill();
-        p.waitForFinished(3000);
-    }
-    static void stop(const std::unique_ptr<QProcess>& p)
-    {
-        if (p)
-            stop(*p);
-    }
     void restoreEnvironment()
     {
         for (std::size_t i = 0; i < was_.size(); ++i) {
@@ -460,19 +259,8 @@ private:
     QStringList programs_;   // the server's own, then pactl and parec
     std::vector<std::unique_ptr<QProcess>> server_;
     std::unique_ptr<QProcess> bus_;
-    QProcess recorder_;
-    bool recording_ = false;
-    std::unique_ptr<QProcess> reference_;
     std::vector<std::optional<QByteArray>> was_;
-    QElapsedTimer clock_;
-    QByteArray pending_;
-    Pcm pcm_{kRate, {}};
-    struct Arrival {
-        std::size_t samples;   // recorded so far
-        double ms;             // when they had arrived
-    };
-    static constexpr double kAnchorMs = 1000;
-    std::vector<Arrival> arrivals_;
+    double returnedMs_ = 0;
 };
 
 } // namespace testsupport

@@ -61,8 +61,12 @@ struct Placed {
 };
 
 // Looks between recorded samples from and to. The sound's onset places it
-// roughly; the best match of the file's first loud 100 ms within 10 ms of
-// that places it to the sample.
+// roughly (within a syllable: a spoken line's first loud window at the
+// recording's level may be another one than the file's); the best match of
+// the file's loud stretch (its first 2 s) within 50 ms of that places it to
+// the sample. A short stretch would do for effects, but voiced speech
+// repeats itself every few ms, and its first syllable matches itself one
+// pitch period away nearly as well.
 inline std::optional<Placed> PlaceInRecording(const Pcm& rec, const Pcm& file, double gain, std::size_t from,
                                               std::size_t to)
 {
@@ -73,27 +77,37 @@ inline std::optional<Placed> PlaceInRecording(const Pcm& rec, const Pcm& file, d
         return std::nullopt;
     const double perMs = rec.rate / 1000.0;
     auto recAt = [&](double ms) { return std::ptrdiff_t(std::llround(ms * perMs)); };
-    // The file at the recording's rate, held sample by sample.
-    auto ref = [&](std::ptrdiff_t n) {
-        const auto i = std::size_t(double(n) * file.rate / rec.rate);
-        return i < file.samples.size() ? file.samples[i] * float(gain) : 0.0f;
-    };
     const std::ptrdiff_t guess = recAt(coarse->startMs) - recAt(own->startMs);
-    const std::ptrdiff_t first = recAt(own->startMs), span = recAt(100);
+    const std::ptrdiff_t first = recAt(own->startMs), span = recAt(std::min(own->lengthMs(), 2000.0));
+    // The file at the recording's rate, held sample by sample.
+    std::vector<float> ref(static_cast<std::size_t>(span));
+    for (std::ptrdiff_t n = 0; n < span; ++n) {
+        const auto i = std::size_t(double(first + n) * file.rate / rec.rate);
+        ref[std::size_t(n)] = i < file.samples.size() ? file.samples[i] * float(gain) : 0.0f;
+    }
+    const auto score = [&](std::ptrdiff_t lag) {
+        double sum = 0;
+        for (std::ptrdiff_t n = 0; n < span; ++n) {
+            const std::ptrdiff_t r = lag + first + n;
+            if (r >= 0 && std::size_t(r) < to)
+                sum += double(rec.samples[std::size_t(r)]) * ref[std::size_t(n)];
+        }
+        return sum;
+    };
+    // Every fourth lag (the file's sounds lie far below a quarter of the
+    // recording's rate), then the samples around the best of them.
     std::ptrdiff_t best = guess;
     double bestScore = -1e300;
-    for (std::ptrdiff_t lag = guess - recAt(10); lag <= guess + recAt(10); ++lag) {
-        double score = 0;
-        for (std::ptrdiff_t n = first; n < first + span; ++n) {
-            const std::ptrdiff_t r = lag + n;
-            if (r >= 0 && std::size_t(r) < to)
-                score += double(rec.samples[std::size_t(r)]) * ref(n);
-        }
-        if (score > bestScore) {
-            bestScore = score;
-            best = lag;
-        }
-    }
+    const auto look = [&](std::ptrdiff_t fromLag, std::ptrdiff_t toLag, std::ptrdiff_t step) {
+        for (std::ptrdiff_t lag = fromLag; lag <= toLag; lag += step)
+            if (const double sc = score(lag); sc > bestScore) {
+                bestScore = sc;
+                best = lag;
+            }
+    };
+    look(guess - recAt(50), guess + recAt(50), 4);
+    const std::ptrdiff_t around = best;
+    look(around - 3, around + 3, 1);
     if (best < 0)
         return std::nullopt;
     // The file's windows, 100 ms either side of the file included.
