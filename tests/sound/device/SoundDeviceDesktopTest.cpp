@@ -156,8 +156,9 @@ struct DeviceOnServer : ::testing::TestWithParam<SoundServerKind> {
 // (PipeWire's session manager has its own).
 TEST_P(DeviceOnServer, StreamsCarryTheirNamesAndTheServersVolumeIsLeftAlone)
 {
-    if (GetParam() == SoundServerKind::PulseAudio)
-        pactl({"load-module", "module-stream-restore"});
+    if (GetParam() == SoundServerKind::PulseAudio) {   // the rig loads it, as a desktop's server has it
+        ASSERT_TRUE(pactl({"list", "short", "modules"}).contains("module-stream-restore"));
+    }
     ASSERT_NO_FATAL_FAILURE(open());
     const QString music = tone(400, 4000), seat = tone(800, 400), announce = tone(1200, 400);
     ch->PlayMainSound(music, 1);
