@@ -17,6 +17,15 @@ using namespace testsupport;
 
 namespace {
 
+// The client started on a direct link to host, its login gone out.
+void StartDirect(ClientRig& rig, StalledListener& host)
+{
+    rig.clock.setRealPatienceMs(20);   // a pending connect is no reason to idle
+    ASSERT_TRUE(rig.start(LaunchLine(host.port())));
+    ASSERT_TRUE(host.accept());
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LinkWatchOn(); }));   // the login went out
+}
+
 // The login answered and a hand under way on a table on the screen.
 void LogInToAHand(ClientRig& rig)
 {
@@ -129,10 +138,7 @@ TEST(ReconnectToASilentHost, GivesUpAfter21AttemptsOnTime)
 {
     StalledListener host(FreeLowPort());   // the launch line takes ports up to 32767
     ClientRig rig;
-    rig.clock.setRealPatienceMs(20);   // a pending connect is no reason to idle
-    ASSERT_TRUE(rig.start(LaunchLine(host.port())));
-    ASSERT_TRUE(host.accept());
-    ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LinkWatchOn(); }));   // the login went out
+    ASSERT_NO_FATAL_FAILURE(StartDirect(rig, host));
     ASSERT_NO_FATAL_FAILURE(LogInToAHand(rig));
 
     // From now on no connection to the host completes.
@@ -195,10 +201,7 @@ TEST(ReconnectOrder, ALineTypedWhileTheLinkIsDownFollowsTheReconnectFrame)
 {
     StalledListener host(FreeLowPort());
     ClientRig rig;
-    rig.clock.setRealPatienceMs(20);
-    ASSERT_TRUE(rig.start(LaunchLine(host.port())));
-    ASSERT_TRUE(host.accept());
-    ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LinkWatchOn(); }));
+    ASSERT_NO_FATAL_FAILURE(StartDirect(rig, host));
     ASSERT_NO_FATAL_FAILURE(LogInToAHand(rig));
 
     host.dropAccepted();
@@ -251,10 +254,7 @@ TEST(ReconnectKeepsWhatCame, EveryFrameSentBeforeTheDropIsDispatched)
         SCOPED_TRACE(testing::Message() << n << " frames");
         StalledListener host(FreeLowPort());
         ClientRig rig;
-        rig.clock.setRealPatienceMs(20);
-        ASSERT_TRUE(rig.start(LaunchLine(host.port())));
-        ASSERT_TRUE(host.accept());
-        ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LinkWatchOn(); }));
+        ASSERT_NO_FATAL_FAILURE(StartDirect(rig, host));
         flow::Flow& fl = rig.fl();
         for (const protocol::Frame& f : {PlayerRecordFrame(1, 1, "user01"), PlayerRecordFrame(1, 2, "left02"),
                                          PlayerRecordFrame(1, 4, "right04")})
