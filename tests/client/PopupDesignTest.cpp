@@ -233,6 +233,19 @@ protocol::Frame QuickPhraseFrame(uint8_t seatBit)
 }
 
 // Where a window is grabbed for a look: the build tree.
+// A borderless window shows its picture to the corners, not the form's
+// plain background.
+void expectPictureToItsCorners(platform::Form& form)
+{
+    const QImage picture = form.Picture().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage shot = form.widget()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const int r = picture.width() - 1, b = picture.height() - 1;
+    for (const QPoint p : {QPoint(0, 0), QPoint(r, 0), QPoint(0, b), QPoint(r, b)}) {
+        EXPECT_EQ(qAlpha(picture.pixel(p)), 255) << p.x() << "," << p.y();
+        EXPECT_EQ(shot.pixel(p), picture.pixel(p)) << p.x() << "," << p.y();
+    }
+}
+
 void grab(platform::Form& form, const std::string& name, bool large)
 {
     const std::string file = "popup_" + name + (large ? "_large" : "_small") + ".png";
@@ -344,6 +357,7 @@ TEST_P(PopupDesign, SettingsDialectChooserAndTip)
     ASSERT_TRUE(chooser.tip()->form.Visible());
     m["frmTiShi"] = &chooser.tip()->form;
     expectAll(SoundWindows, m, large);
+    expectPictureToItsCorners(chooser.tip()->form);
 }
 
 TEST_P(PopupDesign, LeaveDialogs)
@@ -398,14 +412,7 @@ TEST_P(PopupDesign, IllegalPlayNotice)
     Controls m{{"ChuPai", &notice.form}, {"ChuPai.Label1", &notice.Label1}};
     grab(notice.form, "notice", large);
     expectAll(Notice, m, large);
-    // Borderless: the window shows the picture to its corners, not the
-    // form's plain background.
-    const QImage picture = notice.form.Picture().toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage shot = notice.form.widget()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    for (const QPoint p : {QPoint(0, 0), QPoint(175, 0), QPoint(0, 62), QPoint(175, 62)}) {
-        EXPECT_EQ(qAlpha(picture.pixel(p)), 255) << p.x() << "," << p.y();
-        EXPECT_EQ(shot.pixel(p), picture.pixel(p)) << p.x() << "," << p.y();
-    }
+    expectPictureToItsCorners(notice.form);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScales, PopupDesign,

@@ -166,8 +166,10 @@ def scroll_arrow(up):
 
 
 def dialect_tip():
+    """Opaque to its corners: the tip's window has no border and shows
+    every pixel of it."""
     c = Canvas(115, 26)
-    c.rrect(0, 0, 115, 26, 5, fill=rgba(GOLD))
+    c.rect(0, 0, 115, 26, fill=rgba(GOLD))
     c.rrect(1.5, 1.5, 113.5, 24.5, 4, fill=rgba((96, 96, 100)))
     c.text(57.5, 13, "双击选择方言", 13, rgba((245, 245, 235)))
     return c.result()
