@@ -239,13 +239,19 @@ TEST_P(TextFit, BoardsShowTheirWidestRowsWholeAndOpenWithNoRowChosen)
     }
 }
 
+// Lays the shipped program file beside the client, as an installed client has it.
+static auto Shipped(const char* name)
+{
+    return [name](const QDir& program) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TC_SOURCE_DIR "/assets/program/") + QLatin1String(name),
+                                program.filePath(QLatin1String(name))));
+    };
+}
+
 TEST_P(TextFit, QuickPhrasesShowWholeAtTheirDesignedSize)
 {
     // The shipped phrases, as an installed client has them.
-    TableRig r{GetParam().first, GetParam().second, [](const QDir& program) {
-                   ASSERT_TRUE(QFile::copy(QStringLiteral(TC_SOURCE_DIR "/assets/program/chat.ini"),
-                                           program.filePath(QStringLiteral("chat.ini"))));
-               }};
+    TableRig r{GetParam().first, GetParam().second, Shipped("chat.ini")};
     r.seat();
     r.showTable();
     chat::Chat& c = r.rig.client->chat();
@@ -338,10 +344,7 @@ TEST_P(TextFit, LabelsShowTheirLongestCaptionsWhole)
 TEST_P(TextFit, DialectRowsShowWhole)
 {
     // The shipped dialect names, as an installed client has them.
-    TableRig r{GetParam().first, GetParam().second, [](const QDir& program) {
-                   ASSERT_TRUE(QFile::copy(QStringLiteral(TC_SOURCE_DIR "/assets/program/dialect.ini"),
-                                           program.filePath(QStringLiteral("dialect.ini"))));
-               }};
+    TableRig r{GetParam().first, GetParam().second, Shipped("dialect.ini")};
     r.seat();
     r.showTable();
     r.view().AnNiu.Click(3);
