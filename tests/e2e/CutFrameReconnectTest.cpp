@@ -26,7 +26,7 @@ TEST(ReconnectAfterACutFrame, TheHandGoesOnAtEveryCutPoint)
         const QByteArray piece(reinterpret_cast<const char*>(report.bytes.data()), cut);
         server.command("send * " + QString::fromLatin1(piece.toHex()));
         ASSERT_TRUE(pumpUntil([&] { return sh.RecvRing.waiting() == static_cast<uint32_t>(cut); }, 3000));
-        server.command("drop *");
+        ASSERT_TRUE(DropTheLink(server, rig));
         ASSERT_TRUE(rig.tickUntil([&] { return sh.frmReconnectLoaded; }, 400, 5));
 
         // The grant read over the new link, the login back.

@@ -33,6 +33,16 @@ inline bool AwaitTheOwnTurn(ClientRig& rig)
     return rig.tickUntil([&] { return rig.fl().MyTurn != 0 && rig.sh().RecvRing.waiting() == 0; }, 2000, 2);
 }
 
+// Drops the link as a network failure would, then waits in real time, with
+// no tick, until the client has seen it go: a tick before that could write
+// the own turn's automatic move into a link the server has already closed,
+// and that move is lost with it (nothing in the frames tells either side).
+inline bool DropTheLink(ServerProcess& server, ClientRig& rig)
+{
+    server.command("drop *");
+    return pumpUntil([&] { return rig.sh().Winsock1.State() != platform::Socket::StateConnected; });
+}
+
 struct OneHand {
     ServerProcess server;
     ClientRig rig;

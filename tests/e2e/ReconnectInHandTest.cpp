@@ -1,8 +1,7 @@
 // The link lost in the middle of a real hand: the client reconnects with its
 // session bytes, the server answers and sends what waited, and the hand is
 // played to its settlement.
-#include "ClientRig.h"
-#include "ServerProcess.h"
+#include "OneHand.h"
 
 #include "flow/Flow.h"
 #include "table/Table.h"
@@ -24,11 +23,14 @@ TEST(ReconnectInHand, TheHandCarriesOnToItsSettlement)
     rig.client->entry([&] { rig.client->table().view().AnNiu_Click(2); });   // Ready
     ASSERT_TRUE(rig.tickUntil([&] { return fl.GameInProgress == -1; }, 2000, 5));
 
-    // A few moves in, the link goes as a network failure would.
+    // A few moves in, the link goes as a network failure would, at an own
+    // turn: an own move already written to the old link would be lost with
+    // it, and the server would wait for it until the seat is taken for gone.
     ASSERT_TRUE(rig.tickUntil([&] { return server.count("game move ") >= 4; }, 2000, 2));
+    ASSERT_TRUE(AwaitTheOwnTurn(rig));
     ASSERT_EQ(fl.RoundsPlayed, 0);
     const int handBefore = fl.Seats[0].CardCount + fl.Seats[1].CardCount + fl.Seats[2].CardCount;
-    server.command("drop *");
+    ASSERT_TRUE(DropTheLink(server, rig));
     ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().frmReconnectLoaded; }, 400, 5));
     EXPECT_EQ(fl.GameInProgress, -1);
 

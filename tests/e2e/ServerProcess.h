@@ -7,10 +7,28 @@
 
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
 namespace testsupport {
 
 class ServerProcess {
 public:
+    // A failed case shows what the server saw: a hand that hung on a busy
+    // machine can only be read from its log.
+    ~ServerProcess()
+    {
+        if (!::testing::Test::HasFailure())
+            return;
+        const QStringList& l = lines();
+        const qsizetype from = std::max<qsizetype>(0, l.size() - 400);
+        std::fprintf(stderr, "--- the server's last %lld lines ---\n", static_cast<long long>(l.size() - from));
+        for (qsizetype i = from; i < l.size(); ++i)
+            std::fprintf(stderr, "%s\n", qPrintable(l[i].left(160)));
+    }
+
     bool start(const QStringList& args)
     {
         if (!proc_.start(TC_TABLESERVER, QStringList{"--port", QString::number(FreeLowPort()), "--quit-on-eof"} + args))

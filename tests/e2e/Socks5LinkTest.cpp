@@ -446,7 +446,7 @@ struct LinkDownInHand : ::testing::Test {
     }
     void lineWhileDown()
     {
-        server.command("drop *");
+        ASSERT_TRUE(DropTheLink(server, rig));
         ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().frmReconnectLoaded; }, 400, 5));
         table::TableView& view = rig.client->table().view();
         view.Chat.setText("hello there");
@@ -506,7 +506,7 @@ TEST_F(LinkDownInHand, AConnectTheProxySitsOnGetsTheNextAttemptAndTheHandGoesOn)
     proxy.setClock(&rig.clock);
     ASSERT_NO_FATAL_FAILURE(seatAndAwaitTheOwnTurn(proxy.port()));
     proxy.holdConnectOf(1, 10000);
-    server.command("drop *");
+    ASSERT_TRUE(DropTheLink(server, rig));
     ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().frmReconnectLoaded; }, 400, 5));
     ASSERT_TRUE(inRealTime([&] { return proxy.connections() >= 3; }));
     EXPECT_GE(proxy.connectAt(1), 0);

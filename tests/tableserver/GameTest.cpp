@@ -187,6 +187,23 @@ TEST_F(Table, ALostLinkHoldsTheHandUntilTheReconnect)
     EXPECT_TRUE(game->isHuman(0));
 }
 
+// Back from a lost link at its own turn, a client that does not move (its
+// move went with the old link) is taken for gone at the turn limit.
+TEST_F(Table, TheTurnLimitRunsAgainOnceTheLinkIsBack)
+{
+    dealWithOnePerson();
+    untilPersonMoves();
+    ASSERT_EQ(game->hand()->toMove(), 0);
+    game->linkLost(0);
+    clock.advance(1000);
+    game->linkBack(0);
+    clock.advance(game->options().turnLimitMs - 1);
+    ASSERT_NE(game->hand(), nullptr);
+    clock.advance(1);
+    EXPECT_TRUE(logged("turn limit 0"));
+    EXPECT_EQ(game->hand(), nullptr);
+}
+
 TEST_F(Table, NoReconnectInTimeEndsTheTableForTheOthers)
 {
     dealWithTwoPeople();
