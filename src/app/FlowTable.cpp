@@ -73,8 +73,10 @@ void FlowTable::SetSeatLabels(int seat, const QString& name, const QString& cash
     for (auto* l : {Element(v.Nid, seat), Element(v.Cash, seat), Element(v.Level, seat)})
         if (l)
             l->ZOrder(0);
-    if (auto* l = Element(v.Nid, seat))
+    if (auto* l = Element(v.Nid, seat)) {
         l->setCaption(name);
+        v.NameScroll.restart(*l);
+    }
     SetCashLabel(seat, cash);
     SetLevelLabel(seat, level);
 }

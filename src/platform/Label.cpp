@@ -4,12 +4,41 @@
 #include "Layering.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
 
 #include <algorithm>
 
 namespace platform {
 
 namespace {
+// A label whose one-line caption may be drawn moved left, in a box as wide
+// as the caption, so that a part past the label's right edge comes in view.
+class CaptionLabel final : public Sealed<QLabel> {
+public:
+    QRect captionRect() const
+    {
+        const QRect cr = contentsRect();
+        if (shift == 0 && width_ <= cr.width())
+            return cr;
+        return {cr.left() - shift, cr.top(), std::max(width_, cr.width()), cr.height()};
+    }
+    int shift = 0;    // pixels the caption is moved left
+    int width_ = 0;   // the caption's width, while it is wider than the box
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (shift == 0 && width_ <= contentsRect().width()) {
+            QLabel::paintEvent(e);
+            return;
+        }
+        QPainter p(this);
+        drawFrame(&p);
+        const int align = int(QStyle::visualAlignment(layoutDirection(), alignment()));
+        style()->drawItemText(&p, captionRect(), align, palette(), isEnabled(), text(), foregroundRole());
+    }
+};
 Qt::Alignment qtAlignment(int a)
 {
     const Qt::Alignment h = a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
@@ -18,7 +47,7 @@ Qt::Alignment qtAlignment(int a)
 } // namespace
 
 Label::Label(Container& parent)
-    : Control(&parent, new Sealed<QLabel>()), label_(static_cast<QLabel*>(widget()))
+    : Control(&parent, new CaptionLabel()), label_(static_cast<QLabel*>(widget()))
 {
     label_->setTextFormat(Qt::PlainText);
     label_->setAlignment(qtAlignment(alignment_));
@@ -31,7 +60,41 @@ void Label::setCaption(const QString& text)
 {
     caption_ = text;
     label_->setText(text);
+    scroll_ = 0;
+    applyScroll();
     fit();
+}
+
+int Label::OverflowPixels() const
+{
+    if (wordWrap_ || caption_.isEmpty())
+        return 0;
+    const int room = label_->width() - 2 * label_->frameWidth();
+    return std::max(0, label_->fontMetrics().horizontalAdvance(caption_) - room);
+}
+
+void Label::setScrollPixels(int px)
+{
+    scroll_ = std::clamp(px, 0, OverflowPixels());
+    applyScroll();
+}
+
+void Label::applyScroll()
+{
+    auto* l = static_cast<CaptionLabel*>(label_);
+    const int over = OverflowPixels();
+    const int width = over > 0 ? label_->fontMetrics().horizontalAdvance(caption_) : 0;
+    scroll_ = std::clamp(scroll_, 0, over);
+    if (l->shift != scroll_ || l->width_ != width) {
+        l->shift = scroll_;
+        l->width_ = width;
+        l->update();
+    }
+}
+
+QRect Label::CaptionRect() const
+{
+    return static_cast<const CaptionLabel*>(label_)->captionRect();
 }
 
 void Label::setAlignment(int a)

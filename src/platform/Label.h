@@ -35,14 +35,28 @@ public:
     int BorderStyle() const { return borderStyle_; }
     void setBorderStyle(int s);
 
+    // A one-line caption wider than its box is shown in turns, drawn
+    // ScrollPixels to the left of where it starts (see CaptionScroll).
+    // OverflowPixels: how much wider than the box it is, 0 when it fits.
+    int OverflowPixels() const;
+    int ScrollPixels() const { return scroll_; }
+    void setScrollPixels(int px);
+    // Where the caption is laid out, in the label's own pixels.
+    QRect CaptionRect() const;
+
     void copyDesignFrom(const Control& other) override;
 
 protected:
-    void appearanceChanged() override { fit(); }
+    void appearanceChanged() override
+    {
+        fit();
+        applyScroll();
+    }
 
 private:
     void fit();
     void applyBack();
+    void applyScroll();
     QLabel* label_;
     QString caption_;
     int alignment_ = 0;
@@ -51,6 +65,7 @@ private:
     bool autoSize_ = false;
     bool wordWrap_ = false;
     int borderStyle_ = 0;
+    int scroll_ = 0;
 };
 
 } // namespace platform

@@ -117,6 +117,10 @@ void TableView::LayoutCardArea()
         line1->setLeft(line0->Left());
         line0->setVisible(true);
         line1->setVisible(true);
+        // The log lies over the end of the own name plate: the plate ends
+        // where the log begins, so that a long name is read in view.
+        if (Nid.exists(0) && Nid[0].Left() < line0->Left())
+            Nid[0].setWidth(std::min(NamePlateWidth, line0->Left() - Nid[0].Left()));
     }
     surface.form.setFontSize(10);
     Chat.setVisible(true);

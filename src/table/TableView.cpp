@@ -27,6 +27,14 @@ TableView::TableView(TableSurface s, platform::Clock& clock, float scale, SeatCa
       Number(s.Pic1), Lbchat(s.Pic1), lbwealth(s.Pic1), lblShow(s.Pic1), Chat(s.Pic1),
       Time_Img(clock, s.Pic1), bombPlayer(clock, s.Pic1), UcDiZhu(clock, s.Pic1), GifPlayer(clock, s.Pic1),
       Timer1(clock), trmMovePai(clock), Timerformer(clock),
+      NameScroll(clock,
+                 [this] {
+                     std::vector<platform::Label*> out;
+                     for (int i = 0; i < 3; ++i)
+                         if (Nid.exists(i))
+                             out.push_back(&Nid[i]);
+                     return out;
+                 }),
       ScaleX(scale), ScaleY(scale), links(std::move(l)), clock_(clock), seats_(seats)
 {
     for (auto& w : Waring)
@@ -130,7 +138,7 @@ void TableView::design()
         l.setBackStyle(0);
         l.setForeColor(LightCyan);
     }
-    Nid[0].Move(0, 0, 161, 25);
+    Nid[0].Move(0, 0, NamePlateWidth, NamePlateHeight);
     Cash[0].Move(0, 0, 161, 17);
     Level[0].Move(0, 0, 161, 17);
     Level[0].setFontName(QString::fromUtf8("宋体"));

@@ -121,7 +121,8 @@ inline const DesignRow MainFormDesign[] = {
     {.control = "Tou(0)", .large = Grid(10, 666, 85, 90), .small = GridSmall(10, 666, 85, 90), .stretch = F::Yes},
     {.control = "Tou(1)", .large = Grid(7, 13, 70, 62), .small = GridSmall(7, 13, 70, 62), .visible = F::Yes, .stretch = F::Yes},
     {.control = "Tou(2)", .large = Grid(945, 13, 70, 62), .small = GridSmall(945, 13, 70, 62), .visible = F::Yes, .stretch = F::Yes},
-    {.control = "Nid(0)", .large = {181, 698, 161, 25}, .small = {181 * S, 698 * S, 161, 25}, .back = Transparent, .fore = LightCyan},
+    // The own plate ends where the system messages begin: they lie over it.
+    {.control = "Nid(0)", .large = {181, 698, 312 - 181, 25}, .small = {181 * S, 698 * S, (312 - 181) * S, 25}, .back = Transparent, .fore = LightCyan},
     {.control = "Nid(1)", .large = {165, 13, 161, 25}, .small = {165 * S, 13 * S, 161, 25}, .back = Transparent, .fore = LightCyan, .visible = F::Yes},
     {.control = "Nid(2)", .large = {698, 13, 161, 25}, .small = {698 * S, 13 * S, 161, 25}, .back = Transparent, .fore = LightCyan, .visible = F::Yes},
     {.control = "Cash(0)", .large = {181, 722, 161, 17}, .small = {181 * S, 722 * S, 161, 17}, .back = Transparent, .fore = LightCyan,

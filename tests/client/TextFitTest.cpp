@@ -13,6 +13,7 @@
 #include "chat/QuickPhrases.h"
 #include "chat/ScoreBoard.h"
 #include "flow/Windows.h"
+#include "platform/CaptionScroll.h"
 #include "platform/Label.h"
 #include "platform/ListBox.h"
 #include "platform/TextBox.h"
@@ -339,6 +340,119 @@ TEST_P(TextFit, LabelsShowTheirLongestCaptionsWhole)
         EXPECT_LE(other->imgOK.Top() + other->imgOK.Height(), other->form.Height()) << "the buttons leave the dialog";
         grab(other->form, "other_exit");
     }
+}
+
+// The longest names the records carry (a 12-character tag, a 16-character
+// nickname) on every seat: the plate keeps its design and its font, and
+// the name is read in turns, its start resting in view, then every part of
+// it, its end resting in view, and back to its start. A name that fits
+// stands still, with no timer running for it.
+TEST_P(TextFit, LongestNamesAreReadWholeInTurns)
+{
+    const QString tag = u("江湖第一高手排行榜首名号"), nick = u("天下无双独孤求败风清扬令狐冲岳");
+    ASSERT_EQ(Gbk(tag).size(), 24u);
+    ASSERT_EQ(Gbk(nick).size(), 30u);
+    const QString nick32 = nick + u("群");
+    ASSERT_FALSE(t.view().NameScroll.running()) << "short names";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(t.view().Nid[i].OverflowPixels(), 0) << i;
+
+    TableRig r{GetParam().first, GetParam().second};
+    table::TableView& v = r.view();
+    const QSize plate = v.Nid[1].widget()->size();
+
+    for (uint8_t bit : {1, 2, 4}) {
+        protocol::Frame f = PlayerRecordFrame(1, bit, bit == 1 ? "user01" : bit == 2 ? "left02" : "right04");
+        PutText(f, 16, Gbk(nick32));
+        PutText(f, 184, Gbk(tag));
+        r.dispatch(f);
+    }
+    r.showTable();
+    ASSERT_TRUE(v.NameScroll.running());
+    const QString caption = "[" + tag + "] " + nick32;
+
+    struct Seen {
+        int lastScroll = 0, restAtStart = 0, restAtEnd = 0, covered = 0;
+        bool end = false, backAtStart = false;
+    };
+    std::array<Seen, 3> seen;
+    for (int step = 0; step < 600 && !(seen[0].backAtStart && seen[1].backAtStart && seen[2].backAtStart); ++step) {
+        for (int i = 0; i < 3; ++i) {
+            const platform::Label& l = v.Nid[i];
+            const auto* q = qobject_cast<const QLabel*>(l.widget());
+            ASSERT_EQ(q->text(), caption) << i;
+            EXPECT_GE(QFontInfo(q->font()).pixelSize(), DesignPixels(l)) << i;
+            EXPECT_EQ(q->size(), i == 0 ? v.Nid[0].widget()->size() : plate) << i << ": the plate keeps its size";
+            // Laid out as the label lays it out: the whole caption on one
+            // line, drawn from ScrollPixels left of the box's edge.
+            const QRect room = l.CaptionRect();
+            const QRect need = QFontMetrics(q->font()).boundingRect(room, int(q->alignment()), q->text());
+            ASSERT_TRUE(room.contains(need)) << i << ": the text's own box cuts it at step " << step << ": needs "
+                                             << need.x() << "," << need.y() << " " << need.width() << "x" << need.height()
+                                             << " in " << room.x() << "," << room.y() << " " << room.width() << "x"
+                                             << room.height();
+            EXPECT_EQ(need.left(), -l.ScrollPixels()) << i;
+            EXPECT_LE(need.height(), q->height()) << i;
+            Seen& s = seen[size_t(i)];
+            const int scroll = l.ScrollPixels();
+            if (scroll < s.lastScroll) {
+                EXPECT_TRUE(s.end) << i << ": back before the end was read";
+                EXPECT_EQ(scroll, 0) << i;
+                s.backAtStart = true;
+            } else {
+                EXPECT_LE(scroll - s.lastScroll, platform::CaptionScroll::StepPixels) << i << ": a jump skips text";
+            }
+            if (scroll == 0 && !s.end)
+                ++s.restAtStart;
+            if (scroll == l.OverflowPixels() && scroll > 0) {
+                s.end = true;
+                ++s.restAtEnd;
+            }
+            s.covered = std::max(s.covered, scroll + q->width());
+            s.lastScroll = scroll;
+            if (i == 0 && step == 0) {
+                EXPECT_GE(need.width(), q->width() + 100) << "a name far wider than its plate";
+                // Nothing lies over the part of the plate the name is read in.
+                for (platform::ListBox* log : v.surface.Sysmsg)
+                    EXPECT_FALSE(q->geometry().intersects(log->widget()->geometry()));
+                EXPECT_FALSE(q->geometry().intersects(v.Chat.widget()->geometry()));
+            }
+        }
+        const char* scale = GetParam().first >= 1024 ? "large" : "small";
+        if (step == 0 || (seen[0].restAtEnd == 1 && seen[0].lastScroll > 0))
+            r.window()->grab().save(ArtifactPath(QStringLiteral("textfit_names_%1_%2.png").arg(scale, step == 0 ? "start" : "end")));
+        r.rig.clock.advance(platform::CaptionScroll::StepMs);
+        QApplication::processEvents();
+    }
+    for (int i = 0; i < 3; ++i) {
+        const Seen& s = seen[size_t(i)];
+        const QLabel* q = qobject_cast<const QLabel*>(v.Nid[i].widget());
+        EXPECT_TRUE(s.backAtStart) << i;
+        EXPECT_GE(s.covered, QFontMetrics(q->font()).horizontalAdvance(caption)) << i << ": its end never came in view";
+        // Rests long enough to read a plate's width.
+        EXPECT_GE(s.restAtStart * platform::CaptionScroll::StepMs, 1500) << i;
+        EXPECT_GE(s.restAtEnd * platform::CaptionScroll::StepMs, 1500) << i;
+    }
+
+    // The two others leave and short names sit down, midway through a
+    // turn of the own long name: theirs stand still; once the own seat's
+    // name is short too, the timer stops.
+    r.rig.clock.advance(platform::CaptionScroll::RestMs + 20 * platform::CaptionScroll::StepMs);
+    r.dispatch(wire::PlayerLeft("left02"));
+    r.dispatch(wire::PlayerLeft("right04"));
+    r.dispatch(PlayerRecordFrame(1, 2, "left02"));
+    r.dispatch(PlayerRecordFrame(1, 4, "right04"));
+    r.rig.clock.advance(platform::CaptionScroll::StepMs * 4);
+    EXPECT_TRUE(v.NameScroll.running());
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(v.Nid[i].ScrollPixels(), 0) << i;
+        EXPECT_EQ(v.Nid[i].CaptionRect(), v.Nid[i].widget()->rect()) << i;
+    }
+    EXPECT_GT(v.Nid[0].ScrollPixels(), 0);
+    v.Nid[0].setCaption(QStringLiteral("[VIP] Bo"));
+    r.rig.clock.advance(platform::CaptionScroll::StepMs * 2);
+    EXPECT_FALSE(v.NameScroll.running());
+    EXPECT_EQ(v.Nid[0].ScrollPixels(), 0);
 }
 
 TEST_P(TextFit, DialectRowsShowWhole)
