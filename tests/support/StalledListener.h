@@ -26,6 +26,11 @@ public:
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         a.sin_port = htons(static_cast<uint16_t>(port));
+        // As a server binds, and as FreeLowPort's probe did: a port an
+        // earlier case's connections left in TIME_WAIT is free to listen on.
+        const int on = 1;
+        if (listener_ >= 0)
+            ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0
             || ::listen(listener_, 0) != 0)
             return;
