@@ -19,7 +19,7 @@ public:
     QRect captionRect() const
     {
         const QRect cr = contentsRect();
-        if (shift == 0 && width_ <= cr.width())
+        if (!moved())
             return cr;
         return {cr.left() - shift, cr.top(), std::max(width_, cr.width()), cr.height()};
     }
@@ -29,7 +29,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override
     {
-        if (shift == 0 && width_ <= contentsRect().width()) {
+        if (!moved()) {
             QLabel::paintEvent(e);
             return;
         }
@@ -37,6 +37,15 @@ protected:
         drawFrame(&p);
         const int align = int(QStyle::visualAlignment(layoutDirection(), alignment()));
         style()->drawItemText(&p, captionRect(), align, palette(), isEnabled(), text(), foregroundRole());
+    }
+
+private:
+    // A caption wider than the box is laid out from its start; at its start
+    // a left-aligned one looks the same either way, and any other keeps the
+    // label's own layout until it is moved.
+    bool moved() const
+    {
+        return width_ > contentsRect().width() && (shift > 0 || (alignment() & Qt::AlignLeft));
     }
 };
 Qt::Alignment qtAlignment(int a)
