@@ -70,30 +70,36 @@ void Label::setCaption(const QString& text)
     caption_ = text;
     label_->setText(text);
     scroll_ = 0;
-    applyScroll();
+    measure();
     fit();
+}
+
+void Label::measure()
+{
+    // Once per caption and font: a scrolling caption asks for it every step.
+    captionPx_ = caption_.isEmpty() ? 0 : label_->fontMetrics().horizontalAdvance(caption_);
+    applyScroll();
 }
 
 int Label::OverflowPixels() const
 {
-    if (wordWrap_ || caption_.isEmpty())
+    if (wordWrap_)
         return 0;
-    const int room = label_->width() - 2 * label_->frameWidth();
-    return std::max(0, label_->fontMetrics().horizontalAdvance(caption_) - room);
+    return std::max(0, captionPx_ - (label_->width() - 2 * label_->frameWidth()));
 }
 
 void Label::setScrollPixels(int px)
 {
-    scroll_ = std::clamp(px, 0, OverflowPixels());
+    scroll_ = px;
     applyScroll();
 }
 
 void Label::applyScroll()
 {
-    auto* l = static_cast<CaptionLabel*>(label_);
     const int over = OverflowPixels();
-    const int width = over > 0 ? label_->fontMetrics().horizontalAdvance(caption_) : 0;
     scroll_ = std::clamp(scroll_, 0, over);
+    const int width = over > 0 ? captionPx_ : 0;
+    auto* l = static_cast<CaptionLabel*>(label_);
     if (l->shift != scroll_ || l->width_ != width) {
         l->shift = scroll_;
         l->width_ = width;

@@ -50,12 +50,13 @@ protected:
     void appearanceChanged() override
     {
         fit();
-        applyScroll();
+        measure();
     }
 
 private:
     void fit();
     void applyBack();
+    void measure();
     void applyScroll();
     QLabel* label_;
     QString caption_;
@@ -66,6 +67,7 @@ private:
     bool wordWrap_ = false;
     int borderStyle_ = 0;
     int scroll_ = 0;
+    int captionPx_ = 0;   // the caption's width on one line
 };
 
 } // namespace platform

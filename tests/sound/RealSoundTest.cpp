@@ -226,11 +226,10 @@ TEST_P(RealSound, ManyShortEffectsEachStartWhole)
         if (k + 1 < kPlays)
             want = std::min(want, heard[i + 1].sampleMs - heard[i].sampleMs);
         const double after = heard[i].startMs - calls[i];
-        if (holed[i])
-            ;   // counted above
-        else if (std::abs(heard[i].lengthMs() - want) <= kToneSlackMs)
+        // A play with a hole of one window was counted above.
+        if (!holed[i] && std::abs(heard[i].lengthMs() - want) <= kToneSlackMs)
             ++whole;
-        else
+        else if (!holed[i])
             ADD_FAILURE() << "play " << k << ": " << heard[i].lengthMs() << " ms of " << want << ", from " << after
                           << " ms after the call";
         EXPECT_LE(after, kLatestStartMs) << "play " << k << " sounded late";
