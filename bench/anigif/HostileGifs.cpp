@@ -1,5 +1,5 @@
 // Tiny GIFs that ask for huge bitmaps, and a shown control that plays one:
-// run each under /usr/bin/time -v (see README) to read its peak memory.
+// run each under /usr/bin/time -v (see docs/performance.md) to read its peak memory.
 //
 //   anigif_hostile --write DIR      writes the files below into DIR
 //   anigif_hostile FILE [--stretch 0-4] [--variant]

@@ -1,6 +1,6 @@
 // The table client: started by the hall with its launch line. The exit
 // status tells the hall how the table ended (see shell::EndCode and the
-// README).
+// docs/running.md).
 #include "app/Client.h"
 #include "platform/EventGuard.h"
 #include "platform/MessageBox.h"

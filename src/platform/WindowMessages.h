@@ -6,7 +6,7 @@
 // server whose name is a hash of the user id and the caption, in a folder
 // only this user can enter. FindWindow tries to connect to that name;
 // PostMessage and ShowWindow each send one fixed 24-byte record over a short
-// connection. The format is in README.md, "Window messages".
+// connection. The format is in docs/window-messages.md.
 
 #include "platform/EventGuard.h"
 
