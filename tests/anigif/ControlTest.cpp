@@ -572,20 +572,34 @@ TEST(AniGifControl, ARemoteDownloadBeyondTheCapIsStoppedAndFails)
     ASSERT_TRUE(testsupport::pumpUntil([&] { return f.failures == 1; }));
     f.c.LoadAnimatedGIF_Remote(f.http.url("/unannounced.gif"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return f.failures == 2; }));
-    // A local file is held to the same cap.
-    QTemporaryDir dir;
-    const QString local = dir.filePath("big.gif");
-    testsupport::WriteFile(local, big);
-    f.c.LoadAnimatedGIF_Remote(QUrl::fromLocalFile(local).toString());
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return f.failures == 3; }));
     EXPECT_EQ(f.completes, 0);
     EXPECT_EQ(f.c.FrameCount(), 0);
 
     // Exactly the cap still loads.
     f.c.LoadAnimatedGIF_Remote(f.http.url("/at-cap.gif"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return f.completes == 1; }));
-    EXPECT_EQ(f.failures, 3);
+    EXPECT_EQ(f.failures, 2);
     EXPECT_EQ(f.c.FrameCount(), 1);
+
+    // A local path is read, not downloaded: it may be as large as a file
+    // the control loads, and past that it fails as well.
+    QTemporaryDir dir;
+    const QString local = dir.filePath("big.gif");
+    testsupport::WriteFile(local, big);
+    f.c.LoadAnimatedGIF_Remote(local);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return f.completes == 2; }));
+    EXPECT_EQ(f.failures, 2);
+    EXPECT_EQ(f.c.FrameCount(), 1);
+    const QString huge = dir.filePath("huge.gif");
+    {
+        QFile h(huge);
+        ASSERT_TRUE(h.open(QIODevice::WriteOnly));
+        h.write(asBytes(head));
+        ASSERT_TRUE(h.resize(AniGifControl::MaxLocalBytes + 1));   // sparse: no disk taken
+    }
+    f.c.LoadAnimatedGIF_Remote(QUrl::fromLocalFile(huge).toString());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return f.failures == 3; }));
+    EXPECT_EQ(f.completes, 2);
 }
 
 TEST(AniGifControl, TransparentPixelsShowTheParent)
@@ -782,7 +796,8 @@ TEST(AniGifControl, HugeFramesKeepToTheLoadsBudgetAndPaintOnlyWhatIsInView)
 {
     // A few dozen bytes each: one 16384 x 16384 frame (refused: its strip
     // and its decoding alone fill the budget), two 9000 x 9000 frames (no
-    // canvas), and two pixels on an extent whose canvas is over the cap.
+    // canvas: they cover it), and two pixels on an extent whose canvas is
+    // over the cap (frame 1 alone, and the load says why).
     struct Case {
         const char* what;
         int gw, gh;
@@ -791,6 +806,7 @@ TEST(AniGifControl, HugeFramesKeepToTheLoadsBudgetAndPaintOnlyWhatIsInView)
     } cases[] = {
         {"one 16384 x 16384 frame", 16384, 16384, {{0, 0, 16384, 16384, 1}}, false},
         {"two 9000 x 9000 frames", 9000, 9000, {{0, 0, 9000, 9000, 1}, {0, 0, 9000, 9000, 1}}, true},
+        // Frame 1 only, as a still: frame 2 would need the canvas.
         {"a canvas over the cap", 12000, 8000, {{0, 0, 1, 1, 3}, {11999, 7999, 1, 1, 3}}, true},
     };
     for (const Case& g : cases) {
@@ -813,11 +829,17 @@ TEST(AniGifControl, HugeFramesKeepToTheLoadsBudgetAndPaintOnlyWhatIsInView)
                 window.show();
                 QCoreApplication::processEvents();
                 EXPECT_EQ(c->LoadAnimatedGIF_Array(b), g.loads);
-                EXPECT_EQ(c->FrameCount(), g.loads ? int(g.frames.size()) : 0);
+                const bool whole = g.gw == 9000;
+                EXPECT_EQ(c->FrameCount(), !g.loads ? 0 : whole ? int(g.frames.size()) : 1);
+                EXPECT_EQ(c->LoadReport().isEmpty(), whole);
                 if (!g.loads)
                     continue;
                 EXPECT_FALSE(c->engine().Canvas());
                 QCoreApplication::processEvents();
+                if (variant && !whole) {
+                    EXPECT_EQ(c->CurrentFrame(), 0);   // a still, played once
+                    continue;
+                }
                 clock.advance(15);   // the rest built, frame 1 still on view
                 ASSERT_EQ(c->CurrentFrame(), 1);
                 // The part of the control inside the window, whatever the

@@ -5,8 +5,16 @@
 #include "GifFiles.h"
 #include "GiflibMemory.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <cstring>
+#include <array>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <tuple>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -110,6 +118,96 @@ std::vector<std::string> allGifFiles()
         files.push_back(std::move(f));
     std::sort(files.begin(), files.end());
     return files;
+}
+
+namespace {
+
+// Runs pillow.py with the arguments; its standard output, empty on failure.
+QByteArray runPillow(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral(ANIGIF_TEST_SOURCE_DIR "/pillow.py")} + args);
+    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return p.readAllStandardOutput();
+}
+
+} // namespace
+
+PillowFrames pillowFrames(const Bytes& gif)
+{
+    PillowFrames out;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in.gif"));
+    testsupport::WriteFile(path, gif);
+    std::istringstream said(runPillow({QStringLiteral("frames"), path}).toStdString());
+    if (!(said >> out.width >> out.height) || out.width <= 0 || out.height <= 0)
+        return {};
+    std::string hex;
+    while (said >> hex) {
+        if (hex.size() != size_t(out.width) * size_t(out.height) * 8)
+            return {};
+        std::vector<uint32_t> px(size_t(out.width) * size_t(out.height));
+        for (size_t i = 0; i < px.size(); ++i) {
+            const uint32_t rgba = uint32_t(std::stoul(hex.substr(i * 8, 8), nullptr, 16));
+            px[i] = (rgba & 0xFF) << 24 | rgba >> 8;
+        }
+        out.frames.push_back(std::move(px));
+    }
+    return out;
+}
+
+const ScreenRecording& screenRecording(int width, int height, int frames)
+{
+    static QTemporaryDir dir;
+    static std::map<std::tuple<int, int, int>, std::unique_ptr<ScreenRecording>> made;
+    auto& r = made[{width, height, frames}];
+    if (r)
+        return *r;
+    r = std::make_unique<ScreenRecording>();
+    r->path = dir.filePath(QStringLiteral("rec-%1x%2x%3.gif").arg(width).arg(height).arg(frames)).toStdString();
+    r->width = width;
+    r->height = height;
+    r->frames = frames;
+    // Enough frames read to see the later ones repeat.
+    const int read = std::min(frames, 14);
+    std::istringstream said(runPillow({QStringLiteral("recording"), QString::fromStdString(r->path),
+                                       QString::number(width), QString::number(height), QString::number(frames),
+                                       QString::number(read)})
+                                .toStdString());
+    std::string word;
+    if (!(said >> word >> r->distinct) || word != "distinct" || r->distinct <= 0)
+        return *r;
+    int n = 0;
+    uint32_t crc = 0;
+    while (said >> n >> crc)
+        r->pillowCrc.push_back(crc);
+    return *r;
+}
+
+uint32_t crc32Rgb(const uint32_t* argb, size_t stride, int width, int height, bool& opaque)
+{
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    uint32_t crc = 0xFFFFFFFFu;
+    opaque = true;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = argb[size_t(y) * stride + size_t(x)];
+            opaque = opaque && (p >> 24) == 0xFF;
+            for (int shift : {16, 8, 0})
+                crc = table[(crc ^ (p >> shift)) & 0xFF] ^ (crc >> 8);
+        }
+    return crc ^ 0xFFFFFFFFu;
 }
 
 } // namespace giftest
