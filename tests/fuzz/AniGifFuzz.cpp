@@ -66,5 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < straight.size(); ++i)
         if (straight[i].argb != paired[i].argb)
             std::abort();
+    // And frames decoded as they are painted must equal the strip's.
+    o.straight = true;
+    o.onDemand = true;
+    const auto onDemand = anigif::ComposeFrames(gif, o);
+    if (onDemand.size() != straight.size())
+        std::abort();
+    for (size_t i = 0; i < straight.size(); ++i)
+        if (onDemand[i].argb != straight[i].argb)
+            std::abort();
     return 0;
 }
