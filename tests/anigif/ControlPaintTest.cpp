@@ -17,15 +17,25 @@
 using namespace giftest;
 using namespace anigif;
 
+namespace {
+
+// A window whose background shows red wherever a control lets it through.
+void paintRed(QWidget& w)
+{
+    w.setAutoFillBackground(true);
+    QPalette pal = w.palette();
+    pal.setColor(QPalette::Window, QColor(200, 0, 0));
+    w.setPalette(pal);
+}
+
+} // namespace
+
 TEST(AniGifControl, TransparentPixelsShowTheParent)
 {
     platform::TestClock clock;
     QWidget table;
     table.resize(20, 10);
-    table.setAutoFillBackground(true);
-    QPalette pal = table.palette();
-    pal.setColor(QPalette::Window, QColor(200, 0, 0));
-    table.setPalette(pal);
+    paintRed(table);
     ucAniGIF c(clock, &table);
     c.setStretch(4);
     c.move(2, 1);
@@ -78,10 +88,7 @@ TEST(AniGifControl, TheVariantShowsNothingAtTheRepaintAfterItClearedItself)
     platform::TestClock clock;
     QWidget window;
     window.resize(20, 20);
-    window.setAutoFillBackground(true);
-    QPalette pal = window.palette();
-    pal.setColor(QPalette::Window, QColor(200, 0, 0));
-    window.setPalette(pal);
+    paintRed(window);
     ucAniGIF1 c(clock, &window);
     c.setGeometry(0, 0, 4, 4);
     c.setStretch(4);
@@ -311,10 +318,7 @@ TEST(AniGifControl, AFailedLoadLeavesAControlShowingAPictureEmptyAtOnce)
         platform::TestClock clock;
         QWidget window;
         window.resize(20, 20);
-        window.setAutoFillBackground(true);
-        QPalette pal = window.palette();
-        pal.setColor(QPalette::Window, QColor(200, 0, 0));
-        window.setPalette(pal);
+        paintRed(window);
         ucAniGIF c(clock, &window);
         c.setGeometry(0, 0, 4, 4);
         c.setStretch(4);

@@ -93,8 +93,8 @@ void AniGifEngine::ClearGIF()
     saveCanvas_.clear();
     saveMask_.clear();
     onDemand_ = false;
-    source_.clear();
-    source_.shrink_to_fit();
+    std::vector<uint8_t>().swap(source_);
+    bandDecoder_.reset();
     bandFrame_ = bandRows_ = bandCols_ = bandMirror_ = 0;
     heldBytes_ = 0;
     idx_.FrameBlocks.clear();

@@ -158,7 +158,7 @@ private:
     std::vector<uint8_t> saveCanvas_, saveMask_;   // under canvasFrame_, for its restore-previous
     bool onDemand_ = false;
     std::vector<uint8_t> source_;    // the GIF bytes frames are decoded from on demand
-    mutable FrameDecoder bandDecoder_;
+    mutable std::unique_ptr<FrameDecoder> bandDecoder_;   // made at the first such decode
     mutable int32_t bandFrame_ = 0;  // the frame the band holds; 0 for none
     mutable int32_t bandMirror_ = 0; // the mirror mode its pixels are in
     mutable int32_t bandRows_ = 0, bandCols_ = 0;   // the part of the band written

@@ -7,6 +7,26 @@
 
 namespace anigif {
 
+namespace {
+
+// Most frames use only their table's indices: one fast pass tells whether
+// any of n indices is at or past colours (a power of two).
+bool anyIndexFrom(const uint8_t* p, size_t n, size_t colours)
+{
+    uint64_t acc = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, p + i, 8);
+        acc |= v;
+    }
+    for (; i < n; ++i)
+        acc |= p[i];
+    return (acc & (0x0101010101010101ull * uint8_t(~(colours - 1)))) != 0;
+}
+
+} // namespace
+
 FrameDecoder::FrameDecoder() = default;   // the LZW table is not cleared up front
 
 bool FrameDecoder::decodeInto(const uint8_t* block, size_t len, Bitmap& dst, int32_t x, size_t globalColours,
@@ -49,7 +69,7 @@ bool FrameDecoder::decodeInto(const uint8_t* block, size_t len, Bitmap& dst, int
     // tables keep theirs, a plain copy.
     uint8_t map[256];
     const uint8_t* through = nullptr;
-    if (colours != 0 && colours < 256 && (size_t(1) << minCodeSize) > colours) {
+    if (colours != 0 && colours < 256 && (size_t(1) << minCodeSize) > colours && anyIndexFrom(buf_.get(), n, colours)) {
         for (size_t i = 0; i < 256; ++i)
             map[i] = i < colours || int(i) == keep ? uint8_t(i) : 0;
         through = map;

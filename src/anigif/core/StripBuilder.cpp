@@ -254,7 +254,9 @@ bool AniGifEngine::DecodeBand(int32_t frame) const
     if (f.Width <= 0 || f.Height <= 0 || len < 10)
         return true;
     int32_t rows = 0;
-    bandDecoder_.decodeInto(bytes.data() + (blk.BlockPos - 1), len, *strip_, 0,
+    if (!bandDecoder_)
+        bandDecoder_ = std::make_unique<FrameDecoder>();
+    bandDecoder_->decodeInto(bytes.data() + (blk.BlockPos - 1), len, *strip_, 0,
                             f.PaletteSlot == 0 ? size_t(ColourCount(0)) : 0,
                             f.TransparentFlag ? f.TransparentIndex : -1, &rows);
     bandRows_ = std::min(rows, strip_->height());
