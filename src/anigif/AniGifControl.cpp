@@ -436,14 +436,9 @@ void AniGifControl::paintFrame(QPainter* painter)
             surfaceDirty_ = false;
         }
         Surface& s = *surface_;
-        QImage band;
-        if (keep && !shown_.isNull()) {
-            band = QImage(shown_.scanLine(top), w, bh, shown_.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
-        } else {
-            if (bandPicture_.size() != QSize(w, bh))
-                bandPicture_ = QImage(w, bh, QImage::Format_ARGB32_Premultiplied);
-            band = bandPicture_;
-        }
+        QImage band = keep && !shown_.isNull()
+                          ? QImage(shown_.scanLine(top), w, bh, shown_.bytesPerLine(), QImage::Format_ARGB32_Premultiplied)
+                          : QImage(w, bh, QImage::Format_ARGB32_Premultiplied);
         if (band.isNull() || !s.valid())
             break;
         // Straight into the picture when nothing is drawn over the frame.
@@ -465,8 +460,6 @@ void AniGifControl::paintFrame(QPainter* painter)
         if (!keep && painter)
             painter->drawImage(area.topLeft() + QPoint(0, top), band);
     }
-    if (!keep)
-        bandPicture_ = QImage();
     engine_.AfterPaint();
 }
 

@@ -165,7 +165,6 @@ private:
     std::unique_ptr<Surface> surface_;
     bool surfaceDirty_ = false;
     QImage shown_;
-    QImage bandPicture_;   // a band's picture, where the whole is not kept
     QRect shownArea_;
     platform::Timer frameTimer_;
     bool userMode_ = true;

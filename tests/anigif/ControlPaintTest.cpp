@@ -387,3 +387,29 @@ TEST(AniGifControl, EveryRepaintOfAFrameOnAShownWindowGivesTheSamePicture)
     }
     EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 4, 1}));
 }
+
+TEST(AniGifControl, AControlLargerThanItsBudgetPaintsEveryBandOfIt)
+{
+    // 4200 x 4100 in view: painted in bands, each straight to the screen,
+    // the picture of the whole not kept. A GIF of four colour stripes
+    // filled to the control's size shows each where it belongs.
+    Bytes b = header(1, 4, 2);
+    image(b, 0, 0, 1, 4, Bytes{0, 1, 2, 3});
+    trailer(b);
+    platform::TestClock clock;
+    QWidget window;
+    window.resize(4200, 4100);
+    ucAniGIF c(clock, &window);
+    c.setGeometry(0, 0, 4200, 4100);
+    c.setStretch(2);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(c.LoadAnimatedGIF_Array(b));
+    const QImage shot = window.grab().toImage();
+    EXPECT_TRUE(c.shownPicture().isNull());
+    EXPECT_EQ(c.shownArea(), QRect(0, 0, 4200, 4100));
+    const QColor stripes[] = {QColor(0, 0, 0), QColor(1, 2, 3), QColor(2, 4, 6), QColor(3, 6, 9)};
+    for (int y : {0, 1024, 1025, 2049, 2050, 3074, 3075, 4099})
+        for (int x : {0, 2100, 4199})
+            EXPECT_EQ(QColor(shot.pixel(x, y)), stripes[y / 1025]) << x << "," << y;
+}

@@ -6,11 +6,11 @@
 #include "GiflibMemory.h"
 
 #include <QProcess>
+#include <zlib.h>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstring>
-#include <array>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -188,26 +188,23 @@ const ScreenRecording& screenRecording(int width, int height, int frames)
 
 uint32_t crc32Rgb(const uint32_t* argb, size_t stride, int width, int height, bool& opaque)
 {
-    static const auto table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    uint32_t crc = 0xFFFFFFFFu;
+    uLong crc = crc32(0L, Z_NULL, 0);
     opaque = true;
-    for (int y = 0; y < height; ++y)
+    std::vector<Bytef> row(size_t(std::max(width, 0)) * 3);
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* in = argb + size_t(y) * stride;
+        uint32_t all = 0xFF000000u;
         for (int x = 0; x < width; ++x) {
-            const uint32_t p = argb[size_t(y) * stride + size_t(x)];
-            opaque = opaque && (p >> 24) == 0xFF;
-            for (int shift : {16, 8, 0})
-                crc = table[(crc ^ (p >> shift)) & 0xFF] ^ (crc >> 8);
+            const uint32_t p = in[x];
+            all &= p;
+            row[size_t(x) * 3] = Bytef(p >> 16);
+            row[size_t(x) * 3 + 1] = Bytef(p >> 8);
+            row[size_t(x) * 3 + 2] = Bytef(p);
         }
-    return crc ^ 0xFFFFFFFFu;
+        opaque = opaque && (all & 0xFF000000u) == 0xFF000000u;
+        crc = crc32(crc, row.data(), uInt(row.size()));
+    }
+    return uint32_t(crc);
 }
 
 } // namespace giftest

@@ -147,6 +147,14 @@ bool ComposeOntoFreshPair(ArgbOut& out, Box d, BlitSource mask, BlitSource paint
                     line[d.x + x] = lookUp[row[sx]];
             continue;
         }
+        if (!stretch && !mask.bits && paint.bits->bpp() == 24) {
+            // Unscaled and opaque: each pixel its colour (a canvas shown).
+            const uint8_t* row = paint.bits->row(ry[0]);
+            const int32_t a = std::max<int32_t>(x0, -s.x), b = std::min<int32_t>(x1, paint.bits->width() - s.x);
+            for (int32_t x = a; x < b; ++x)
+                line[d.x + x] = 0xFF000000u | read24(row + 3 * size_t(s.x + x));
+            continue;
+        }
         const uint8_t* pr[2] = {paint.bits->row(ry[0]), paint.bits->row(ry[1])};
         sampleRow(*paintLanes, average, pr, xs.data(), x0, x1, paints.data());
         if (maskLanes) {
