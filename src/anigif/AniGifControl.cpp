@@ -246,13 +246,19 @@ void AniGifControl::LoadAnimatedGIF_Remote(const QString& remotePath)
         return;
     }
     remote_ = reply;
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
-        if (reply == remote_ && (received > MaxRemoteBytes || total > MaxRemoteBytes)) {
+    const qint64 cap = capFor(url);
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, cap](qint64 received, qint64 total) {
+        if (reply == remote_ && (received > cap || total > cap)) {
             dropRemote();
             raiseRemoteFailure();
         }
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { remoteFinished(reply); });
+}
+
+qint64 AniGifControl::capFor(const QUrl& url)
+{
+    return url.isLocalFile() ? MaxLocalBytes : MaxRemoteBytes;
 }
 
 void AniGifControl::dropRemote()
@@ -280,12 +286,13 @@ void AniGifControl::remoteFinished(QNetworkReply* reply)
         return;   // replaced by a later download
     remote_ = nullptr;
     // A local file gives no progress while it is read: its size is checked here.
-    if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > MaxRemoteBytes) {
+    const qint64 cap = capFor(reply->url());
+    if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > cap) {
         raiseRemoteFailure();
         return;
     }
-    QByteArray data = reply->read(MaxRemoteBytes + 1);
-    if (data.size() < 15 || data.size() > MaxRemoteBytes) {
+    QByteArray data = reply->read(cap + 1);
+    if (data.size() < 15 || data.size() > cap) {
         raiseRemoteFailure();
         return;
     }
@@ -391,44 +398,69 @@ int64_t AniGifControl::SurfaceBytes(int32_t gifWidth, int32_t gifHeight) const
 {
     // No fit makes the control larger than this.
     const QRect area = visibleArea(QSize(std::max(width(), gifWidth), std::max(height(), gifHeight)));
-    return PaintingBytes(area.width(), area.height());
+    return paintingBytes(area.width(), area.height());
 }
 
-void AniGifControl::paintFrame()
+// What paintFrame holds for that area: the whole picture while it is kept,
+// else one band's.
+int64_t AniGifControl::paintingBytes(int32_t w, int32_t h)
+{
+    const int64_t all = PaintingBytes(w, h);
+    return all <= kKeptPictureBytes ? all : PaintingBytes(w, PaintingBandRows(w, h));
+}
+
+void AniGifControl::paintFrame(QPainter* painter)
 {
     // Only the part in view is painted, so no surface outgrows the screen
-    // whatever size the control takes. Kept across frames; a frame that drew
-    // on it leaves it to be cleared.
+    // whatever size the control takes, and it is painted in bands of rows,
+    // so no size asks for more than a band's surfaces. The picture is kept
+    // across frames while it fits the budget; a larger one goes straight to
+    // the screen band by band. A band that drew on the surface leaves it to
+    // be cleared.
     const QRect area = visibleArea(size());
     shownArea_ = area;
-    if (!surface_ || surface_->width() != area.width() || surface_->height() != area.height()) {
-        surface_ = std::make_unique<Surface>(area.width(), area.height());
-        surfaceDirty_ = false;
-    } else if (surfaceDirty_) {
-        surface_->clear();
-        surfaceDirty_ = false;
+    const int32_t w = area.width(), h = area.height();
+    const bool keep = w > 0 && h > 0 && PaintingBytes(w, h) <= kKeptPictureBytes;
+    if (!keep)
+        shown_ = QImage();
+    else if (shown_.size() != area.size())
+        shown_ = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    const int32_t rows = PaintingBandRows(w, h);
+    for (int32_t top = 0; top < h && w > 0; top += rows) {
+        const int32_t bh = std::min(rows, h - top);
+        if (!surface_ || surface_->width() != w || surface_->height() != bh) {
+            surface_ = std::make_unique<Surface>(w, bh);
+            surfaceDirty_ = false;
+        } else if (surfaceDirty_) {
+            surface_->clear();
+            surfaceDirty_ = false;
+        }
+        Surface& s = *surface_;
+        QImage band = keep && !shown_.isNull()
+                          ? QImage(shown_.scanLine(top), w, bh, shown_.bytesPerLine(), QImage::Format_ARGB32_Premultiplied)
+                          : QImage(w, bh, QImage::Format_ARGB32_Premultiplied);
+        if (band.isNull() || !s.valid())
+            break;
+        // Straight into the picture when nothing is drawn over the frame.
+        ArgbOut direct{reinterpret_cast<uint32_t*>(band.bits()), size_t(band.bytesPerLine() / 4), w, bh};
+        Dc dc = s.dc();
+        dc.originX = area.x();
+        dc.originY = area.y() + top;
+        if (userMode_)
+            dc.direct = &direct;
+        engine_.PaintFrame(engine_.CurrentFrame, dc);
+        if (!direct.done)
+            surfaceDirty_ = true;
+        if (!userMode_)
+            dc.each([&](Bitmap& b) {
+                DottedRectangle(b, Box{-area.x(), -(area.y() + top), width(), height()}, 0x646464);
+            });
+        if (!direct.done)
+            s.argb(reinterpret_cast<uint32_t*>(band.bits()), size_t(band.bytesPerLine() / 4));
+        if (!keep && painter)
+            painter->drawImage(area.topLeft() + QPoint(0, top), band);
     }
-    Surface& s = *surface_;
-    const bool fits = s.width() > 0 && s.height() > 0;
-    if (fits && shown_.size() != QSize(s.width(), s.height()))
-        shown_ = QImage(s.width(), s.height(), QImage::Format_ARGB32_Premultiplied);
-    // Straight into the picture when nothing is drawn over the frame.
-    ArgbOut direct{fits && !shown_.isNull() ? reinterpret_cast<uint32_t*>(shown_.bits()) : nullptr,
-                   size_t(shown_.bytesPerLine() / 4), s.width(), s.height()};
-    Dc dc = s.dc();
-    dc.originX = area.x();
-    dc.originY = area.y();
-    if (direct.pixels && userMode_ && s.valid())
-        dc.direct = &direct;
-    engine_.PaintStep(dc);
-    if (!direct.done)
-        surfaceDirty_ = true;
-    if (!userMode_)
-        dc.each([&](Bitmap& b) { DottedRectangle(b, Box{-area.x(), -area.y(), width(), height()}, 0x646464); });
-    if (!fits || shown_.isNull())
-        return;
-    if (!direct.done)
-        s.argb(reinterpret_cast<uint32_t*>(shown_.bits()), size_t(shown_.bytesPerLine() / 4));
+    engine_.AfterPaint();
 }
 
 void AniGifControl::paintEvent(QPaintEvent* e)
@@ -436,11 +468,11 @@ void AniGifControl::paintEvent(QPaintEvent* e)
     // Every repaint runs the paint step, asked for or not: the last-frame
     // rule reports at each one, and a control that cleared itself shows
     // nothing from then on.
-    paintFrame();
-    if (shown_.isNull() || shown_.size() != shownArea_.size())
-        return;
     QPainter p(this);
     p.setClipRegion(e->region());
+    paintFrame(&p);
+    if (shown_.isNull() || shown_.size() != shownArea_.size())
+        return;
     p.drawImage(shownArea_.topLeft(), shown_);
 }
 

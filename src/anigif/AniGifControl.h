@@ -22,6 +22,8 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QPainter;
+class QUrl;
 
 namespace anigif {
 
@@ -69,8 +71,10 @@ public:
     void setMousePointer(int32_t pointer);
 
     bool LoadAnimatedGIF_File(const QString& fileName);
-    // A download larger than this is stopped and fails.
+    // A download larger than this is stopped and fails; a local path (a
+    // file: URL or a plain path) may be as large as a GIF the control holds.
     static constexpr qint64 MaxRemoteBytes = platform::MaxPictureBytes;
+    static constexpr qint64 MaxLocalBytes = kMaxBitmapBytes;
     void LoadAnimatedGIF_Remote(const QString& remotePath);
     bool LoadAnimatedGIF_Array(const std::vector<uint8_t>& bytes);
     bool LoadAnimatedGIF_Array(const QByteArray& bytes);
@@ -106,6 +110,8 @@ public:
     const QImage& shownPicture() const { return shown_; }
     QRect shownArea() const { return shownArea_; }
     int32_t CurrentFrame() const { return engine_.CurrentFrame; }
+    // Why the last load shows less than the whole GIF; empty when it shows it all.
+    QString LoadReport() const { return QString::fromStdString(engine_.LoadReport()); }
     int64_t LoopsDone() const { return engine_.LoopsDone; }
 
 protected:
@@ -144,7 +150,12 @@ private:
     void mouseEvent(const char* source, const MouseHandler& handler, int16_t buttons, QMouseEvent* e);
     float toContainer(int32_t pixels) const;
 
-    void paintFrame();
+    void paintFrame(QPainter* painter);
+    static qint64 capFor(const QUrl& url);
+    // The picture of what is in view is kept while it and a band's
+    // surfaces take no more than this (a 4K screen's).
+    static constexpr int64_t kKeptPictureBytes = 96LL * 1024 * 1024;
+    static int64_t paintingBytes(int32_t w, int32_t h);
     // The part of a box of that size at the control's top-left that can be
     // seen: inside every parent up to the window (whose own backing store
     // is as large).

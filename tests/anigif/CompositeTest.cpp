@@ -105,10 +105,12 @@ namespace {
 struct Loaded {
     HeadlessHost host;
     AniGifEngine e{host};
-    explicit Loaded(const Bytes& gif, bool design = false)
+    explicit Loaded(const Bytes& gif, bool design = false, bool onDemand = false)
     {
         e.Stretch = 4;
         e.DelayAnimation = 0;
+        if (onDemand)
+            e.StripLimit = 0;
         e.GifBuffer = gif;
         designMode = design;
         count = e.LoadGIFBuffer();
@@ -182,10 +184,11 @@ TEST(Composite, DisposalThreeRestoresMaskBytesOnlyUnderTheFrame)
     EXPECT_EQ(px2[5] >> 24, 255u);
     EXPECT_EQ(px2[18] >> 24, 255u);
     EXPECT_EQ(px2[19], 0u);
-    // Afterwards the canvas and mask are as before it.
-    std::vector<uint8_t> maskAfter2(l.e.Mask()->bits(), l.e.Mask()->bits() + l.e.Mask()->byteSize());
-    EXPECT_EQ(maskAfter2, maskAfter1);
+    // Once it is left, the canvas and mask are as before it (frame 3 is a
+    // see-through pixel, which changes neither).
     l.e.PaintFrame(3, s3.dc());
+    std::vector<uint8_t> maskAfter3(l.e.Mask()->bits(), l.e.Mask()->bits() + l.e.Mask()->byteSize());
+    EXPECT_EQ(maskAfter3, maskAfter1);
     EXPECT_EQ(s3.argb(), s1.argb());
 }
 
@@ -268,34 +271,39 @@ TEST(Composite, TheLoadKeepsAllItHoldsWithinOneBudget)
 {
     // Files of a few dozen bytes whose frames ask for huge bitmaps; their
     // pixels are never decoded (each frame is a clear and an end code).
-    // The strip, the decoder's buffer of the largest frame, the canvas and
-    // mask, and the host's surfaces together stay within 256 MB; a canvas
-    // that does not fit is left out and its frames painted from the strip.
+    // The frames (a strip of up to 64 MB, else the GIF bytes and one frame
+    // decoded at a time), the decoder's buffer of the largest frame, the
+    // canvas and mask, and the host's surfaces together stay within 256 MB.
+    // A canvas is left out only where no frame needs it; past the budget
+    // frame 1 is shown alone and the load says why.
+    const NoPixelFrame full4000{0, 0, 4000, 4000, 1};
     struct Case {
         const char* what;
         int gw, gh;
         std::vector<NoPixelFrame> frames;
         int surfaceW, surfaceH;   // the host's inner size
         int count;
-        bool canvas;
+        bool canvas, onDemand;
     } cases[] = {
-        {"three frames 20000 x 5000: 300 MB of strip", 20000, 5000,
-         {{0, 0, 20000, 5000, 1}, {0, 0, 20000, 5000, 1}, {0, 0, 20000, 5000, 1}}, 100, 100, 0, false},
+        {"three frames 20000 x 5000: 300 MB of strip, decoded as painted, no canvas needed", 20000, 5000,
+         {{0, 0, 20000, 5000, 1}, {0, 0, 20000, 5000, 1}, {0, 0, 20000, 5000, 1}}, 100, 100, 3, false, true},
         {"one 16384 x 16384 frame: 256 MB of strip and as much to decode", 16384, 16384,
-         {{0, 0, 16384, 16384, 1}}, 100, 100, 0, false},
-        {"two 9000 x 9000 frames: strip and buffer fit, the canvas does not", 9000, 9000,
-         {{0, 0, 9000, 9000, 1}, {0, 0, 9000, 9000, 1}}, 100, 100, 2, false},
+         {{0, 0, 16384, 16384, 1}}, 100, 100, 0, false, false},
+        {"two 9000 x 9000 frames: the canvas does not fit, and they cover it", 9000, 9000,
+         {{0, 0, 9000, 9000, 1}, {0, 0, 9000, 9000, 1}}, 100, 100, 2, false, true},
         {"two pixels on a 12000 x 8000 extent: the canvas alone is over the cap", 12000, 8000,
-         {{0, 0, 1, 1, 3}, {11999, 7999, 1, 1, 3}}, 100, 100, 2, false},
-        {"4000 x 4000 frames: strip, buffer and canvas fit", 4000, 4000,
-         {{0, 0, 4000, 4000, 1}, {0, 0, 4000, 4000, 1}}, 100, 100, 2, true},
-        {"the same painted on 5000 x 5000 surfaces", 4000, 4000,
-         {{0, 0, 4000, 4000, 1}, {0, 0, 4000, 4000, 1}}, 5000, 5000, 0, false},
+         {{0, 0, 1, 1, 3}, {11999, 7999, 1, 1, 3}}, 100, 100, 1, false, false},
+        {"4000 x 4000 frames: strip, buffer and canvas fit", 4000, 4000, {full4000, full4000}, 100, 100, 2, true,
+         false},
+        {"five of them: 80 MB of strip, decoded as painted, with the canvas", 4000, 4000,
+         {full4000, full4000, full4000, full4000, full4000}, 100, 100, 5, true, true},
+        {"two of them painted on 7600 x 7600 surfaces", 4000, 4000, {full4000, full4000}, 7600, 7600, 0, false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Bytes b = noPixelGif(c.gw, c.gh, c.frames);
-        ASSERT_LT(b.size(), 100u);
+        ASSERT_LT(b.size(), 200u);
         HeadlessHost host;
         host.width = c.surfaceW;
         host.height = c.surfaceH;
@@ -305,15 +313,21 @@ TEST(Composite, TheLoadKeepsAllItHoldsWithinOneBudget)
         e.GifBuffer = b;
         EXPECT_EQ(e.LoadGIFBuffer(), c.count);
         EXPECT_EQ(e.Canvas() != nullptr, c.canvas);
+        EXPECT_EQ(e.FramesOnDemand(), c.onDemand);
+        // Whole, or the report says why not.
+        EXPECT_EQ(e.LoadReport().empty(), c.count == int(c.frames.size())) << e.LoadReport();
         if (c.count == 0) {
             EXPECT_TRUE(e.GifBuffer.empty());
             EXPECT_EQ(e.CurrentFrame, 0);
             EXPECT_FALSE(e.FrameStrip());
             continue;
         }
+        EXPECT_EQ(e.FrameTotal, c.count);
+        EXPECT_GT(e.HeldBytes(), 0);
+        EXPECT_LE(e.HeldBytes(), kMaxBitmapBytes);
         EXPECT_FALSE(e.Mask() && !e.Canvas());
-        // Every frame paints, from the strip when there is no canvas.
-        Surface s(c.surfaceW, c.surfaceH);
+        // Every frame paints.
+        Surface s(std::min(c.surfaceW, 100), std::min(c.surfaceH, 100));
         for (int i = 1; i <= c.count; ++i)
             EXPECT_TRUE(e.PaintFrame(i, s.dc()));
     }
@@ -414,4 +428,181 @@ TEST(Composite, StraightToPixelsMatchesBlackAndWhitePair)
     }
     EXPECT_GT(files, 100);
     EXPECT_GT(direct, 1000);   // the corpus reaches the straight path
+}
+
+namespace {
+
+// Frame 1 opaque; frames 2 and 3 see-through squares that restore to the
+// background, over frame 1 and over each other: on a canvas with a mask.
+Bytes transparentRestoreBackground()
+{
+    Bytes b = header(12, 8, 2);
+    gce(b, 1, 10);
+    Bytes f1(96);
+    for (size_t i = 0; i < f1.size(); ++i)
+        f1[i] = uint8_t(1 + (i / 12 + i % 12) % 3);
+    image(b, 0, 0, 12, 8, f1);
+    for (int k = 0; k < 2; ++k) {
+        gce(b, 2, 10, true, 0);
+        Bytes sq(36, 0);
+        for (size_t i = 0; i < sq.size(); ++i)
+            if ((i / 6 + i % 6 + size_t(k)) % 2)
+                sq[i] = uint8_t(3 - k);
+        image(b, 2 + 3 * k, 1 + k, 6, 6, sq);
+    }
+    trailer(b);
+    return b;
+}
+
+} // namespace
+
+TEST(Composite, ARepaintOfAFrameGivesTheSamePicture)
+{
+    struct File {
+        const char* what;
+        Bytes gif;
+    } files[] = {
+        {"restore to background",
+         readFile(testsupport::testData("gif/suite/gifs/animated_transparent_frame_restorebackground_loop.gif"))},
+        {"restore previous", readFile(testsupport::testData("gif/suite/gifs/animated_transparent_restoreprev_loop.gif"))},
+        {"see-through squares restored to the background", transparentRestoreBackground()},
+    };
+    for (const File& f : files)
+        for (bool onDemand : {false, true}) {
+            SCOPED_TRACE(std::string(f.what) + (onDemand ? ", decoded as painted" : ""));
+            const auto inOrder = ComposeFrames(f.gif);
+            Loaded l(f.gif, false, onDemand);
+            ASSERT_EQ(l.count, int(inOrder.size()));
+            ASSERT_TRUE(l.e.Canvas());
+            ASSERT_EQ(l.e.FramesOnDemand(), onDemand);
+            for (int i = 1; i <= l.count; ++i)
+                for (int paint = 0; paint < 3; ++paint) {
+                    Surface s(l.e.GifWidth(), l.e.GifHeight());
+                    l.e.PaintFrame(i, s.dc());
+                    EXPECT_EQ(s.argb(), inOrder[size_t(i - 1)].argb) << "frame " << i << " paint " << paint;
+                }
+        }
+}
+
+TEST(Composite, TransparentAndOpaqueIndicesPastTheTable)
+{
+    // A transparent index at or past the table's size is transparent, as
+    // Pillow reads it; an opaque one maps to entry 0, as past a local table.
+    auto pixels = [](int n, std::initializer_list<int> values) {
+        Bytes px = Bytes(size_t(n), 0);
+        for (size_t i = 0; i < px.size(); ++i)
+            px[i] = uint8_t(*(values.begin() + i % values.size()));
+        return px;
+    };
+    struct Case {
+        const char* what;
+        Bytes gif;
+        bool pillow;   // compare with Pillow; else with the colours below
+        std::vector<uint32_t> want;   // of the last frame, 0 for transparent
+    };
+    std::vector<Case> cases;
+    {
+        Bytes b = header(11, 11, 4);   // 16 colours, transparent 16
+        gce(b, 0, 10, true, 16);
+        image(b, 0, 0, 11, 11, pixels(121, {16, 3, 16, 15, 0, 16, 7}));
+        trailer(b);
+        cases.push_back({"16 colours, transparent index 16", b, true, {}});
+    }
+    {
+        Bytes b = header(11, 11, 1);   // 2 colours, transparent 2
+        gce(b, 0, 10, true, 2);
+        image(b, 0, 0, 11, 11, pixels(121, {2, 2, 1, 2, 0}));
+        trailer(b);
+        cases.push_back({"2 colours, transparent index 2", b, true, {}});
+    }
+    {
+        // Frame 2 over frame 1 on a canvas, with a local table of 4 and
+        // transparent index 7.
+        Bytes b = header(6, 2, 2);
+        gce(b, 1, 10);
+        image(b, 0, 0, 6, 2, pixels(12, {1, 2, 3}));
+        gce(b, 1, 10, true, 7);
+        image(b, 1, 0, 4, 2, pixels(8, {7, 0, 7, 3}), 2);
+        trailer(b);
+        cases.push_back({"local table of 4, transparent index 7, over frame 1", b, true, {}});
+    }
+    {
+        // Frame 1 loads a full local table; frame 2's index 5 is past the
+        // global table of 4: entry 0's colour, not frame 1's entry 5.
+        Bytes b = header(2, 1, 2);
+        image(b, 0, 0, 2, 1, Bytes{5, 5}, 8);
+        image(b, 0, 0, 2, 1, Bytes{5, 1});
+        trailer(b);
+        cases.push_back({"opaque index past a global table of 4", b, false, {0xFF000000u, 0xFF010203u}});
+    }
+    for (const Case& c : cases)
+        for (bool onDemand : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (onDemand ? ", decoded as painted" : ""));
+            ComposeOptions o;
+            o.onDemand = onDemand;
+            const auto ourFrames = ComposeFrames(c.gif, o);
+            ASSERT_FALSE(ourFrames.empty());
+            const ComposedFrame& last = ourFrames.back();
+            std::vector<uint32_t> want = c.want;
+            if (c.pillow) {
+                const PillowFrames p = pillowFrames(c.gif);
+                ASSERT_EQ(p.frames.size(), ourFrames.size());
+                ASSERT_EQ(p.width, last.width);
+                ASSERT_EQ(p.height, last.height);
+                want = p.frames.back();
+            }
+            ASSERT_EQ(want.size(), size_t(last.width) * size_t(last.height));
+            int transparent = 0;
+            for (int y = 0; y < last.height; ++y)
+                for (int x = 0; x < last.width; ++x) {
+                    const uint32_t w = want[size_t(y * last.width + x)];
+                    transparent += (w >> 24) == 0;
+                    EXPECT_EQ(ours(last, x, y), (w >> 24) == 0 ? 0u : w) << x << "," << y;
+                }
+            if (c.pillow && ourFrames.size() == 1)
+                EXPECT_GT(transparent, 0);
+        }
+}
+
+TEST(Composite, FramesDecodedAsPaintedMatchTheStrip)
+{
+    // Every GIF of the repository, plain and mirrored both ways.
+    int files = 0;
+    for (const std::string& path : allGifFiles()) {
+        const Bytes gif = readFile(path);
+        for (int mirror : {0, 3}) {
+            ComposeOptions strip, onDemand;
+            strip.mirror = onDemand.mirror = mirror;
+            onDemand.onDemand = true;
+            const auto a = ComposeFrames(gif, strip), b = ComposeFrames(gif, onDemand);
+            ASSERT_EQ(a.size(), b.size()) << path;
+            for (size_t i = 0; i < a.size(); ++i)
+                ASSERT_EQ(a[i].argb, b[i].argb) << path << " frame " << i + 1 << " mirror " << mirror;
+            files += mirror == 0 && !a.empty();
+        }
+    }
+    EXPECT_GT(files, 100);
+}
+
+TEST(Composite, AMirrorChangeInPlayKeepsEveryFrameRight)
+{
+    // Changed while frame 2 (restore previous, its rows saved) is shown.
+    const Bytes gif = readFile(testsupport::testData("gif/suite/gifs/animated_transparent_restoreprev_loop.gif"));
+    const auto mirrored = ComposeFrames(gif, 1);
+    ASSERT_EQ(mirrored.size(), 4u);
+    for (bool onDemand : {false, true}) {
+        SCOPED_TRACE(onDemand ? "decoded as painted" : "strip");
+        Loaded l(gif, false, onDemand);
+        ASSERT_EQ(l.count, 4);
+        Surface s0(100, 100);
+        l.e.PaintFrame(1, s0.dc());
+        l.e.PaintFrame(2, s0.dc());
+        l.e.CurrentFrame = 2;
+        ASSERT_TRUE(l.e.SetMirrored(1));
+        for (int i : {2, 3, 4, 1}) {
+            Surface s(100, 100);
+            l.e.PaintFrame(i, s.dc());
+            EXPECT_EQ(s.argb(), mirrored[size_t(i - 1)].argb) << "frame " << i;
+        }
+    }
 }

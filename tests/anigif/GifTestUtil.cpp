@@ -5,8 +5,16 @@
 #include "GifFiles.h"
 #include "GiflibMemory.h"
 
+#include <QProcess>
+#include <zlib.h>
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <tuple>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -110,6 +118,93 @@ std::vector<std::string> allGifFiles()
         files.push_back(std::move(f));
     std::sort(files.begin(), files.end());
     return files;
+}
+
+namespace {
+
+// Runs pillow.py with the arguments; its standard output, empty on failure.
+QByteArray runPillow(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral(ANIGIF_TEST_SOURCE_DIR "/pillow.py")} + args);
+    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return p.readAllStandardOutput();
+}
+
+} // namespace
+
+PillowFrames pillowFrames(const Bytes& gif)
+{
+    PillowFrames out;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in.gif"));
+    testsupport::WriteFile(path, gif);
+    std::istringstream said(runPillow({QStringLiteral("frames"), path}).toStdString());
+    if (!(said >> out.width >> out.height) || out.width <= 0 || out.height <= 0)
+        return {};
+    std::string hex;
+    while (said >> hex) {
+        if (hex.size() != size_t(out.width) * size_t(out.height) * 8)
+            return {};
+        std::vector<uint32_t> px(size_t(out.width) * size_t(out.height));
+        for (size_t i = 0; i < px.size(); ++i) {
+            const uint32_t rgba = uint32_t(std::stoul(hex.substr(i * 8, 8), nullptr, 16));
+            px[i] = (rgba & 0xFF) << 24 | rgba >> 8;
+        }
+        out.frames.push_back(std::move(px));
+    }
+    return out;
+}
+
+const ScreenRecording& screenRecording(int width, int height, int frames)
+{
+    static QTemporaryDir dir;
+    static std::map<std::tuple<int, int, int>, std::unique_ptr<ScreenRecording>> made;
+    auto& r = made[{width, height, frames}];
+    if (r)
+        return *r;
+    r = std::make_unique<ScreenRecording>();
+    r->path = dir.filePath(QStringLiteral("rec-%1x%2x%3.gif").arg(width).arg(height).arg(frames)).toStdString();
+    r->width = width;
+    r->height = height;
+    r->frames = frames;
+    // Enough frames read to see the later ones repeat.
+    const int read = std::min(frames, 14);
+    std::istringstream said(runPillow({QStringLiteral("recording"), QString::fromStdString(r->path),
+                                       QString::number(width), QString::number(height), QString::number(frames),
+                                       QString::number(read)})
+                                .toStdString());
+    std::string word;
+    if (!(said >> word >> r->distinct) || word != "distinct" || r->distinct <= 0)
+        return *r;
+    int n = 0;
+    uint32_t crc = 0;
+    while (said >> n >> crc)
+        r->pillowCrc.push_back(crc);
+    return *r;
+}
+
+uint32_t crc32Rgb(const uint32_t* argb, size_t stride, int width, int height, bool& opaque)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    opaque = true;
+    std::vector<Bytef> row(size_t(std::max(width, 0)) * 3);
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* in = argb + size_t(y) * stride;
+        uint32_t all = 0xFF000000u;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = in[x];
+            all &= p;
+            row[size_t(x) * 3] = Bytef(p >> 16);
+            row[size_t(x) * 3 + 1] = Bytef(p >> 8);
+            row[size_t(x) * 3 + 2] = Bytef(p);
+        }
+        opaque = opaque && (all & 0xFF000000u) == 0xFF000000u;
+        crc = crc32(crc, row.data(), uInt(row.size()));
+    }
+    return uint32_t(crc);
 }
 
 } // namespace giftest

@@ -139,6 +139,37 @@ struct RefGif {
 RefGif giflibDecode(const Bytes& data);
 
 Bytes readFile(const std::string& path);
+
+// Pillow's reading of a GIF (Debian's /usr/bin/python3 with python3-pil):
+// every frame as Pillow composes it, 0xAARRGGBB, not premultiplied, top
+// row first; empty when Pillow cannot read it.
+struct PillowFrames {
+    int width = 0, height = 0;
+    std::vector<std::vector<uint32_t>> frames;
+};
+PillowFrames pillowFrames(const Bytes& gif);
+
+// A screen recording as Pillow writes one (tests/anigif/pillow.py): a full
+// first frame, then frames below an unchanging title bar with palettes of
+// their own, `distinct` of them over and over. Written once per test binary
+// for each size and count. crc(n) is the CRC-32 of frame n's RGB bytes as
+// Pillow composes it: read by Pillow for the first frames, and for the
+// later ones the frame that holds the same bytes.
+struct ScreenRecording {
+    std::string path;
+    int width = 0, height = 0, frames = 0, distinct = 0;
+    std::vector<uint32_t> pillowCrc;   // of frames 1.. as Pillow read them
+    uint32_t crc(int n) const
+    {
+        const int read = int(pillowCrc.size());
+        return n <= read ? pillowCrc[size_t(n - 1)] : pillowCrc[size_t(1 + (n - 2) % distinct)];
+    }
+};
+const ScreenRecording& screenRecording(int width, int height, int frames);
+
+// The CRC-32 of the RGB bytes of opaque premultiplied pixels (top row
+// first); opaque set false when a pixel is not.
+uint32_t crc32Rgb(const uint32_t* argb, size_t stride, int width, int height, bool& opaque);
 // Every GIF under tests/data and every built-in picture.
 std::vector<std::string> allGifFiles();
 

@@ -60,11 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     anigif::ComposeOptions o{int32_t((size / 13) % 4), int32_t((size / 11) % 5), 41, 29, true, 16};
     const auto straight = anigif::ComposeFrames(gif, o);
     o.straight = false;
-    const auto paired = anigif::ComposeFrames(gif, o);
-    if (straight.size() != paired.size())
-        std::abort();
-    for (size_t i = 0; i < straight.size(); ++i)
-        if (straight[i].argb != paired[i].argb)
+    auto expectSame = [&](const std::vector<anigif::ComposedFrame>& other) {
+        if (other.size() != straight.size())
             std::abort();
+        for (size_t i = 0; i < straight.size(); ++i)
+            if (other[i].argb != straight[i].argb)
+                std::abort();
+    };
+    expectSame(anigif::ComposeFrames(gif, o));
+    // And frames decoded as they are painted must equal the strip's.
+    o.straight = true;
+    o.onDemand = true;
+    expectSame(anigif::ComposeFrames(gif, o));
     return 0;
 }

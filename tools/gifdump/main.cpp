@@ -1,6 +1,7 @@
 // gifdump: shows what the animated picture control makes of a GIF file:
 // the frame records, the loop count and the extent, and with --png DIR every
-// composited frame as DIR/<n>.png (1-based).
+// composited frame as DIR/<n>.png (1-based). It exits nonzero when it cannot
+// write every frame the file holds as the control composes it.
 #include "anigif/core/Composite.h"
 #include "anigif/core/GifReader.h"
 
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
     // One frame in memory at a time: each is written as soon as it is painted.
     size_t written = 0;
     bool failed = false;
+    std::string report;
     const bool loaded = anigif::ComposeEachFrame(bytes, anigif::ComposeOptions{mirror}, [&](const anigif::ComposedFrame& f) {
         if (failed)
             return;
@@ -77,13 +79,17 @@ int main(int argc, char** argv)
             return;
         }
         ++written;
-    });
+    }, &report);
     if (failed)
         return 1;
     if (!loaded) {
-        std::fprintf(stderr, "gifdump: the control does not load %s\n", file.c_str());
+        std::fprintf(stderr, "gifdump: the control does not load %s: %s\n", file.c_str(), report.c_str());
         return 1;
     }
     std::printf("wrote %zu frames to %s\n", written, pngDir.c_str());
-    return written == 0 ? 1 : 0;
+    if (!report.empty() || written != size_t(n)) {
+        std::fprintf(stderr, "gifdump: %s: %s\n", file.c_str(), report.empty() ? "not every frame written" : report.c_str());
+        return 1;
+    }
+    return 0;
 }

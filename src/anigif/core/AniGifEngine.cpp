@@ -23,9 +23,17 @@ AniGifEngine::AniGifEngine(Host& host, bool clearsAfterLastFrame)
 
 AniGifEngine::~AniGifEngine() = default;
 
+bool AniGifEngine::FailLoad(std::string why)
+{
+    loadReport_ = std::move(why);
+    return false;
+}
+
 int32_t AniGifEngine::LoadGIFBuffer()
 {
+    const bool wasShowing = CurrentFrame != 0;
     ClearGIF();
+    loadReport_.clear();
     idx_.GifWidth = 0;
     idx_.GifHeight = 0;
     loops = 0;
@@ -40,17 +48,28 @@ int32_t AniGifEngine::LoadGIFBuffer()
         if (count > 0) {
             // Frame 1 is shown at every load, also where the load leaves
             // the control's size as it was (no resize to repaint it).
-            if (!BuildFrameStrip(true))
+            if (!BuildFrameStrip(true)) {
                 result = 0;
-            else if (host_.UserMode())
-                host_.RequestRepaint();
+            } else {
+                // Only frame 1 when the rest cannot be held.
+                result = FrameCount();
+                FrameTotal = result;
+                if (host_.UserMode())
+                    host_.RequestRepaint();
+            }
+        } else {
+            loadReport_ = "no frame found: not a GIF, or one without an image";
         }
     } else {
         FrameTotal = 0;
+        loadReport_ = "no GIF bytes";
     }
     if (result == 0) {
         GifBuffer.clear();
         ClearGIF();
+        // The picture of the GIF before goes at once.
+        if (wasShowing && host_.UserMode())
+            host_.Refresh();
     }
     return result;
 }
@@ -71,6 +90,13 @@ void AniGifEngine::ClearGIF()
     idx_.Palettes.clear();
     maskColorTable_.clear();
     canvasFrame_ = 0;
+    saveCanvas_.clear();
+    saveMask_.clear();
+    onDemand_ = false;
+    std::vector<uint8_t>().swap(source_);
+    bandDecoder_.reset();
+    bandFrame_ = bandRows_ = bandCols_ = bandMirror_ = 0;
+    heldBytes_ = 0;
     idx_.FrameBlocks.clear();
     idx_.PaletteCount = 0;
     timerMode_ = 0;
@@ -264,6 +290,11 @@ void AniGifEngine::OnFrameTimer()
 void AniGifEngine::PaintStep(Dc dc)
 {
     PaintFrame(CurrentFrame, dc);
+    AfterPaint();
+}
+
+void AniGifEngine::AfterPaint()
+{
     if (CurrentFrame == FrameTotal) {
         if (clearsAfterLastFrame_) {
             ClearGIF();

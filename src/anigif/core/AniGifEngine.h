@@ -4,12 +4,14 @@
 // mirroring and stretching, and the frame timer's state machine. The window
 // side (a widget) supplies a Host for the timer, repaints and its size.
 
+#include "anigif/core/FrameDecoder.h"
 #include "anigif/core/GifDecoder.h"
 #include "anigif/core/GifReader.h"
 #include "anigif/core/Raster.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace anigif {
@@ -52,6 +54,17 @@ public:
     std::vector<uint8_t> GifBuffer;
     int32_t LoadGIFBuffer();
     void ClearGIF();
+    // Why the last load shows less than the whole GIF (its first frame
+    // only, or nothing); empty when it shows every frame it found.
+    const std::string& LoadReport() const { return loadReport_; }
+    // Frames held decoded in the strip up to this many bytes; a larger
+    // animation keeps its GIF bytes and decodes each frame as it is painted.
+    static constexpr int64_t kStripBytes = 64LL * 1024 * 1024;
+    int64_t StripLimit = kStripBytes;
+    bool FramesOnDemand() const { return onDemand_; }
+    // What the load holds by its own count: frames, decoder, canvas and
+    // mask, the host's surfaces.
+    int64_t HeldBytes() const { return heldBytes_; }
 
     // --- properties ---
     int16_t MinFrameDelay = 50;
@@ -86,6 +99,11 @@ public:
     // --- painting ---
     // The paint handler: paints CurrentFrame, then the last-frame rule.
     void PaintStep(Dc dc);
+    // The last-frame rule alone, for a paint made of several PaintFrame
+    // calls (one per band of the control).
+    void AfterPaint();
+    // A repaint of the frame last painted shows the same picture: the
+    // canvas keeps it, and its disposal waits until another frame is painted.
     bool PaintFrame(int32_t frameIndex, Dc dc);
     // Frame strip and canvas, for inspection.
     const Bitmap* FrameStrip() const { return strip_.get(); }
@@ -110,8 +128,13 @@ private:
     void FinishBuild(bool startAfter);
     bool CreateCanvas(bool withMask);
     void DrawFrame(int32_t index, Dc dc, bool stretch, Box box);
-    void ComposeOntoCanvas(int32_t frameIndex, Dc* shown, bool stretch, Box box);
-    void CatchUpCanvas(int32_t frameIndex);
+    void AdvanceCanvas(int32_t frameIndex);
+    void DisposeCanvasFrame();
+    // On demand: the frame's indices into the strip's one band; false
+    // when they cannot be had.
+    bool EnsureBand(int32_t frame) const;
+    bool DecodeBand(int32_t frame) const;
+    bool FailLoad(std::string why);
     void ApplyDisposal(int32_t frameIndex, bool afterDraw, std::vector<uint8_t>& saveCanvas,
                        std::vector<uint8_t>& saveMask);
     void LoadStripColours(const uint32_t* colours, int32_t count);
@@ -131,7 +154,16 @@ private:
     int32_t timerMode_ = 0;       // 1 frame timer, 2 delayed build
     bool buildPending_ = false;
     uint64_t generation_ = 0;     // bumped by every clear
-    int32_t canvasFrame_ = 0;     // the frame last composed on the canvas; 0 for an empty canvas
+    int32_t canvasFrame_ = 0;     // the frame the canvas shows, its disposal still to come; 0 for none
+    std::vector<uint8_t> saveCanvas_, saveMask_;   // under canvasFrame_, for its restore-previous
+    bool onDemand_ = false;
+    std::vector<uint8_t> source_;    // the GIF bytes frames are decoded from on demand
+    mutable std::unique_ptr<FrameDecoder> bandDecoder_;   // made at the first such decode
+    mutable int32_t bandFrame_ = 0;  // the frame the band holds; 0 for none
+    mutable int32_t bandMirror_ = 0; // the mirror mode its pixels are in
+    mutable int32_t bandRows_ = 0, bandCols_ = 0;   // the part of the band written
+    std::string loadReport_;
+    int64_t heldBytes_ = 0;
 };
 
 // Banker's rounding of a double to a whole number.

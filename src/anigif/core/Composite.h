@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace anigif {
@@ -17,7 +18,8 @@ public:
     int32_t width = 0, height = 0;
     void InnerSize(int32_t& w, int32_t& h) const override { w = width; h = height; }
     bool SetTimer(int32_t) override { return true; }
-    // A surface pair and a picture of the inner size (the GIF's own when 0).
+    // A band's surface pair and a picture of the inner size (the GIF's own
+    // when 0).
     int64_t SurfaceBytes(int32_t gifWidth, int32_t gifHeight) const override
     {
         return PaintingBytes(width > 0 ? width : gifWidth, height > 0 ? height : gifHeight);
@@ -36,12 +38,15 @@ struct ComposeOptions {
     int32_t width = 0, height = 0;   // the inner size; 0 for the picture's own
     bool straight = true;            // straight to pixels where the painter can, as the control paints
     int32_t maxFrames = 0;           // 0 for every frame
+    bool onDemand = false;           // frames decoded as they are painted, whatever their size
 };
 
 // Frames as painted, in order, each handed to `each` as it is done (the
-// next paint reuses its memory); false when the bytes do not load.
+// next paint reuses its memory); false when the bytes do not load. report,
+// when given, receives why the load shows less than every frame (empty
+// when it shows them all).
 bool ComposeEachFrame(const std::vector<uint8_t>& gif, const ComposeOptions& options,
-                      const std::function<void(const ComposedFrame&)>& each);
+                      const std::function<void(const ComposedFrame&)>& each, std::string* report = nullptr);
 // Frames as painted, in order; empty when the bytes do not load.
 std::vector<ComposedFrame> ComposeFrames(const std::vector<uint8_t>& gif, const ComposeOptions& options);
 inline std::vector<ComposedFrame> ComposeFrames(const std::vector<uint8_t>& gif, int32_t mirror = 0)

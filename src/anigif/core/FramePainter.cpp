@@ -39,12 +39,10 @@ bool AniGifEngine::PaintFrame(int32_t frameIndex, Dc dc)
     auto scaled = [](float f, int32_t v) { return RoundHalfEven(double(f) * double(v)); };
     const FrameRecord f = Frame(frameIndex);
     if (canvas_) {
-        // A repaint of the frame last composed draws it again; any other
-        // frame stands on the ones before it, also those no paint reached.
         if (frameIndex != canvasFrame_)
-            CatchUpCanvas(frameIndex);
-        ComposeOntoCanvas(frameIndex, &dc, stretch,
-                          Box{0, 0, scaled(ScaleFactorX, idx_.GifWidth), scaled(ScaleFactorY, idx_.GifHeight)});
+            AdvanceCanvas(frameIndex);
+        DrawFrame(-frameIndex, dc, stretch,
+                  Box{0, 0, scaled(ScaleFactorX, idx_.GifWidth), scaled(ScaleFactorY, idx_.GifHeight)});
     } else {
         DrawFrame(frameIndex, dc, stretch,
                   Box{scaled(ScaleFactorX, f.Left), scaled(ScaleFactorY, f.Top),
@@ -53,28 +51,37 @@ bool AniGifEngine::PaintFrame(int32_t frameIndex, Dc dc)
     return true;
 }
 
-// Disposal before, the frame onto the canvas, the canvas shown (when
-// shown is set), then the disposal that waits until it was shown.
-void AniGifEngine::ComposeOntoCanvas(int32_t frameIndex, Dc* shown, bool stretch, Box box)
+// The canvas brought to frameIndex as composed: the disposal of the frame
+// it shows, then every frame up to frameIndex drawn in order, each but the
+// last disposed of. After a wrap or a jump back it starts from frame 1,
+// whose disposal before drawing clears it. Frames no paint reached are
+// composed all the same, so each frame stands on the ones before it.
+void AniGifEngine::AdvanceCanvas(int32_t frameIndex)
 {
-    const FrameRecord& f = Frame(frameIndex);
-    std::vector<uint8_t> saveCanvas, saveMask;
-    ApplyDisposal(frameIndex, false, saveCanvas, saveMask);
-    DrawFrame(frameIndex, Dc(canvas_.get()), false, Box{f.Left, f.Top, f.Width, f.Height});
-    if (shown)
-        DrawFrame(-frameIndex, *shown, stretch, box);
-    if (f.Disposal > 1)
-        ApplyDisposal(frameIndex, true, saveCanvas, saveMask);
-    canvasFrame_ = frameIndex;
+    int32_t from = 1;
+    if (canvasFrame_ >= 1 && canvasFrame_ < frameIndex) {
+        DisposeCanvasFrame();
+        from = canvasFrame_ + 1;
+    }
+    saveCanvas_.clear();
+    saveMask_.clear();
+    for (int32_t i = from; i <= frameIndex; ++i) {
+        const FrameRecord& f = Frame(i);
+        ApplyDisposal(i, false, saveCanvas_, saveMask_);
+        DrawFrame(i, Dc(canvas_.get()), false, Box{f.Left, f.Top, f.Width, f.Height});
+        canvasFrame_ = i;
+        if (i < frameIndex)
+            DisposeCanvasFrame();
+    }
 }
 
-// The frames before frameIndex that the canvas does not hold yet: those
-// after the one last composed, or from frame 1 after a wrap or a jump back.
-void AniGifEngine::CatchUpCanvas(int32_t frameIndex)
+// The disposal of the frame the canvas shows, once it is left.
+void AniGifEngine::DisposeCanvasFrame()
 {
-    const int32_t from = canvasFrame_ >= 1 && canvasFrame_ < frameIndex ? canvasFrame_ + 1 : 1;
-    for (int32_t i = from; i < frameIndex; ++i)
-        ComposeOntoCanvas(i, nullptr, false, Box{});
+    if (canvasFrame_ >= 1 && canvasFrame_ <= FrameCount() && Frame(canvasFrame_).Disposal > 1)
+        ApplyDisposal(canvasFrame_, true, saveCanvas_, saveMask_);
+    saveCanvas_.clear();
+    saveMask_.clear();
 }
 
 void AniGifEngine::DrawFrame(int32_t index, Dc dc, bool stretch, Box box)
@@ -112,14 +119,19 @@ void AniGifEngine::DrawFrame(int32_t index, Dc dc, bool stretch, Box box)
         }
         return;
     }
+    if (!EnsureBand(index))
+        return;
     const FrameRecord& f = Frame(index);
     Box s{f.BlockStart, 0, f.Width, f.Height};
     const int32_t c = ColourCount(f.PaletteSlot);
     if (f.TransparentFlag == 1) {
+        // The transparent entry is loaded whatever the table's size: an
+        // index past a short table is transparent too.
+        const int32_t ct = std::max<int32_t>(c, f.TransparentIndex + 1);
         if (maskColorTable_.size() != 256)
             maskColorTable_.assign(256, 0);
         maskColorTable_[f.TransparentIndex] = 0xFFFFFF;
-        LoadStripColours(maskColorTable_.data(), c);
+        LoadStripColours(maskColorTable_.data(), ct);
         maskColorTable_[f.TransparentIndex] = 0;
         uint32_t maskTable[256] = {};
         const auto& loaded = strip_->colorTable();
@@ -128,14 +140,14 @@ void AniGifEngine::DrawFrame(int32_t index, Dc dc, bool stretch, Box box)
         uint32_t pal[256];
         std::memcpy(pal, SlotColours(f.PaletteSlot), sizeof pal);
         pal[f.TransparentIndex] = 0;
-        LoadStripColours(pal, c);
+        LoadStripColours(pal, ct);
         stripPaletteSlot_ = f.PaletteSlot;
         if (straight({strip_.get(), maskTable}, {strip_.get(), strip_->colorTable().data()}, s))
             return;
         // The two passes, each with its own colours.
         strip_->SetDIBColorTable(0, 256, maskTable);
         blit(*strip_, s, Rop::And);
-        LoadStripColours(pal, c);
+        LoadStripColours(pal, ct);
         blit(*strip_, s, Rop::Paint);
     } else {
         if (f.PaletteSlot != stripPaletteSlot_) {
@@ -182,14 +194,14 @@ void AniGifEngine::ApplyDisposal(int32_t frameIndex, bool afterDraw, std::vector
                     std::memcpy(saveMask.data() + mBytes * size_t(y - y0), mask_->row(y) + mFirst, mBytes);
             }
         }
-        if (mask_) {
+        if (mask_ && EnsureBand(frameIndex)) {
             const int32_t c = ColourCount(f.PaletteSlot);
             if (maskColorTable_.size() != 256)
                 maskColorTable_.assign(256, 0);
             Box box{f.Left, f.Top, f.Width, f.Height};
             if (f.TransparentFlag == 1) {
                 maskColorTable_[f.TransparentIndex] = 0xFFFFFF;
-                LoadStripColours(maskColorTable_.data(), c);
+                LoadStripColours(maskColorTable_.data(), std::max<int32_t>(c, f.TransparentIndex + 1));
                 maskColorTable_[f.TransparentIndex] = 0;
                 BitBlt(*mask_, box, *strip_, f.BlockStart, 0, Rop::And);
             } else {

@@ -23,11 +23,24 @@ void AniGifEngine::MirrorFrames(int32_t newMode, bool firstOnly, bool withCanvas
             f.Left = idx_.GifWidth - f.Width - f.Left;
         if (flipY)
             f.Top = idx_.GifHeight - f.Height - f.Top;
-        if (strip_)
+        if (strip_ && !onDemand_) {
             FlipInPlace(*strip_, Box{f.BlockStart, 0, f.Width, f.Height}, flipX, flipY);
+        } else if (strip_ && bandFrame_ == i) {
+            FlipInPlace(*strip_, Box{0, 0, f.Width, f.Height}, flipX, flipY);
+            bandMirror_ ^= diff;
+            bandRows_ = std::min(f.Height, strip_->height());
+            bandCols_ = std::min(f.Width, strip_->width());
+        }
     }
     if (!withCanvas || !canvas_)
         return;
+    // Rows saved for a restore-previous still to come lie where the frame
+    // was: the canvas is composed again, in the new mode, at the next paint.
+    if (canvasFrame_ >= 1 && canvasFrame_ <= FrameCount() && Frame(canvasFrame_).Disposal == 3) {
+        canvasFrame_ = 0;
+        saveCanvas_.clear();
+        saveMask_.clear();
+    }
     Box all{0, 0, idx_.GifWidth, idx_.GifHeight};
     FlipInPlace(*canvas_, all, flipX, flipY);
     if (mask_)

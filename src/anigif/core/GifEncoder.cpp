@@ -163,7 +163,7 @@ std::vector<uint8_t> EncodeFrameGifBytes(const EncoderFrame& fr)
 
 std::shared_ptr<Picture> AniGifEngine::EncodeFrameAsGIF(int32_t frame) const
 {
-    if (frame < 1 || frame > FrameCount() || !strip_)
+    if (frame < 1 || frame > FrameCount() || !strip_ || !EnsureBand(frame))
         return nullptr;
     const FrameRecord& f = Frame(frame);
     // A frame without pixels, or one not in the strip, has nothing to write.

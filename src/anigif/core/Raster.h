@@ -145,12 +145,26 @@ struct Dc {
     int32_t height() const { return targets[0] ? targets[0]->height() : 0; }
 };
 
-// Bytes a painter holds to show w x h pixels: a surface pair (below) and
-// the premultiplied picture made from it; 0 for an empty size.
+// A painter paints w x h pixels in bands of whole rows, each band's surface
+// pair (below) within this many bytes, so that no size of the control asks
+// for more than the budget.
+constexpr int64_t kPaintBandBytes = 32LL * 1024 * 1024;
+
+// Rows of one band of a painting w pixels wide; at least 1.
+inline int32_t PaintingBandRows(int64_t width, int64_t height)
+{
+    const int64_t row = 2 * ((std::max<int64_t>(width, 1) * 24 + 31) / 32) * 4;
+    return int32_t(std::clamp<int64_t>(kPaintBandBytes / row, 1, std::max<int64_t>(height, 1)));
+}
+
+// Bytes a painter holds to show w x h pixels: the surface pair of one band
+// and the premultiplied picture of all of it; 0 for an empty size.
 inline int64_t PaintingBytes(int64_t width, int64_t height)
 {
-    const int64_t pair = BitmapBytes(24, width, height);
-    return pair < 0 ? 0 : pair > kMaxBitmapBytes ? INT64_MAX / 4 : 2 * pair + 4 * width * height;
+    if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX)
+        return 0;
+    const int64_t pair = 2 * BitmapBytes(24, width, PaintingBandRows(width, height));
+    return width > kMaxBitmapBytes / 4 / height ? INT64_MAX / 4 : pair + 4 * width * height;
 }
 
 // A 24-bit surface pair (over black, over white) that yields premultiplied

@@ -5,6 +5,8 @@
 #include "anigif/core/FrameDecoder.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace anigif {
 
@@ -32,7 +34,7 @@ int64_t clippedLength(const FrameBlock& b, size_t bufSize)
 
 bool AniGifEngine::BuildFrameStrip(bool firstPass, bool startAfter)
 {
-    const int32_t n = FrameCount();
+    int32_t n = FrameCount();
     if (!firstPass) {
         if (!strip_)
             return false;
@@ -75,30 +77,107 @@ bool AniGifEngine::BuildFrameStrip(bool firstPass, bool startAfter)
         canvas = true;
     }
 
-    // An empty extent, or a strip that with the decoder's buffer and the
-    // host's surfaces does not fit the load's budget, fails the load, as a
-    // failed bitmap creation would. A canvas that does not fit as well is
-    // left out: its frames are painted straight from the strip.
+    // What the load holds: the frames (decoded side by side in the strip,
+    // or for a large animation its GIF bytes and one frame decoded at a
+    // time), the decoder's buffer of the largest frame, the canvas and mask
+    // (twice, with the rows a restore-previous saves), and the host's
+    // surfaces. All of it within one budget; past it only frame 1 is shown,
+    // and the load says why. A canvas is left out only where no frame needs
+    // one: every frame opaque and covering the whole extent.
     if (idx_.GifWidth <= 0 || idx_.GifHeight <= 0)
-        return false;
-    if (!BitmapSizeAllowed(8, stripW, stripH))
-        return false;
-    int64_t decodeBytes = 0;   // the largest frame's indices in file order
-    for (int32_t i = 1; i <= (stripOnlyFirst_ ? 1 : n); ++i)
-        decodeBytes = std::max<int64_t>(decodeBytes, int64_t(Frame(i).Width) * std::max(Frame(i).Height, 0));
+        return FailLoad("no frame has pixels");
+    auto decodeOf = [&](int32_t last, int64_t& bandW, int64_t& bandH) {
+        int64_t bytes = 0;
+        bandW = bandH = 0;
+        for (int32_t i = 1; i <= last; ++i) {
+            const FrameRecord& f = Frame(i);
+            bytes = std::max<int64_t>(bytes, int64_t(std::max(f.Width, 0)) * std::max(f.Height, 0));
+            bandW = std::max<int64_t>(bandW, f.Width);
+            bandH = std::max<int64_t>(bandH, f.Height);
+        }
+        return bytes + int64_t(LzwDecoder::kSlack);
+    };
     const int64_t surfaces = std::max<int64_t>(host_.SurfaceBytes(idx_.GifWidth, idx_.GifHeight), 0);
-    const int64_t held = BitmapBytes(8, stripW, stripH) + decodeBytes + int64_t(LzwDecoder::kSlack) + surfaces;
-    if (surfaces > kMaxBitmapBytes || held > kMaxBitmapBytes)
-        return false;
+    if (surfaces > kMaxBitmapBytes)
+        return FailLoad("the control is too large to paint");
+    auto within = [](int64_t a, int64_t b) { return a >= 0 && b >= 0 && a <= kMaxBitmapBytes - b; };
+    bool anyRestore = false, coversAll = true;
+    for (int32_t i = 1; i <= n; ++i) {
+        const FrameRecord& f = Frame(i);
+        anyRestore = anyRestore || f.Disposal == 3;
+        coversAll = coversAll && f.TransparentFlag == 0 && f.Left == 0 && f.Top == 0 &&
+                    f.Width == idx_.GifWidth && f.Height == idx_.GifHeight;
+    }
+    int64_t canvasBytes = 0;
     if (canvas) {
         const int64_t c = BitmapBytes(24, idx_.GifWidth, idx_.GifHeight);
         const int64_t m = withMask ? BitmapBytes(1, idx_.GifWidth, idx_.GifHeight) : 0;
-        if (c < 0 || m < 0 || held + c + m > kMaxBitmapBytes || !CreateCanvas(withMask))
-            canvas = withMask = false;
+        canvasBytes = c < 0 || m < 0 || !BitmapSizeAllowed(24, idx_.GifWidth, idx_.GifHeight)
+                          ? -1
+                          : (c + m) * (anyRestore ? 2 : 1);
     }
-    strip_ = Bitmap::Create(8, int32_t(stripW), int32_t(stripH));
+    int64_t bandW = 0, bandH = 0;
+    const int64_t decodeAll = decodeOf(stripOnlyFirst_ ? 1 : n, bandW, bandH);
+    const int64_t stripBytes = BitmapBytes(8, stripW, stripH);
+    const int64_t bandBytes = BitmapBytes(8, bandW, bandH);
+    const int64_t fixed = decodeAll + surfaces;
+    int64_t held = -1;
+    onDemand_ = false;
+    if (stripOnlyFirst_) {
+        if (within(stripBytes, fixed))
+            held = stripBytes + fixed;
+    } else {
+        // With its canvas, or without one where none is needed.
+        for (int64_t cb : {canvasBytes, coversAll ? int64_t(0) : int64_t(-1)}) {
+            if (held >= 0 || cb < 0)
+                continue;
+            if (stripBytes >= 0 && stripBytes <= StripLimit && within(stripBytes, fixed) &&
+                within(stripBytes + fixed, cb)) {
+                held = stripBytes + fixed + cb;
+            } else {
+                const int64_t source = int64_t(GifBuffer.size());
+                if (BitmapSizeAllowed(8, bandW, bandH) && within(bandBytes, source) &&
+                    within(bandBytes + source, fixed) && within(bandBytes + source + fixed, cb)) {
+                    held = bandBytes + source + fixed + cb;
+                    onDemand_ = true;
+                }
+            }
+            if (held >= 0 && cb == 0 && canvas)
+                canvas = withMask = false;
+        }
+    }
+    if (held < 0 && !stripOnlyFirst_) {
+        // Frame 1 alone, as a still.
+        const int32_t all = n;
+        const int64_t need = std::max<int64_t>(stripBytes, bandBytes) + fixed + std::max<int64_t>(canvasBytes, 0);
+        int64_t w1 = 0, h1 = 0;
+        const int64_t one = BitmapBytes(8, Frame(1).Width, Frame(1).Height);
+        const int64_t fixed1 = decodeOf(1, w1, h1) + surfaces;
+        if (within(one, fixed1)) {
+            held = one + fixed1;
+            stripOnlyFirst_ = true;
+            canvas = withMask = false;
+            stripW = Frame(1).Width;
+            stripH = Frame(1).Height;
+            idx_.Frames.resize(1);
+            idx_.FrameBlocks.resize(1);
+            n = 1;
+            loadReport_ = "frames 2 to " + std::to_string(all) + " are not shown: " + std::to_string(all) +
+                          " frames of " + std::to_string(idx_.GifWidth) + " x " + std::to_string(idx_.GifHeight) +
+                          " need " + std::to_string(need / (1024 * 1024)) + " MB, more than the " +
+                          std::to_string(kMaxBitmapBytes / (1024 * 1024)) + " MB a load may hold";
+        }
+    }
+    if (held < 0)
+        return FailLoad("not shown: its first frame needs more than the " +
+                        std::to_string(kMaxBitmapBytes / (1024 * 1024)) + " MB a load may hold");
+    heldBytes_ = held;
+    if (canvas && !CreateCanvas(withMask))
+        return FailLoad("its canvas cannot be made");
+    strip_ = onDemand_ ? Bitmap::Create(8, int32_t(bandW), int32_t(bandH))
+                       : Bitmap::Create(8, int32_t(stripW), int32_t(stripH));
     if (!strip_)
-        return false;
+        return FailLoad("its frames cannot be held");
     strip_->SetDIBColorTable(0, 256, kIdentity.c);
     if (anyTransparent || withMask)
         maskColorTable_.assign(256, 0);
@@ -136,27 +215,85 @@ void AniGifEngine::BuildFrames(int32_t from, int32_t to)
     for (int32_t i = from; i <= to; ++i) {
         FrameRecord& f = FrameRef(i);
         const FrameBlock& blk = idx_.FrameBlocks[size_t(i - 1)];
-        // From here on BlockStart is the frame's column in the strip.
-        if (i == 1) {
+        // From here on BlockStart is the frame's column in the strip (the
+        // one band, when frames are decoded as they are painted).
+        if (i == 1 || onDemand_) {
             f.BlockStart = 0;
         } else {
             const FrameRecord& prev = Frame(i - 1);
             f.BlockStart = prev.BlockStart + prev.Width;
         }
+        if (onDemand_) {
+            if (i == 1)
+                DecodeBand(1);
+            continue;
+        }
         const size_t len = size_t(clippedLength(blk, bufSize));
         if (f.Width <= 0 || f.Height <= 0 || len < 10)
             continue;
-        decoder.decodeInto(GifBuffer.data() + (blk.BlockPos - 1), len, *strip_, f.BlockStart);
+        decoder.decodeInto(GifBuffer.data() + (blk.BlockPos - 1), len, *strip_, f.BlockStart,
+                           f.PaletteSlot == 0 ? size_t(ColourCount(0)) : 0, f.TransparentFlag ? f.TransparentIndex : -1);
     }
+}
+
+bool AniGifEngine::DecodeBand(int32_t frame) const
+{
+    bandFrame_ = 0;
+    if (!strip_ || frame < 1 || frame > FrameCount() || size_t(frame) > idx_.FrameBlocks.size())
+        return false;
+    // The band starts as the strip would: 0 wherever the data does not reach.
+    for (int32_t y = 0; y < bandRows_; ++y)
+        std::memset(strip_->row(y), 0, size_t(bandCols_));
+    bandRows_ = bandCols_ = 0;
+    const std::vector<uint8_t>& bytes = source_.empty() ? GifBuffer : source_;
+    const FrameRecord& f = Frame(frame);
+    const FrameBlock& blk = idx_.FrameBlocks[size_t(frame - 1)];
+    const size_t len = size_t(clippedLength(blk, bytes.size()));
+    bandFrame_ = frame;
+    bandMirror_ = 0;
+    if (f.Width <= 0 || f.Height <= 0 || len < 10)
+        return true;
+    int32_t rows = 0;
+    if (!bandDecoder_)
+        bandDecoder_ = std::make_unique<FrameDecoder>();
+    bandDecoder_->decodeInto(bytes.data() + (blk.BlockPos - 1), len, *strip_, 0,
+                            f.PaletteSlot == 0 ? size_t(ColourCount(0)) : 0,
+                            f.TransparentFlag ? f.TransparentIndex : -1, &rows);
+    bandRows_ = std::min(rows, strip_->height());
+    bandCols_ = std::min(f.Width, strip_->width());
+    return true;
+}
+
+bool AniGifEngine::EnsureBand(int32_t frame) const
+{
+    if (!onDemand_)
+        return true;
+    if (bandFrame_ != frame && !DecodeBand(frame))
+        return false;
+    // Into the mode the frames are held in; a flip touches the whole box.
+    const int32_t mode = Mirrored & 3;
+    if (bandMirror_ != mode) {
+        const FrameRecord& f = Frame(frame);
+        const int32_t diff = bandMirror_ ^ mode;
+        FlipInPlace(*strip_, Box{0, 0, f.Width, f.Height}, diff & 1, diff & 2);
+        bandMirror_ = mode;
+        bandRows_ = std::min(f.Height, strip_->height());
+        bandCols_ = std::min(f.Width, strip_->width());
+    }
+    return true;
 }
 
 void AniGifEngine::FinishBuild(bool startAfter)
 {
-    idx_.FrameBlocks.clear();
+    // Frames decoded as they are painted keep their blocks and bytes.
+    if (!onDemand_)
+        idx_.FrameBlocks.clear();
     const bool design = !host_.UserMode();
     MirrorFrames(0, design, false);
     if (design)
         return;
+    if (onDemand_)
+        source_ = std::move(GifBuffer);
     GifBuffer.clear();
     if (startAfter && !(DelayAnimation & 2))
         StartStopAnimation(1);

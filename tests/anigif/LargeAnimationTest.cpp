@@ -1,0 +1,157 @@
+// Large lawful animations, screen recordings as Pillow writes them (made
+// at run time, once per test binary): every frame as Pillow composes it,
+// within the load's budget; the dump tool on large files.
+#include "GifTestUtil.h"
+
+#include "TestSupport.h"
+#include "anigif/core/Composite.h"
+#include "anigif/ucAniGIF.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace giftest;
+using namespace anigif;
+
+namespace {
+
+struct Size {
+    int width, height, frames;
+};
+// 128 frames of 1920 x 1080 used to be refused, 125 to 127 lost their
+// canvas; 900 of 640 x 480 were refused.
+constexpr Size kRecordings[] = {{1920, 1080, 128}, {1920, 1080, 300}, {640, 480, 900}};
+
+} // namespace
+
+TEST(LargeAnimation, EveryFrameOfAScreenRecordingAsPillowComposesIt)
+{
+    for (const Size& z : kRecordings) {
+        SCOPED_TRACE(std::to_string(z.width) + "x" + std::to_string(z.height) + "x" + std::to_string(z.frames));
+        const ScreenRecording& rec = screenRecording(z.width, z.height, z.frames);
+        ASSERT_EQ(rec.pillowCrc.size(), 14u) << "Pillow did not write or read " << rec.path;
+        // In Pillow's reading the later frames repeat as their bytes do.
+        for (int n = 2 + rec.distinct; n <= 14; ++n)
+            ASSERT_EQ(rec.pillowCrc[size_t(n - 1)], rec.pillowCrc[size_t(n - 1 - rec.distinct)]) << n;
+        const Bytes gif = readFile(rec.path);
+
+        // As a control the size of the screen holds it.
+        HeadlessHost host;
+        host.width = z.width;
+        host.height = z.height;
+        AniGifEngine e(host);
+        e.Stretch = 4;
+        e.GifBuffer = gif;
+        ASSERT_EQ(e.LoadGIFBuffer(), z.frames);
+        EXPECT_EQ(e.LoadReport(), "");
+        EXPECT_TRUE(e.FramesOnDemand());
+        EXPECT_TRUE(e.Canvas());
+        EXPECT_LE(e.HeldBytes(), 64LL * 1024 * 1024);
+        e.ClearGIF();
+
+        int frame = 0;
+        std::string report;
+        const bool loaded = ComposeEachFrame(gif, ComposeOptions{}, [&](const ComposedFrame& f) {
+            ++frame;
+            ASSERT_EQ(f.width, z.width);
+            ASSERT_EQ(f.height, z.height);
+            bool opaque = false;
+            const uint32_t crc = crc32Rgb(f.argb.data(), size_t(f.width), f.width, f.height, opaque);
+            EXPECT_TRUE(opaque) << "frame " << frame;
+            EXPECT_EQ(crc, rec.crc(frame)) << "frame " << frame;
+        }, &report);
+        EXPECT_TRUE(loaded);
+        EXPECT_EQ(report, "");
+        EXPECT_EQ(frame, z.frames);
+    }
+}
+
+namespace {
+
+struct Recorder : ucAniGIF {
+    using ucAniGIF::ucAniGIF;
+    std::vector<std::pair<int, uint32_t>> paints;   // frame, CRC of the picture
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        ucAniGIF::paintEvent(e);
+        const QImage& p = shownPicture();
+        bool opaque = false;
+        if (!p.isNull() && CurrentFrame() != 0)
+            paints.push_back({CurrentFrame(), crc32Rgb(reinterpret_cast<const uint32_t*>(p.constBits()),
+                                                        size_t(p.bytesPerLine() / 4), p.width(), p.height(), opaque)});
+    }
+};
+
+} // namespace
+
+TEST(LargeAnimation, AControlPlaysAScreenRecordingWhole)
+{
+    const ScreenRecording& rec = screenRecording(1920, 1080, 128);
+    ASSERT_FALSE(rec.pillowCrc.empty());
+    platform::TestClock clock;
+    QWidget window;
+    window.resize(1920, 1080);
+    Recorder c(clock, &window);
+    c.setStretch(4);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(c.LoadAnimatedGIF_File(QString::fromStdString(rec.path)));
+    EXPECT_EQ(c.FrameCount(), 128);
+    EXPECT_EQ(c.LoadReport(), QString());
+    QCoreApplication::processEvents();
+    for (int t = 0; t < 129; ++t)
+        clock.advance(100);   // one pass, and frame 1 again
+    std::vector<int> shown;
+    for (const auto& [frame, crc] : c.paints) {
+        if (shown.empty() || shown.back() != frame)
+            shown.push_back(frame);
+        EXPECT_EQ(crc, rec.crc(frame)) << "frame " << frame;
+    }
+    ASSERT_EQ(shown.size(), 129u);
+    for (int n = 1; n <= 128; ++n)
+        EXPECT_EQ(shown[size_t(n - 1)], n);
+}
+
+TEST(LargeAnimation, TheDumpToolWritesWhatTheControlShowsAndFailsWhereItCannot)
+{
+    // A 6000 x 5000 still the control shows; two pixels on an extent whose
+    // canvas does not fit beside the picture, of which only frame 1 is shown.
+    Bytes still = header(6000, 5000, 1);
+    emptyImage(still, 0, 0, 6000, 5000);
+    trailer(still);
+    struct Case {
+        const char* what;
+        Bytes gif;
+        int exit;
+        int pngs;
+        const char* says;
+    } cases[] = {
+        {"a 6000 x 5000 still", still, 0, 1, "wrote 1 frames"},
+        {"two pixels on 6000 x 4500", noPixelGif(6000, 4500, {{0, 0, 1, 1, 3}, {5999, 4499, 1, 1, 3}}), 1, 1,
+         "frames 2 to 2 are not shown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("in.gif"));
+        testsupport::WriteFile(in, c.gif);
+        QProcess dump;
+        dump.setProcessChannelMode(QProcess::MergedChannels);
+        dump.start(QStringLiteral(TC_GIFDUMP), {in, QStringLiteral("--png"), dir.filePath(QStringLiteral("out"))});
+        ASSERT_TRUE(dump.waitForFinished(60000));
+        const QString said = QString::fromUtf8(dump.readAll());
+        EXPECT_EQ(dump.exitCode(), c.exit) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String(c.says))) << said.toStdString();
+        const QStringList pngs = QDir(dir.filePath(QStringLiteral("out"))).entryList({QStringLiteral("*.png")});
+        ASSERT_EQ(pngs.size(), c.pngs);
+        QImage first(dir.filePath(QStringLiteral("out/1.png")));
+        EXPECT_EQ(first.width(), 6000);
+        EXPECT_EQ(first.height(), c.exit == 0 ? 5000 : 4500);
+    }
+}
