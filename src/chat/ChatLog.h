@@ -37,6 +37,13 @@ inline constexpr double LogPointsSmall = 8.25;
 // Appends the rows of text, cut at its first NUL, to the list.
 void AddWrappedText(platform::ListBox& list, const QString& text, int columns);
 
+// Appends the rows of text, cut at its first NUL, wrapped at the list's
+// width as it is laid out (TextRoom.h): each row shows on one line.
+void AddRowsAtListWidth(platform::ListBox& list, const QString& text);
+
+// Pixels between one row's glyphs and the next row's.
+inline constexpr int RowGap = 2;
+
 // Scrolls a list so that its last row is its first visible one.
 void ScrollToLastRow(platform::ListBox& list);
 
