@@ -4,6 +4,7 @@
 // readable size, the boards size their rows in pixels for their lists, and
 // labels take the room their longest captions need. And the boards open
 // with no row chosen.
+#include "Click.h"
 #include "TextFit.h"
 
 #include "chat/ChatLog.h"
@@ -157,6 +158,39 @@ TEST_P(TextFit, BoardsShowTheirWidestRowsWholeAndOpenWithNoRowChosen)
     for (size_t r = 0; r < card.Inf.size(); ++r)
         if (!card.Inf[r]->Caption().isEmpty())
             ExpectCaptionRead(*card.Inf[r], DesignPixels(*card.Inf[r]), "Information.Inf(" + std::to_string(r) + ")");
+}
+
+// A board opened again after the player clicked one of its lists, and after
+// the next hand refilled them: no row is framed as the current one until
+// the player picks one, however the window takes the focus.
+TEST_P(TextFit, AReopenedBoardFramesNoRow)
+{
+    wire::SettlementFields s;
+    s.rows = {{1, false, 10, 10}, {2, true, 10, 10}, {4, false, 10, 10}};
+    t.dispatch(wire::Settlement(s));
+    chat::Score& score = chat().score();
+    score.form.Hide();
+    openActive(score.form, 5);
+    // The player's click: the list takes the focus from the mouse and the row.
+    listOf(*score.State(0))->setFocus(Qt::MouseFocusReason);
+    Click(listOf(*score.State(0))->viewport());
+    QApplication::processEvents();
+    ASSERT_TRUE(listOf(*score.State(0))->hasFocus());
+    t.view().AnNiu.Click(5);
+    ASSERT_FALSE(score.form.Visible());
+    t.dispatch(wire::Settlement(s));   // shows the board with the next hand's sheet
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            t.view().AnNiu.Click(5);
+            ASSERT_FALSE(score.form.Visible());
+        }
+        openActive(score.form, 5);
+        for (int i : {0, 1, 2, 4, 5, 6}) {
+            QListWidget* w = listOf(*score.State(i));
+            EXPECT_TRUE(w->selectedItems().isEmpty()) << round << " State(" << i << ")";
+            EXPECT_FALSE(w->hasFocus() && w->currentIndex().isValid()) << round << " State(" << i << "): a framed row";
+        }
+    }
 }
 
 TEST_P(TextFit, QuickPhrasesShowWholeAtTheirDesignedSize)
