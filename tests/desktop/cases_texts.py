@@ -29,7 +29,11 @@ def case_texts(d):
     """800x600 at 120 dpi: the own seat's name, coins and title in view left
     of the chat box; the score and history boards open whole; a long chat
     line wraps once in the log, its rows 12 px apart or more."""
-    from cases import keep_look, new_popup, popup_gone, table_comes_up   # the shared steps
+    try:   # the shared steps, in their own modules or in the one of all cases
+        from cases_look import keep_look
+        from steps import new_popup, popup_gone, table_comes_up
+    except ImportError:
+        from cases import keep_look, new_popup, popup_gone, table_comes_up
     d.start((800, 600), "desktexts", resources="Xft.dpi:\t120\n")
     table_comes_up(d)
     ox, oy = d.pic1_origin()
@@ -71,3 +75,10 @@ def case_texts(d):
         pitch = (starts[-1] - starts[0]) / (len(starts) - 1) if len(starts) > 1 else 0
         d.check(len(starts) >= 3 and pitch >= 12,
                 "the long line wraps into rows 12 px apart or more (starts %r, %s)" % (starts, path))
+
+
+try:   # registered here where the cases' modules register themselves
+    from common import case
+    case("texts")(case_texts)
+except ImportError:
+    pass
