@@ -12,6 +12,11 @@
 
 namespace table {
 
+namespace {
+// The frame of the left seat's panel in the table picture, design grid.
+constexpr double LeftPanelEdge = 328;
+} // namespace
+
 double RowHeight(const platform::Control& c)
 {
     const QWidget* w = c.widget();
@@ -125,6 +130,11 @@ void TableView::LayoutCardArea()
             if (platform::Label* own = a->find(0); own && own->Left() < covered)
                 own->setWidth(std::min(NamePlateWidth, covered - own->Left()));
     }
+    // The left seat's plates end inside its panel (at the small scale the
+    // designed 161 pixels run past its frame).
+    for (auto* a : {&Nid, &Cash, &Level})
+        if (platform::Label* left = a->find(1))
+            left->setWidth(std::min(NamePlateWidth, LeftPanelEdge * s - 1 - left->Left()));
     surface.form.setFontSize(10);
     Chat.setVisible(true);
     // Like the ticker, the chat box keeps one line of its text in view.

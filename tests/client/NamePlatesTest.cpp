@@ -30,7 +30,10 @@ TEST_P(NamePlates, LongestNamesAreReadWholeInTurns)
 
     TableRig r{GetParam().first, GetParam().second};
     table::TableView& v = r.view();
-    const QSize plate = v.Nid[1].widget()->size();
+    // The plates as laid out before the names arrive.
+    std::array<QSize, 3> plates;
+    for (int i = 0; i < 3; ++i)
+        plates[size_t(i)] = v.Nid[i].widget()->size();
 
     for (uint8_t bit : {1, 2, 4}) {
         protocol::Frame f = PlayerRecordFrame(1, bit, bit == 1 ? "user01" : bit == 2 ? "left02" : "right04");
@@ -54,7 +57,7 @@ TEST_P(NamePlates, LongestNamesAreReadWholeInTurns)
             const auto* q = qobject_cast<const QLabel*>(l.widget());
             ASSERT_EQ(q->text(), caption) << i;
             EXPECT_GE(QFontInfo(q->font()).pixelSize(), DesignPixels(l)) << i;
-            EXPECT_EQ(q->size(), i == 0 ? v.Nid[0].widget()->size() : plate) << i << ": the plate keeps its size";
+            EXPECT_EQ(q->size(), plates[size_t(i)]) << i << ": the plate keeps its size";
             // Laid out as the label lays it out: the whole caption on one
             // line, drawn from ScrollPixels left of the box's edge.
             const QRect room = l.CaptionRect();
@@ -129,10 +132,10 @@ TEST_P(NamePlates, LongestNamesAreReadWholeInTurns)
 }
 
 
-// The own coins and title, with a room's 12-digit coins and with the
+// The seats' coins and titles, with a room's 12-digit coins and with the
 // largest the record holds, and an 8-character title: each read whole or
-// in turns, inside the table, clear of the system messages and the chat
-// box that lie over the end of the own plates.
+// in turns, inside its seat's panel, clear of the system messages and the
+// chat box that lie over the end of the own plates.
 TEST_P(NamePlates, SeatCoinsAndTitlesAreReadInView)
 {
     const bool large = GetParam().first >= 1024;
@@ -152,14 +155,23 @@ TEST_P(NamePlates, SeatCoinsAndTitlesAreReadInView)
         QApplication::processEvents();
         table::TableView& v = r.view();
         const std::string where = std::string(large ? "large" : "small") + (c[7] ? ", largest coins" : ", 12 digits");
-        if (!c[7])
+        if (!c[7]) {
             ASSERT_EQ(v.Cash[1].Caption(), u("999999999999金币"));
+        }
         for (int i = 0; i < 3; ++i) {
             for (const platform::Label* l : {&v.Cash[i], &v.Level[i], &v.Nid[i]}) {
                 const std::string what = (l == &v.Cash[i] ? "Cash(" : l == &v.Level[i] ? "Level(" : "Nid(") +
                                          std::to_string(i) + "), " + where;
                 ExpectCaptionRead(*l, DesignPixels(*l), what);
                 ExpectUncovered(*l, {v.surface.Sysmsg[0], v.surface.Sysmsg[1], &v.Chat}, what);
+                // Inside the seat's panel: the left one's frame at 328 of the
+                // design grid, the right one's at 695.
+                const double s = v.ScaleX;
+                if (i == 1) {
+                    EXPECT_LE(l->Left() + l->Width(), 328 * s) << what;
+                } else if (i == 2) {
+                    EXPECT_GE(l->Left(), 695 * s) << what;
+                }
             }
         }
         const char* scale = large ? "large" : "small";

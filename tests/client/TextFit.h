@@ -134,11 +134,13 @@ inline void ExpectUncovered(const platform::Control& c, std::initializer_list<co
                             const std::string& what)
 {
     const QRect box = c.widget()->geometry();
-    for (const platform::Control* o : others)
-        if (o && o->widget() && o->widget()->isVisible())
-            EXPECT_FALSE(box.intersects(o->widget()->geometry()))
-                << what << " at " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height()
-                << " under a control at " << o->widget()->geometry().x() << "," << o->widget()->geometry().y();
+    for (const platform::Control* o : others) {
+        if (!o || !o->widget() || !o->widget()->isVisible())
+            continue;
+        EXPECT_FALSE(box.intersects(o->widget()->geometry()))
+            << what << " at " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height()
+            << " under a control at " << o->widget()->geometry().x() << "," << o->widget()->geometry().y();
+    }
 }
 
 // A one-line text box shows its text whole.

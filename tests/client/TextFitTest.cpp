@@ -85,8 +85,9 @@ static void ExpectNamesInTheirRoom(const std::array<std::unique_ptr<platform::La
         const QRect box = ids[i]->widget()->geometry();
         for (size_t j = 0; j < 3; ++j) {
             EXPECT_FALSE(box.intersects(portraits[j]->widget()->geometry())) << what << " over portrait " << j;
-            if (j != i)
+            if (j != i) {
                 EXPECT_FALSE(box.intersects(ids[j]->widget()->geometry())) << what << " over name " << j;
+            }
         }
     }
 }
@@ -307,8 +308,9 @@ TEST_P(TextFit, DialectRowsShowWhole)
         const platform::Label& row = chooser.Lbl_dialect[i];
         ASSERT_TRUE(row.Visible()) << i;
         ExpectCaptionWhole(row, DesignPixels(row), "Lbl_dialect(" + std::to_string(i) + ")");
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(row.Top(), chooser.Lbl_dialect[i - 1].Top() + chooser.Lbl_dialect[i - 1].Height()) << "rows overlap";
+        }
     }
     // The rows keep the design's tops (32, 62.5 ... 276 at scale 1) that the
     // window's picture was drawn for, a taller row grown around its own.
@@ -351,8 +353,9 @@ TEST_P(TextFit, ChooserLinesShowInTheirBoxes)
     for (int k = 0; k < 4; ++k) {
         const QRect line = c->lbSelect[size_t(k)]->widget()->geometry();
         EXPECT_FALSE(line.intersects(c->lbNext.widget()->geometry())) << k;
-        if (k > 0)
+        if (k > 0) {
             EXPECT_FALSE(line.intersects(c->lbSelect[size_t(k - 1)]->widget()->geometry())) << k;
+        }
     }
 }
 
