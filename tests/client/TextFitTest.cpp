@@ -261,11 +261,24 @@ TEST_P(TextFit, LabelsShowTheirLongestCaptionsWhole)
         const table::CardAreaLayout L = table::CardArea(v.ScaleX);
         EXPECT_NEAR(v.Number.Left() + v.Number.Width() / 2, v.Time_Img.Left() + L.NumberOffset.Left + L.Number.Width / 2, 0.5);
         EXPECT_NEAR(v.Number.Top() + v.Number.Height() / 2, v.Time_Img.Top() + L.NumberOffset.Top + L.Number.Height / 2, 0.5);
-        // The digits inside the clock's face at every dpi: at the design's
-        // pixels, as at 96 dpi, where "12" (28 px of ink) sits inside it.
+        // The digits inside the clock at every dpi: at the design's pixels,
+        // their ink within the red ring of its picture (GIF 198, drawn
+        // unstretched from the control's corner: the ring spans 19..54 x
+        // 18..53 of its 62 x 58).
         const auto* digits = qobject_cast<const QLabel*>(v.Number.widget());
         EXPECT_EQ(QFontInfo(digits->font()).pixelSize(), 24) << where;
-        EXPECT_LE(QFontMetrics(digits->font()).tightBoundingRect(QStringLiteral("12")).width(), 28) << where;
+        for (const char* shown : {"12", "88"}) {
+            const QFontMetrics fm(digits->font());
+            const QString text = QString::fromLatin1(shown);
+            const QRect line = fm.boundingRect(digits->contentsRect(), int(digits->alignment()), text);
+            const QRect ink = fm.tightBoundingRect(text).translated(line.left(), line.top() + fm.ascent())
+                                  .translated(digits->geometry().topLeft());
+            const QPoint clock = QPointF(v.Time_Img.Left(), v.Time_Img.Top()).toPoint();
+            const QRect ring = QRect(19, 18, 36, 36).translated(clock);
+            EXPECT_TRUE(ring.contains(ink)) << where << ", \"" << shown << "\": ink " << ink.x() - clock.x() << ","
+                                            << ink.y() - clock.y() << " " << ink.width() << "x" << ink.height()
+                                            << " in the clock";
+        }
 
         // The bonus-task tip, over both halves of its animation.
         for (double x : {2.0, v.GifPlayer.Width() - 2}) {
