@@ -24,9 +24,10 @@ int16_t IsSingleByteChar(const QString& text);
 // cannot hold counts one column, as its replacement does.
 std::vector<int> GbkColumnWidths(const QString& text);
 
-// The log's rows: chat and system texts are wrapped at 44 columns, which
-// makes rows of up to 47 (the first row takes the character that passed
-// the limit, a double-byte one after 43 and one more).
+// Rows by columns: texts wrapped at 44 columns make rows of up to 47 (the
+// first row takes the character that passed the limit, a double-byte one
+// after 43 and one more). Such a row is wider than the log's list, so the
+// log itself wraps at the list's width (AddRowsAtListWidth).
 inline constexpr int LogColumns = 44;
 inline constexpr int WidestWrappedRow = LogColumns + 3;
 
