@@ -62,7 +62,11 @@ std::vector<QString> characters(const QString& text)
     return out;
 }
 
-bool inWord(const QString& ch) { return ch.size() == 1 && ch[0].unicode() < 0x80 && ch[0].isLetterOrNumber(); }
+// A Latin word's letters, digits and apostrophes ("log's" stays whole).
+bool inWord(const QString& ch)
+{
+    return ch.size() == 1 && ch[0].unicode() < 0x80 && (ch[0].isLetterOrNumber() || ch[0] == QLatin1Char('\''));
+}
 
 } // namespace
 

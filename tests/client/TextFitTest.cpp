@@ -29,7 +29,8 @@ using namespace testsupport;
 TEST_P(TextFit, ChatLogWrapsEachLineOnceAtItsWidth)
 {
     const QString typed = u("你说道：  hello table，是一条很长的中文聊天消息，用来检查聊天记录是否能完整地显出，没有被截断 end");
-    const QStringList lines = {typed, QString(43, QLatin1Char('a')) + u("中中") + QString(60, QLatin1Char('W')),
+    const QString words = QStringLiteral("a long line of chat wraps once at the log's width and the player's words read whole");
+    const QStringList lines = {typed, words, QString(43, QLatin1Char('a')) + u("中中") + QString(60, QLatin1Char('W')),
                                QString(190, QLatin1Char('W')), QString(90, QChar(0x4E2D)),
                                u("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五，。、！")};
     for (const QString& line : lines)
@@ -57,6 +58,11 @@ TEST_P(TextFit, ChatLogWrapsEachLineOnceAtItsWidth)
             if (row > first) {
                 ASSERT_TRUE(text.startsWith(QLatin1Char(' ')));
                 EXPECT_FALSE(text.size() > 1 && closing.contains(text[1])) << "row " << row << ": " << text.toStdString();
+                // A word of letters is not cut where the row has a blank.
+                if (line == words) {
+                    EXPECT_TRUE(joined.at(joined.size() - text.size()) == QLatin1Char(' ') || text.at(1) == QLatin1Char(' '))
+                        << "row " << row << " cuts a word: " << text.toStdString();
+                }
             }
             ++row;
         } while (row < log.ListCount() && log.List(row).startsWith(QLatin1Char(' ')));
