@@ -2,7 +2,6 @@
 #include "app/FlowPorts.h"
 
 #include "platform/ControlKeys.h"
-#include "shell/TextRoom.h"
 #include "table/TableView.h"
 
 #include <algorithm>
@@ -73,10 +72,8 @@ void FlowTable::SetSeatLabels(int seat, const QString& name, const QString& cash
     for (auto* l : {Element(v.Nid, seat), Element(v.Cash, seat), Element(v.Level, seat)})
         if (l)
             l->ZOrder(0);
-    if (auto* l = Element(v.Nid, seat)) {
+    if (auto* l = Element(v.Nid, seat))
         l->setCaption(name);
-        v.NameScroll.restart(*l);
-    }
     SetCashLabel(seat, cash);
     SetLevelLabel(seat, level);
 }
@@ -88,17 +85,14 @@ void FlowTable::ClearSeatLabels(int seat)
 
 void FlowTable::SetCashLabel(int seat, const QString& text)
 {
-    if (auto* l = Element(t_.view().Cash, seat)) {
+    if (auto* l = Element(t_.view().Cash, seat))
         l->setCaption(text);
-        shell::GrowToCaption(*l, 1);
-    }
 }
 
 void FlowTable::SetLevelLabel(int seat, const QString& text)
 {
     if (auto* l = Element(t_.view().Level, seat)) {
         l->setCaption(text);
-        shell::GrowToCaption(*l, 1);
         l->ZOrder(0);
     }
 }

@@ -24,7 +24,10 @@ inline std::unique_ptr<platform::Image> MakePortrait(platform::Form& form, doubl
     return img;
 }
 
-inline std::unique_ptr<platform::Label> MakeNameLabel(platform::Form& form, double left, double top)
+// A nickname from its left to `right` (the next portrait or the window's
+// edge): a longer one is read in turns, paced by clock.
+inline std::unique_ptr<platform::Label> MakeNameLabel(platform::Form& form, double left, double top, double right,
+                                                      platform::Clock* clock)
 {
     auto label = std::make_unique<platform::Label>(form);
     label->setFontName(QStringLiteral("宋体"));
@@ -32,17 +35,17 @@ inline std::unique_ptr<platform::Label> MakeNameLabel(platform::Form& form, doub
     label->setFontBold(true);
     label->setForeColor(QColor(255, 255, 128));
     label->setBackStyle(0);
-    label->setAutoSize(true);
-    label->Move(left, top);
+    label->Move(left, top, right - left, 0);
+    label->setOverflow(platform::Overflow::InTurns, clock);
     return label;
 }
 
 // A board's list: its rows in pixels of the design's size (points at 96
-// dpi), less where a row of `columns` columns would not fit beside the
-// scroll bar. It takes the focus only from a click, so no row is current
+// dpi, as the board's picture is), a row wider than the list wrapping
+// inside it. It takes the focus only from a click, so no row is current
 // (selected) before the player picks one.
 inline std::unique_ptr<platform::ListBox> MakeBoardList(platform::Form& form, double left, double top,
-                                                        double width, double height, double points, int columns)
+                                                        double width, double height, double points)
 {
     auto list = std::make_unique<platform::ListBox>(form);
     list->setFontName(ColumnFont);
@@ -50,7 +53,8 @@ inline std::unique_ptr<platform::ListBox> MakeBoardList(platform::Form& form, do
     list->setFontBold(true);
     list->setBackColor(QColor(255, 192, 128));
     list->Move(left, top, width, height);
-    list->setFontPixelSize(PixelsForColumns(*list, columns, static_cast<int>(points * 96 / 72 + 0.5)));
+    list->setFontPixelSize(static_cast<int>(points * 96 / 72 + 0.5));
+    list->setOverflow(platform::Overflow::Wrap);
     list->widget()->setFocusPolicy(Qt::ClickFocus);
     return list;
 }

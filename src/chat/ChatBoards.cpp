@@ -10,6 +10,8 @@
 #include "platform/ListBox.h"
 #include "platform/Pictures.h"
 
+#include <QWidget>
+
 namespace chat {
 
 void Chat::SetSeatIdentity(int seat, const QString& nickname, int portraitGifId)
@@ -20,6 +22,17 @@ void Chat::SetSeatIdentity(int seat, const QString& nickname, int portraitGifId)
 }
 
 namespace {
+// A list the player clicked keeps the window's focus while it is hidden and
+// would take it back when the window is next activated, framing a row as
+// the current one; the board comes up with no list focused instead (its
+// lists take the focus only from a click).
+void showUnfocused(platform::Form& board)
+{
+    if (QWidget* held = board.widget()->focusWidget())
+        held->clearFocus();
+    board.Show();
+}
+
 void showLines(platform::ListBox& l, const QStringList& lines)
 {
     l.Clear();
@@ -62,7 +75,7 @@ void Chat::showCentred(platform::Form& board)
     const TableGeometry g = links_.table ? links_.table() : TableGeometry{};
     board.setLeft(g.Left + (g.Width - board.Width()) / 2);
     board.setTop(g.Top + (g.Height - board.Height()) / 2);
-    board.Show();
+    showUnfocused(board);
     board.ZOrder(0);
 }
 
@@ -95,7 +108,7 @@ void Chat::OpenHand(int hand)
 {
     if (hand > 0 && links_.loadRoundRecord)
         links_.loadRoundRecord(hand);
-    score().form.Show();   // where it last stood
+    showUnfocused(score().form);   // where it last stood
 }
 
 void Chat::Tou_MouseMove(int index)

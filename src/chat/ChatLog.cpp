@@ -2,7 +2,14 @@
 
 #include "chat/ChatText.h"
 #include "chat/Popups.h"
+#include "platform/TextRoom.h"
 #include "platform/core/Gbk.h"
+
+#include <QFontInfo>
+#include <QListWidget>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace chat {
 
@@ -71,6 +78,21 @@ void AddWrappedText(platform::ListBox& list, const QString& text, int columns)
     }
 }
 
+void AddRowsAtListWidth(platform::ListBox& list, const QString& text)
+{
+    const qsizetype nul = text.indexOf(QChar(0));
+    const QString body = nul < 0 ? text : text.left(nul);
+    const auto* box = qobject_cast<const QListWidget*>(list.widget());
+    if (body.isEmpty() || !box)
+        return;
+    // The room of a row beside the scroll bar the log soon needs; a pixel
+    // spare, so the list's own wrapping never breaks a row again.
+    const int room = box->width() - 2 * box->frameWidth() -
+                     box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box) - 2 * platform::TextMargin(box) - 1;
+    for (const QString& row : platform::RowsAtWidth(box->font(), body, std::max(room, 1), QStringLiteral(" ")))
+        list.AddItem(row);
+}
+
 void ScrollToLastRow(platform::ListBox& list)
 {
     if (list.ListCount() > 0)
@@ -99,10 +121,10 @@ void Talk::Load()
         Text1.Move(14, 18.5, Pic1.Width() - 30, Pic1.Height() - 35);
     }
     // Rows keep a readable size (12 px, 11 on the small table, at 96 dpi;
-    // more where the desktop's points are larger) and a row wider than the
-    // list wraps inside it.
+    // more where the desktop's points are larger) with room between them,
+    // and a row wider than the list wraps inside it.
     Text1.setFontSize(g.ScaleX >= 1.0f ? LogPointsLarge : LogPointsSmall);
-    WrapRowsInItems(Text1);
+    Text1.setOverflow(platform::Overflow::Wrap, QFontInfo(Text1.widget()->font()).pixelSize() + RowGap);
     ApplyPopupAlpha(form, links_.system);
     Place();
 }

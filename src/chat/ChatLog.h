@@ -24,9 +24,10 @@ int16_t IsSingleByteChar(const QString& text);
 // cannot hold counts one column, as its replacement does.
 std::vector<int> GbkColumnWidths(const QString& text);
 
-// The log's rows: chat and system texts are wrapped at 44 columns, which
-// makes rows of up to 47 (the first row takes the character that passed
-// the limit, a double-byte one after 43 and one more).
+// Rows by columns: texts wrapped at 44 columns make rows of up to 47 (the
+// first row takes the character that passed the limit, a double-byte one
+// after 43 and one more). Such a row is wider than the log's list, so the
+// log itself wraps at the list's width (AddRowsAtListWidth).
 inline constexpr int LogColumns = 44;
 inline constexpr int WidestWrappedRow = LogColumns + 3;
 
@@ -36,6 +37,13 @@ inline constexpr double LogPointsSmall = 8.25;
 
 // Appends the rows of text, cut at its first NUL, to the list.
 void AddWrappedText(platform::ListBox& list, const QString& text, int columns);
+
+// Appends the rows of text, cut at its first NUL, wrapped at the list's
+// width as it is laid out (TextRoom.h): each row shows on one line.
+void AddRowsAtListWidth(platform::ListBox& list, const QString& text);
+
+// Pixels between one row's glyphs and the next row's.
+inline constexpr int RowGap = 2;
 
 // Scrolls a list so that its last row is its first visible one.
 void ScrollToLastRow(platform::ListBox& list);

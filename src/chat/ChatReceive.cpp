@@ -44,7 +44,7 @@ bool isVoiceFolderCode(const QString& code)
 void Chat::appendLog(const QString& line)
 {
     Talk& log = talk();
-    AddWrappedText(log.Text1, line, LogColumns);
+    AddRowsAtListWidth(log.Text1, line);
     ScrollToLastRow(log.Text1);
 }
 

@@ -10,11 +10,6 @@ namespace chat {
 
 namespace {
 
-// The rows of a hand: its number padded to 9 characters, each seat's coin
-// change with its unit padded to 10, the unit's two characters taking two
-// columns each: 12 columns.
-constexpr int HandColumns = 12;
-
 // Gives `to` the selected row and then the first visible row of another
 // list. A list that lacks the row loses its selection, and its top row stays
 // within its own rows.
@@ -34,19 +29,20 @@ Hero::Hero(const ChatLinks& links) : links_(links)
     form.setScaleMode(platform::Scale::Pixel);
     form.Move(0, 0, 7905, 5760);
     form.setVisible(false);
-    Num = MakeBoardList(form, 8, 96, 121, 226, 10.5, HandColumns);
+    Num = MakeBoardList(form, 8, 96, 121, 226, 10.5);
     Num->Click = [this] { Num_Click(); };
     Num->DblClick = [this] { Num_DblClick(); };
     const double gradeLeft[3] = {142, 274, 403};
     const double touLeft[3] = {144, 280, 408};
     const double idLeft[3] = {193, 321, 457};
+    const double idRight[3] = {touLeft[1] - 4, touLeft[2] - 4, 527 - 4};
     for (size_t i = 0; i < 3; ++i) {
         const int k = static_cast<int>(i);
-        Grade[i] = MakeBoardList(form, gradeLeft[i], 96, 115, 226, 10.5, HandColumns);
+        Grade[i] = MakeBoardList(form, gradeLeft[i], 96, 115, 226, 10.5);
         Grade[i]->Click = [this, k] { Grade_Click(k); };
         Grade[i]->DblClick = [this, k] { Grade_DblClick(k); };
         Tou[i] = MakePortrait(form, touLeft[i], 42, 41, 41);
-        ID[i] = MakeNameLabel(form, idLeft[i], 64);
+        ID[i] = MakeNameLabel(form, idLeft[i], 64, idRight[i], links_.clock);
         sunScore[i] = std::make_unique<platform::Label>(form);
         sunScore[i]->setFontName(QStringLiteral("宋体"));
         sunScore[i]->setFontSize(12);
@@ -54,8 +50,6 @@ Hero::Hero(const ChatLinks& links) : links_(links)
         sunScore[i]->setBackStyle(0);
         sunScore[i]->Move(touLeft[i], 344, 113, 33);
     }
-    // The columns' rows line up: all four lists take the narrower lists' size.
-    Num->setFontPixelSize(Grade[0]->FontPixelSize());
     SetUpCloseButton(Image1, DesignPicture("hero_close.png"), 488);
     Image1.Click = [this] { form.Hide(); };
     form.Load = [this] { Load(); };

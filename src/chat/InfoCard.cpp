@@ -36,7 +36,9 @@ Information::Information(const ChatLinks& links) : links_(links)
         auto& v = Inf[r];
         v = std::make_unique<platform::Label>(form);
         v->setForeColor(QColor(255, 255, 255));
-        v->Move(128, top, 80, 20);
+        // To the card's edge; a longer value is read in turns.
+        v->Move(128, top, 220 - 4 - 128, 20);
+        v->setOverflow(platform::Overflow::InTurns, links_.clock);
     }
     form.Load = [this] { Load(); };
 }
@@ -45,7 +47,6 @@ void Information::Load()
 {
     ApplyPopupAlpha(form, links_.system);
     for (auto& v : Inf) {
-        v->setAutoSize(true);
         v->setFontSize(12);
         v->setBackStyle(0);
     }

@@ -21,16 +21,6 @@ namespace chat {
 // character, so texts aligned by blanks and rows wrapped by columns line up.
 inline const QString ColumnFont = QStringLiteral("宋体");
 
-// The largest pixel size, at most `most`, at which a row of `columns`
-// columns (a Chinese character two) fits the list's width beside its
-// vertical scroll bar: such rows show whole at any dpi. Call it once the
-// list has its size and font face.
-int PixelsForColumns(const platform::ListBox& list, int columns, int most);
-
-// A row wider than the list wraps inside its item, between characters
-// where it has no blank: the whole row shows, at the list's own font size.
-void WrapRowsInItems(platform::ListBox& list);
-
 // A picture designed into one of the chat windows, by file name.
 QPixmap DesignPicture(const QString& name);
 

@@ -5,12 +5,6 @@
 
 namespace chat {
 
-namespace {
-// The sheet's widest rows: "   初始：" with coins of nine digits and the
-// unit, 22 columns.
-constexpr int SheetColumns = 22;
-} // namespace
-
 Score::Score(const ChatLinks& links) : links_(links)
 {
     SetUpPopup(form, QStringLiteral("战绩板"), DesignPicture("score_board.png"));
@@ -18,13 +12,15 @@ Score::Score(const ChatLinks& links) : links_(links)
     form.Move(0, 0, 6960, 6450);
     const double touLeft[3] = {8, 168, 336};
     const double idLeft[3] = {64, 216, 392};
+    // A name ends short of the next portrait, the last one of the window's edge.
+    const double idRight[3] = {touLeft[1] - 4, touLeft[2] - 4, 464 - 4};
     const double linesLeft[3] = {8, 160, 315};
     const double closingLeft[3] = {8, 162, 315};
     for (size_t i = 0; i < 3; ++i) {
         Tou[i] = MakePortrait(form, touLeft[i], 48, 45, 41);
-        ID[i] = MakeNameLabel(form, idLeft[i], 72);
-        state_[i] = MakeBoardList(form, linesLeft[i], 104, 145, 206, 9, SheetColumns);
-        state_[i + 4] = MakeBoardList(form, closingLeft[i], 331, 142, 86, 9, SheetColumns);
+        ID[i] = MakeNameLabel(form, idLeft[i], 72, idRight[i], links_.clock);
+        state_[i] = MakeBoardList(form, linesLeft[i], 104, 145, 206, 9);
+        state_[i + 4] = MakeBoardList(form, closingLeft[i], 331, 142, 86, 9);
     }
     SetUpCloseButton(Image1, DesignPicture("score_close.png"), 424);
     Image1.Click = [this] { form.Hide(); };

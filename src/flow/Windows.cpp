@@ -2,7 +2,7 @@
 
 #include "rules/CardCode.h"
 
-#include "shell/TextRoom.h"
+#include "platform/TextRoom.h"
 
 #include <QPixmap>
 #include <QTimer>
@@ -151,7 +151,7 @@ void Chooser::layOut(double lineH, double buttonH)
     if (height > form.Height() / 15 + 0.5) {
         // The frame grows along its middle band, where only the background is.
         const int h = static_cast<int>(height + 0.5);
-        const QPixmap grown = shell::TallerPicture(QPixmap(QStringLiteral(":/flow/chooser.png")), h, 120, 160);
+        const QPixmap grown = platform::TallerPicture(QPixmap(QStringLiteral(":/flow/chooser.png")), h, 120, 160);
         const double centreY = form.Top() + form.Height() / 2;
         form.setHeight(h * 15);
         form.setPicture(grown);
@@ -169,10 +169,10 @@ void Chooser::open(const rules::Readings& r, int n)
         lb.setCaption(ReadingCaption(r, k, n));
         lb.setVisible(k < 4);
         lb.setEnabled(k < 4);
-        lineH = std::max(lineH, double(shell::CaptionPixels(lb, lb.Caption()).height()));
+        lineH = std::max(lineH, double(platform::CaptionPixels(lb, lb.Caption()).height()));
     }
-    const double buttonH = std::max({19.0, double(shell::CaptionPixels(lbNext, QStringLiteral("上一页")).height()),
-                                     double(shell::CaptionPixels(lbCancel, lbCancel.Caption()).height())});
+    const double buttonH = std::max({19.0, double(platform::CaptionPixels(lbNext, QStringLiteral("上一页")).height()),
+                                     double(platform::CaptionPixels(lbCancel, lbCancel.Caption()).height())});
     layOut(lineH, buttonH);
     lbNext.setEnabled(combCount > 3);
     form.setVisible(true);

@@ -72,6 +72,7 @@ void Label::setCaption(const QString& text)
     scroll_ = 0;
     measure();
     fit();
+    restartTurn();
 }
 
 void Label::measure()
@@ -88,9 +89,63 @@ int Label::OverflowPixels() const
     return std::max(0, captionPx_ - (label_->width() - 2 * label_->frameWidth()));
 }
 
-void Label::setScrollPixels(int px)
+void Label::setOverflow(Overflow o, Clock* clock)
 {
-    scroll_ = px;
+    overflow_ = o;
+    clock_ = clock;
+    turn_.reset();
+    if (o == Overflow::InTurns && clock) {
+        turn_ = std::make_unique<Timer>(*clock, TimerPace::Exact);
+        turn_->setInterval(Turns::StepMs);
+        turn_->TimerEvent = [this] { stepTurn(); };
+    }
+    scroll_ = 0;
+    fit();
+    restartTurn();
+}
+
+void Label::applyGeometry()
+{
+    Control::applyGeometry();
+    if (!turn_)
+        return;
+    applyScroll();
+    if (OverflowPixels() > 0 && !turn_->Enabled()) {
+        restMs_ = Turns::RestMs;
+        turn_->setEnabled(true);
+    }
+}
+
+void Label::restartTurn()
+{
+    restMs_ = Turns::RestMs;
+    scroll_ = 0;
+    applyScroll();
+    if (turn_)
+        turn_->setEnabled(OverflowPixels() > 0);
+}
+
+void Label::stepTurn()
+{
+    const int over = OverflowPixels();
+    if (over == 0) {
+        scroll_ = 0;
+        applyScroll();
+        turn_->setEnabled(false);
+        return;
+    }
+    if (restMs_ > 0) {
+        restMs_ -= Turns::StepMs;
+        return;
+    }
+    if (scroll_ >= over) {
+        scroll_ = 0;   // the end was read: back to the start
+        restMs_ = Turns::RestMs;
+    } else {
+        scroll_ = std::min(over, scroll_ + Turns::StepPixels);
+        if (scroll_ >= over)
+            restMs_ = Turns::RestMs;
+    }
     applyScroll();
 }
 
@@ -162,6 +217,16 @@ void Label::setBorderStyle(int s)
 
 void Label::fit()
 {
+    if (overflow_ == Overflow::Grow || overflow_ == Overflow::InTurns) {
+        // Never below the design: a short caption leaves the box as it is.
+        const QSize need = CaptionPixels(*this, caption_);
+        const QRect box = pixelRect();
+        const int width = overflow_ == Overflow::Grow ? std::max(box.width(), need.width()) : box.width();
+        const int height = std::max(box.height(), need.height());
+        if (width != box.width() || height != box.height())
+            setSizeFromPixels(QSize(width, height));
+        return;
+    }
     if (!autoSize_)
         return;
     if (wordWrap_)
@@ -183,6 +248,7 @@ void Label::copyDesignFrom(const Control& other)
         label_->setWordWrap(wordWrap_);
         autoSize_ = o->autoSize_;
         setBorderStyle(o->borderStyle_);
+        setOverflow(o->overflow_, o->clock_);
         setCaption(o->caption_);
     }
 }

@@ -2,7 +2,11 @@
 // A text on a container. The caption is always plain text: names and chat
 // come from other players.
 
+#include "platform/Clock.h"
 #include "platform/Control.h"
+#include "platform/TextRoom.h"
+
+#include <memory>
 
 class QLabel;
 
@@ -35,12 +39,20 @@ public:
     int BorderStyle() const { return borderStyle_; }
     void setBorderStyle(int s);
 
-    // A one-line caption wider than its box is shown in turns, drawn
-    // ScrollPixels to the left of where it starts (see CaptionScroll).
-    // OverflowPixels: how much wider than the box it is, 0 when it fits.
+    // What a caption wider than the box does (TextRoom.h). Grow: the box
+    // grows to it. InTurns: the box keeps its width and grows to one line's
+    // height, and the caption is read in turns paced by clock, which must
+    // outlive the label; no timer runs while it fits. Elements made from
+    // this label take its way.
+    Overflow overflow() const { return overflow_; }
+    void setOverflow(Overflow o, Clock* clock = nullptr);
+    bool TurnRunning() const { return turn_ && turn_->Enabled(); }
+
+    // OverflowPixels: how much wider than the box the one-line caption is,
+    // 0 when it fits. Read in turns, it is drawn ScrollPixels to the left
+    // of where it starts.
     int OverflowPixels() const;
     int ScrollPixels() const { return scroll_; }
-    void setScrollPixels(int px);
     // Where the caption is laid out, in the label's own pixels.
     QRect CaptionRect() const;
 
@@ -52,12 +64,17 @@ protected:
         fit();
         measure();
     }
+    void applyGeometry() override;
 
 private:
     void fit();
     void applyBack();
     void measure();
     void applyScroll();
+    // The turn: from its start after a change, its timer on while the
+    // caption is wider than the box.
+    void restartTurn();
+    void stepTurn();
     QLabel* label_;
     QString caption_;
     int alignment_ = 0;
@@ -68,6 +85,10 @@ private:
     int borderStyle_ = 0;
     int scroll_ = 0;
     int captionPx_ = 0;   // the caption's width on one line
+    Overflow overflow_ = Overflow::Cut;
+    Clock* clock_ = nullptr;
+    std::unique_ptr<Timer> turn_;
+    int restMs_ = Turns::RestMs;
 };
 
 } // namespace platform

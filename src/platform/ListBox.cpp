@@ -5,6 +5,8 @@
 #include <QListWidget>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace platform {
 
 ListBox::ListBox(Container& parent) : Control(&parent, new Sealed<QListWidget>())
@@ -96,8 +98,21 @@ void ListBox::setBackColor(const QColor& c)
 void ListBox::copyDesignFrom(const Control& other)
 {
     Control::copyDesignFrom(other);
-    if (auto* o = dynamic_cast<const ListBox*>(&other))
+    if (auto* o = dynamic_cast<const ListBox*>(&other)) {
         setBackColor(o->backColor_);
+        if (o->overflow_ != Overflow::Cut)
+            setOverflow(o->overflow_, o->rowPitch_);
+    }
+}
+
+void ListBox::setOverflow(Overflow o, int rowPitch)
+{
+    // A list's rows wrap or stand as they are; only Wrap changes them.
+    if (o != Overflow::Wrap || overflow_ == Overflow::Wrap)
+        return;
+    overflow_ = o;
+    rowPitch_ = std::max(0, rowPitch);
+    WrapListRows(list_, rowPitch_);
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 // the list reads as empty and changes nothing.
 
 #include "platform/Control.h"
+#include "platform/TextRoom.h"
 
 class QListWidget;
 
@@ -32,11 +33,18 @@ public:
     QColor BackColor() const { return backColor_; }
     void setBackColor(const QColor& c);
 
+    // What a row wider than the list does (TextRoom.h): Cut, or Wrap inside
+    // its item, each line at least rowPitch pixels high.
+    Overflow overflow() const { return overflow_; }
+    void setOverflow(Overflow o, int rowPitch = 0);
+
     void copyDesignFrom(const Control& other) override;
 
 private:
     QListWidget* list_;
     QColor backColor_ = Qt::white;
+    Overflow overflow_ = Overflow::Cut;
+    int rowPitch_ = 0;
 };
 
 } // namespace platform

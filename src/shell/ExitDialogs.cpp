@@ -1,7 +1,7 @@
 #include "shell/ExitDialogs.h"
 
 #include "shell/MainWindow.h"
-#include "shell/TextRoom.h"
+#include "platform/TextRoom.h"
 
 #include "platform/Pictures.h"
 
@@ -98,17 +98,18 @@ OtherExitWindow::OtherExitWindow()
 void OtherExitWindow::setMessage(const QString& text)
 {
     constexpr double designHeight = 2430, buttonsTop = 1680, twips = 15;
+    Label1.setOverflow(platform::Overflow::Cut);
     Label1.Move(360, 360, 3855, 900);
     Label1.setCaption(text);
-    if (CaptionPixels(Label1, text).height() * twips > Label1.Height()) {
+    if (platform::CaptionPixels(Label1, text).height() * twips > Label1.Height()) {
         Label1.Move(120, 360, form.Width() - 240, 900);
-        GrowToCaption(Label1, twips);
+        Label1.setOverflow(platform::Overflow::Grow);
     }
     const double below = std::max(0.0, Label1.Top() + Label1.Height() + 60 - buttonsTop);
     imgOK.setTop(buttonsTop + below);
     imgCancel.setTop(buttonsTop + below);
     form.setHeight(designHeight + below);
-    form.setPicture(TallerPicture(DesignPicture("other_exit.png"), static_cast<int>(form.Height() / twips + 0.5), 60, 100));
+    form.setPicture(platform::TallerPicture(DesignPicture("other_exit.png"), static_cast<int>(form.Height() / twips + 0.5), 60, 100));
 }
 
 void ExitDialogs::showExit(bool inHand, double left, double top, double width, double height)

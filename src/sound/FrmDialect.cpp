@@ -2,7 +2,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
-#include "shell/TextRoom.h"
+#include "platform/TextRoom.h"
 #include "sound/IniNumbers.h"
 
 #include <algorithm>
@@ -15,6 +15,8 @@ namespace {
 QPixmap design(const char* name) { return QPixmap(QStringLiteral(":/design/") + QLatin1String(name)); }
 
 float scaleOf(const std::function<float()>& f) { return f ? f() : 1.0f; }
+
+constexpr double DesignRowHeight = 25;
 
 } // namespace
 
@@ -41,13 +43,16 @@ FrmDialect::FrmDialect(DialectChooserEnv env) : env_(std::move(env))
     form.MouseMove = [this](int, int, double, double) { FormMouseMove(); };
 
     platform::Label& first = Lbl_dialect[0];
-    first.Move(16, 32, 97, 25);
+    first.Move(16, 32, 97, DesignRowHeight);
     first.setBackStyle(0);
     first.setFontName(QString::fromUtf8("华文新魏"));
     first.setFontSize(14.25);
-    // A row as high as its text at the desktop's font size; the rows below
-    // step by it.
-    first.setHeight(std::max(first.Height(), double(shell::CaptionPixels(first, QString::fromUtf8("普通话")).height())));
+    // A row as high as its text at the desktop's font size, grown around
+    // its designed row: the rows keep the design's tops, which the window's
+    // picture was drawn for.
+    const double need = platform::CaptionPixels(first, QString::fromUtf8("普通话")).height();
+    if (need > first.Height())
+        first.Move(first.Left(), first.Top() - (need - first.Height()) / 2, first.Width(), need);
     first.setVisible(false);
     Lbl_dialect.Click = [this](int i) { LabelClick(i); };
     Lbl_dialect.DblClick = [this](int i) { LabelDblClick(i); };
@@ -84,7 +89,9 @@ void FrmDialect::load()
     const double d = ReadIniNumber(ini, "default", "num");
     DialectCodes = QStringList(labels_, QString());
 
-    const double rowStep = Lbl_dialect[0].Height() + 5.5 * scaleOf(env_.ScaleY);
+    // The design's step (its 25-pixel row and the gap), more only where
+    // grown rows would overlap.
+    const double rowStep = std::max(DesignRowHeight + 5.5 * scaleOf(env_.ScaleY), Lbl_dialect[0].Height());
     for (int i = 1; i < labels_; ++i) {
         Lbl_dialect.Load(i);
         const double top = i < PageRows ? Lbl_dialect[i - 1].Top() + rowStep : Lbl_dialect[i % PageRows].Top();

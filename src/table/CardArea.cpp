@@ -4,13 +4,18 @@
 
 #include "table/TableView.h"
 
-#include "shell/TextRoom.h"
+#include "platform/TextRoom.h"
 
 #include <QFontMetrics>
 
 #include <algorithm>
 
 namespace table {
+
+namespace {
+// The frame of the left seat's panel in the table picture, design grid.
+constexpr double LeftPanelEdge = 328;
+} // namespace
 
 double RowHeight(const platform::Control& c)
 {
@@ -48,7 +53,7 @@ void TableView::LayoutCardArea()
     Time_Img.setVisible(false);
     // The clock's two digits show whole at the desktop's font size: the box
     // grows around the designed one's centre.
-    const QSize digits = shell::CaptionPixels(Number, QStringLiteral("88"));
+    const QSize digits = platform::CaptionPixels(Number, QStringLiteral("88"));
     Number.setWidth(std::max(L.Number.Width, double(digits.width())));
     Number.setHeight(std::max(L.Number.Height, double(digits.height())));
     PlaceNumber(Time_Img.Left() + L.NumberOffset.Left, Time_Img.Top() + L.NumberOffset.Top);
@@ -117,11 +122,19 @@ void TableView::LayoutCardArea()
         line1->setLeft(line0->Left());
         line0->setVisible(true);
         line1->setVisible(true);
-        // The log lies over the end of the own name plate: the plate ends
-        // where the log begins, so that a long name is read in view.
-        if (Nid.exists(0) && Nid[0].Left() < line0->Left())
-            Nid[0].setWidth(std::min(NamePlateWidth, line0->Left() - Nid[0].Left()));
+        // The log and the chat box, windowed controls, lie over the end of
+        // the own plates: each plate ends where they begin, so that a long
+        // name, the coins and the title are read in view.
+        const double covered = std::min(line0->Left(), L.Chat.Left);
+        for (auto* a : {&Nid, &Cash, &Level})
+            if (platform::Label* own = a->find(0); own && own->Left() < covered)
+                own->setWidth(std::min(NamePlateWidth, covered - own->Left()));
     }
+    // The left seat's plates end inside its panel (at the small scale the
+    // designed 161 pixels run past its frame).
+    for (auto* a : {&Nid, &Cash, &Level})
+        if (platform::Label* left = a->find(1))
+            left->setWidth(std::min(NamePlateWidth, LeftPanelEdge * s - 1 - left->Left()));
     surface.form.setFontSize(10);
     Chat.setVisible(true);
     // Like the ticker, the chat box keeps one line of its text in view.

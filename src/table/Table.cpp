@@ -1,6 +1,6 @@
 #include "table/Table.h"
 
-#include "shell/TextRoom.h"
+#include "platform/TextRoom.h"
 
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
@@ -58,7 +58,7 @@ void Table::applyDesign()
         box->setFontSize(form.SysmsgFontSize);
     Location.setFontSize(form.LocationFontSize);
     Location.setCaption(form.LocationCaption);
-    shell::GrowToCaption(Location, 1);
+    Location.setOverflow(platform::Overflow::Grow);
 }
 
 void Table::ShowBackground(bool large, bool blue)

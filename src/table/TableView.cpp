@@ -27,14 +27,6 @@ TableView::TableView(TableSurface s, platform::Clock& clock, float scale, SeatCa
       Number(s.Pic1), Lbchat(s.Pic1), lbwealth(s.Pic1), lblShow(s.Pic1), Chat(s.Pic1),
       Time_Img(clock, s.Pic1), bombPlayer(clock, s.Pic1), UcDiZhu(clock, s.Pic1), GifPlayer(clock, s.Pic1),
       Timer1(clock), trmMovePai(clock), Timerformer(clock),
-      NameScroll(clock,
-                 [this] {
-                     std::vector<platform::Label*> out;
-                     for (int i = 0; i < 3; ++i)
-                         if (Nid.exists(i))
-                             out.push_back(&Nid[i]);
-                     return out;
-                 }),
       ScaleX(scale), ScaleY(scale), links(std::move(l)), clock_(clock), seats_(seats)
 {
     for (auto& w : Waring)
@@ -133,10 +125,13 @@ void TableView::design()
         }
     }
     Tou[0].setStretch(true);
+    // Names, coins and titles keep their plates and fonts: one too long
+    // for its plate is read in turns (the seats made later take this way).
     for (auto* a : {&Nid, &Cash, &Level}) {
         platform::Label& l = (*a)[0];
         l.setBackStyle(0);
         l.setForeColor(LightCyan);
+        l.setOverflow(platform::Overflow::InTurns, &clock_);
     }
     Nid[0].Move(0, 0, NamePlateWidth, NamePlateHeight);
     Cash[0].Move(0, 0, 161, 17);
@@ -174,6 +169,9 @@ void TableView::design()
     Number.setForeColor(QColor(0, 64, 0));
     Number.setFontName(QString::fromUtf8("黑体"));
     Number.setFontSize(18);
+    // The digits belong inside the clock's face, a picture of fixed pixels:
+    // they keep the design's pixels at every desktop scale.
+    Number.setFontPixelSize(24);
     Number.Move(0, 0, 24, 24);
     Number.setVisible(false);
 

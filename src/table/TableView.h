@@ -7,7 +7,6 @@
 
 #include "anigif/ucAniGIF.h"
 #include "anigif/ucAniGIF1.h"
-#include "platform/CaptionScroll.h"
 #include "platform/Clock.h"
 #include "platform/ControlArray.h"
 #include "platform/Form.h"
@@ -190,8 +189,6 @@ public:
     std::array<std::unique_ptr<AniBox<anigif::ucAniGIF>>, 2> Waring;
     AniBox<anigif::ucAniGIF1> GifPlayer;
     platform::Timer Timer1, trmMovePai, Timerformer;
-    // Names too long for their plates are shown in turns.
-    platform::CaptionScroll NameScroll;
 
     // ---- the table's own state ----
     float ScaleX, ScaleY;

@@ -48,7 +48,15 @@ TEST(ChatReceive, SystemTextGoesWholeIntoTheTickerUnfilteredAndDoesNotBlink)
     const QString text = QString(55, 'x') + "shit!";
     rig.chat->ReceiveChatMessage(ChatRig::incoming(0x10, text));
     EXPECT_EQ(rig.ticker[0].lines(), QStringList{text});
-    EXPECT_EQ(rig.logRows(), (QStringList{text.left(45), " " + text.mid(45)}));
+    // Whole and unfiltered in the log too, wrapped at its width.
+    const QStringList rows = rig.logRows();
+    ASSERT_GE(rows.size(), 2);
+    QString joined = rows[0];
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        ASSERT_TRUE(rows[i].startsWith(' ')) << i;
+        joined += rows[i].mid(1);
+    }
+    EXPECT_EQ(joined, text);
     EXPECT_FALSE(rig.ticks.TalkBlink());
 }
 

@@ -121,19 +121,21 @@ inline const DesignRow MainFormDesign[] = {
     {.control = "Tou(0)", .large = Grid(10, 666, 85, 90), .small = GridSmall(10, 666, 85, 90), .stretch = F::Yes},
     {.control = "Tou(1)", .large = Grid(7, 13, 70, 62), .small = GridSmall(7, 13, 70, 62), .visible = F::Yes, .stretch = F::Yes},
     {.control = "Tou(2)", .large = Grid(945, 13, 70, 62), .small = GridSmall(945, 13, 70, 62), .visible = F::Yes, .stretch = F::Yes},
-    // The own plate ends where the system messages begin: they lie over it.
+    // The own plates end where the system messages and the chat box begin:
+    // they lie over them.
     {.control = "Nid(0)", .large = {181, 698, 312 - 181, 25}, .small = {181 * S, 698 * S, (312 - 181) * S, 25}, .back = Transparent, .fore = LightCyan},
-    {.control = "Nid(1)", .large = {165, 13, 161, 25}, .small = {165 * S, 13 * S, 161, 25}, .back = Transparent, .fore = LightCyan, .visible = F::Yes},
+    // The left seat's plates end inside its panel, whose frame is at 328.
+    {.control = "Nid(1)", .large = {165, 13, 161, 25}, .small = {165 * S, 13 * S, (328 - 165) * S - 1, 25}, .back = Transparent, .fore = LightCyan, .visible = F::Yes},
     {.control = "Nid(2)", .large = {698, 13, 161, 25}, .small = {698 * S, 13 * S, 161, 25}, .back = Transparent, .fore = LightCyan, .visible = F::Yes},
-    {.control = "Cash(0)", .large = {181, 722, 161, 17}, .small = {181 * S, 722 * S, 161, 17}, .back = Transparent, .fore = LightCyan,
+    {.control = "Cash(0)", .large = {181, 722, 312 - 181, 17}, .small = {181 * S, 722 * S, (312 - 181) * S, 17}, .back = Transparent, .fore = LightCyan,
      .note = "its font is the design's at both scales; the design names none"},
-    {.control = "Cash(1)", .large = {165, 38, 161, 17}, .small = {165 * S, 38 * S, 161, 17}, .back = Transparent, .fore = LightCyan,
+    {.control = "Cash(1)", .large = {165, 38, 161, 17}, .small = {165 * S, 38 * S, (328 - 165) * S - 1, 17}, .back = Transparent, .fore = LightCyan,
      .fontSmall = 8, .visible = F::Yes},
     {.control = "Cash(2)", .large = {698, 38, 161, 17}, .small = {698 * S, 38 * S, 161, 17}, .back = Transparent, .fore = LightCyan,
      .fontSmall = 8, .visible = F::Yes},
-    {.control = "Level(0)", .large = {181, 742, 161, 17}, .small = {181 * S, 742 * S, 161, 17}, .back = Transparent, .fore = LightCyan,
+    {.control = "Level(0)", .large = {181, 742, 312 - 181, 17}, .small = {181 * S, 742 * S, (312 - 181) * S, 17}, .back = Transparent, .fore = LightCyan,
      .font = Song, .fontLarge = 10.5, .fontSmall = 8},
-    {.control = "Level(1)", .large = {165, 62, 161, 17}, .small = {165 * S, 62 * S, 161, 17}, .back = Transparent, .fore = LightCyan,
+    {.control = "Level(1)", .large = {165, 62, 161, 17}, .small = {165 * S, 62 * S, (328 - 165) * S - 1, 17}, .back = Transparent, .fore = LightCyan,
      .font = Song, .fontLarge = 10.5, .fontSmall = 8, .visible = F::Yes},
     {.control = "Level(2)", .large = {698, 62, 161, 17}, .small = {698 * S, 62 * S, 161, 17}, .back = Transparent, .fore = LightCyan,
      .font = Song, .fontLarge = 10.5, .fontSmall = 8, .visible = F::Yes},

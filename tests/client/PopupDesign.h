@@ -107,16 +107,17 @@ inline const Design Bubbles[] = {
 };
 
 // The score board, the history board and the player card (pixels at both scales).
+// A name or value ends short of the next portrait or the window's edge.
 inline const Design Boards[] = {
     {.name = "Score", .width = 464, .height = 430, .border = 0, .caption = "战绩板", .inTaskbar = 0, .topMost = 0},
     {.name = "Score.Tou(0)", .left = 8, .top = 48, .width = 45, .height = 41, .stretch = 1},
     {.name = "Score.Tou(1)", .left = 168, .top = 48, .width = 45, .height = 41, .stretch = 1},
     {.name = "Score.Tou(2)", .left = 336, .top = 48, .width = 45, .height = 41, .stretch = 1},
-    {.name = "Score.ID(0)", .left = 64, .top = 72, .fore = Rgb(255, 255, 128), .font = "宋体", .points = 10.5,
+    {.name = "Score.ID(0)", .left = 64, .top = 72, .width = 100, .fore = Rgb(255, 255, 128), .font = "宋体", .points = 10.5,
      .bold = 1, .transparent = 1},
-    {.name = "Score.ID(1)", .left = 216, .top = 72, .fore = Rgb(255, 255, 128), .font = "宋体", .points = 10.5,
+    {.name = "Score.ID(1)", .left = 216, .top = 72, .width = 116, .fore = Rgb(255, 255, 128), .font = "宋体", .points = 10.5,
      .bold = 1, .transparent = 1},
-    {.name = "Score.ID(2)", .left = 392, .top = 72, .fore = Rgb(255, 255, 128), .font = "宋体", .points = 10.5,
+    {.name = "Score.ID(2)", .left = 392, .top = 72, .width = 68, .fore = Rgb(255, 255, 128), .font = "宋体", .points = 10.5,
      .bold = 1, .transparent = 1},
     {.name = "Score.State(0)", .left = 8, .top = 104, .width = 145, .height = 206, .back = Rgb(255, 192, 128),
      .font = "宋体", .points = 9, .bold = 1},
@@ -144,11 +145,11 @@ inline const Design Boards[] = {
     {.name = "Hero.Tou(0)", .left = 144, .top = 42, .width = 41, .height = 41, .stretch = 1},
     {.name = "Hero.Tou(1)", .left = 280, .top = 42, .width = 41, .height = 41, .stretch = 1},
     {.name = "Hero.Tou(2)", .left = 408, .top = 42, .width = 41, .height = 41, .stretch = 1},
-    {.name = "Hero.ID(0)", .left = 193, .top = 64, .fore = Rgb(255, 255, 128), .font = "宋体", .points = 10.5,
+    {.name = "Hero.ID(0)", .left = 193, .top = 64, .width = 83, .fore = Rgb(255, 255, 128), .font = "宋体", .points = 10.5,
      .bold = 1, .transparent = 1},
-    {.name = "Hero.ID(1)", .left = 321, .top = 64, .fore = Rgb(255, 255, 128), .font = "宋体", .points = 10.5,
+    {.name = "Hero.ID(1)", .left = 321, .top = 64, .width = 83, .fore = Rgb(255, 255, 128), .font = "宋体", .points = 10.5,
      .bold = 1, .transparent = 1},
-    {.name = "Hero.ID(2)", .left = 457, .top = 64, .fore = Rgb(255, 255, 128), .font = "宋体", .points = 10.5,
+    {.name = "Hero.ID(2)", .left = 457, .top = 64, .width = 66, .fore = Rgb(255, 255, 128), .font = "宋体", .points = 10.5,
      .bold = 1, .transparent = 1},
     {.name = "Hero.sunScore(0)", .left = 144, .top = 344, .width = 113, .height = 33, .fore = Rgb(255, 255, 0),
      .font = "宋体", .points = 12, .transparent = 1},
@@ -162,7 +163,7 @@ inline const Design Boards[] = {
 #define CAPTION_ROW(r, l, t, text)                                                                          \
     {.name = "Information.caption(" #r ")", .left = l, .top = t, .font = "隶书", .points = 14.25, .bold = 1, \
      .caption = text, .transparent = 1},                                                                    \
-    {.name = "Information.Inf(" #r ")", .left = 128, .top = t, .points = 12, .transparent = 1}
+    {.name = "Information.Inf(" #r ")", .left = 128, .top = t, .width = 88, .points = 12, .transparent = 1}
     CAPTION_ROW(0, 22, 40, "玩家昵称"),
     CAPTION_ROW(1, 24, 72, "性    别"),
     CAPTION_ROW(2, 24, 104, "所 在 地"),

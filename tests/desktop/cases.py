@@ -677,7 +677,7 @@ def case_scale(d, screen, dpi, qt_scale, factor):
 
 
 CASES = {"popups": case_popups, "boss": case_boss, "small": case_small, "drag": case_drag,
-         "look": case_look,
+         "look": case_look, "texts": __import__("cases_texts").case_texts,
          # 120 dpi keeps the pixels on a small screen; 192 doubles them where
          # the doubled table fits.
          "dpi120": lambda d: case_scale(d, (800, 600), 120, None, 1),
