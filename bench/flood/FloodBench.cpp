@@ -16,7 +16,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -27,17 +26,6 @@ namespace {
 
 constexpr int kFrameBytes = 272;
 constexpr long kAllowedGrowthKb = 20 * 1024;
-
-// The launch line holds the port as a signed 16-bit number.
-bool ListenLow(QTcpServer& server)
-{
-    for (int i = 0; i < 200; ++i) {
-        const auto port = static_cast<quint16>(20000 + QRandomGenerator::global()->bounded(12000));
-        if (server.listen(QHostAddress::LocalHost, port))
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -64,7 +52,7 @@ int main(int argc, char** argv)
     platform::WindowMessages hub(clock);
     bench::Hall hallWindow(hub);
     QTcpServer server;
-    if (!hallWindow.window.isListening() || !ListenLow(server)) {
+    if (!hallWindow.window.isListening() || !bench::ListenLow(server)) {
         std::fprintf(stderr, "no hall window or no loopback port\n");
         return 1;
     }
