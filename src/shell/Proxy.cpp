@@ -71,8 +71,14 @@ void Shell::HandleProxyReply(const uint8_t* data, size_t n)
         // The silent reconnect shows nothing (a box would also hold its
         // clock); its next attempt tries again.
         qCDebug(lcLink, "proxy handshake failed: %s", o.message.c_str());
-        if (!frmReconnectLoaded)
+        if (!frmReconnectLoaded) {
+            const platform::GenerationToken session = session_.token();
             host_.MsgBox(QString::fromStdString(o.message));
+            // The box waits for the player: a connect the hall asked for
+            // meanwhile has a link of its own, which is not this one to close.
+            if (!session.stillCurrent() || host_.ended())
+                return;
+        }
         closeLink(LinkBytes::Dropped);
         return;
     case ProxyOutcome::Connected: {
