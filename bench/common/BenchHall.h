@@ -6,7 +6,10 @@
 #include "platform/WindowMessages.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
+#include <QRandomGenerator>
 #include <QString>
+#include <QTcpServer>
 
 namespace bench {
 
@@ -27,5 +30,17 @@ struct Hall {
     const QString caption;
     platform::MessageWindow window;
 };
+
+// A loopback port for the server: the launch line holds the port as a
+// signed 16-bit number.
+inline bool ListenLow(QTcpServer& server)
+{
+    for (int i = 0; i < 200; ++i) {
+        const auto port = static_cast<quint16>(20000 + QRandomGenerator::global()->bounded(12000));
+        if (server.listen(QHostAddress::LocalHost, port))
+            return true;
+    }
+    return false;
+}
 
 } // namespace bench

@@ -90,17 +90,6 @@ QString PlaceMarks(const QByteArray& err, int64_t launchNs)
     return out;
 }
 
-// The launch line holds the port as a signed 16-bit number.
-bool ListenLow(QTcpServer& server)
-{
-    for (int i = 0; i < 200; ++i) {
-        const auto port = static_cast<quint16>(20000 + QRandomGenerator::global()->bounded(12000));
-        if (server.listen(QHostAddress::LocalHost, port))
-            return true;
-    }
-    return false;
-}
-
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -142,7 +131,7 @@ int main(int argc, char** argv)
         return 1;
     }
     QTcpServer server;
-    if (!ListenLow(server)) {
+    if (!bench::ListenLow(server)) {
         std::fprintf(stderr, "no loopback port\n");
         return 1;
     }

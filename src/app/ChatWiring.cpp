@@ -81,6 +81,7 @@ std::unique_ptr<chat::Chat> MakeChat(Client& client)
     l.commonSoundDir = [&client] { return client.sound().folders().CommonSoundDir; };
     l.playVoice = [&client](const QString& path, int channel) { client.sound().PlayVoice(path, channel); };
     l.ticker = &sh.Sysmsg;
+    l.inputMadeAt = [&client] { return client.mainForm().inputMadeAtMs(); };
     l.loadRoundRecord = [&client](int hand) { client.flow().LoadRoundRecord(hand); };
     chat::DesignChatLine(view.Chat);
     l.chatBox = &view.Chat;

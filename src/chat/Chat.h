@@ -50,6 +50,7 @@ public:
     // ---- state of the chat line ----
     QString ChatOutText;         // packed into the next chat frame, then emptied
     int16_t ChatAllowed = -1;    // the flood guard: -1 the chat line may send
+    int64_t LastLineMadeAt = 0;  // when the last line let through was typed
     int16_t ChatTargetSeat = 0;  // seat bit of the last private target chosen
     QString ChatTargetPrefix;    // "你对" + nickname + "说 ："; empty: no target
     QString ChatDraft;

@@ -64,6 +64,9 @@ struct ChatLinks {
     std::function<void(int seat, const QString& voiceCode)> setVoiceCode;
     std::function<bool()> loggedIn;
     std::function<bool()> spectator;
+    // When the player made the input being handled, in clock time: input
+    // held back during the table's restore is handled later than it came.
+    std::function<int64_t()> inputMadeAt;
     std::function<int()> playerCount;
 
     // Sound: the switches as the sound subsystem keeps them (-1 on), the

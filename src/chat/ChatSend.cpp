@@ -68,7 +68,10 @@ void Chat::Chat_KeyPress(int& KeyAscii)
     if (KeyAscii != 13 || (links_.spectator && links_.spectator()))
         return;
     platform::TextBox& box = *links_.chatBox;
-    if (ChatAllowed != -1) {
+    // The guard counts from when the lines were typed: input held back
+    // meanwhile reaches this handler in one burst.
+    const int64_t madeAt = links_.inputMadeAt ? links_.inputMadeAt() : links_.clock->nowMs();
+    if (ChatAllowed != -1 && madeAt - LastLineMadeAt < TimerChat.Interval()) {
         if (!box.Text().isEmpty()) {
             log.Text1.AddItem(TooFastNotice);
             clearChatLine(box);
@@ -77,6 +80,8 @@ void Chat::Chat_KeyPress(int& KeyAscii)
         return;
     }
     ChatAllowed = 0;
+    LastLineMadeAt = madeAt;
+    TimerChat.setEnabled(false);   // a line let through early starts the guard afresh
     TimerChat.setEnabled(true);
     protocol::Frame f = protocol::EncodeChat({ownSeatBit()});
     sendSteps(f);

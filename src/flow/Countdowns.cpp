@@ -69,9 +69,7 @@ void Flow::TurnCountdownStep()
             ShownPlay.at(0, 0) = static_cast<int16_t>(m);
             ShownPlay.setCount(0, 1);
             --own.CardCount;
-            const double w = table_->ActionButtonWidth(2);
-            table_->ShiftActionButton(0, -0.5 * w);
-            table_->ShiftActionButton(1, -0.8 * w);
+            shiftLeadButtons(-1);
             sh.SendCommand(f);
         }
         // A lead with an empty hand has nothing to play: the clock just stops.

@@ -219,18 +219,19 @@ void Flow::onSessionCleared()
 
 void Flow::onConnectingAgain()
 {
+    // A new connection has no own turn until its server opens one: a turn
+    // of the old one left running would move for a hand the new server
+    // never dealt.
+    endTurn();
     if (!tableEnded_)
         return;
     tableEnded_ = false;
     seatingAfterEnd_ = true;
     // The server may seat the player at another bit: the ended table's own
-    // bit and records must not place the new one's players. What the ended
-    // table still had queued is not sent to the new one.
+    // bit and records must not place the new one's players.
     clearSeating();
     for (int s = 0; s < 3; ++s)
         hideReadySign(s);
-    shell_.clearRings();
-    endTurn();
     // The new table's time-outs count from none.
     ConsecutiveTimeouts = 0;
 }

@@ -181,6 +181,8 @@ private:
     void startOwnTurn(bool leads);
     void startCountdown();
     void placeClock(int seat);
+    // +1 moves the play and hint buttons to their places at an own lead, -1 back.
+    void shiftLeadButtons(int direction);
     void showOtherPlay(int seat, const protocol::PlayReport& in);
     void showBombSequence(int seat, int type);
     // After a bomb or three aces: the own hand, then the plates, on top.

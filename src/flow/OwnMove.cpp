@@ -103,11 +103,8 @@ void Flow::makePlay(const Selection& sel, int type, std::span<const int16_t> ran
     for (int i = 0; i < 3; ++i)
         table_->HideActionButton(i, true);
     table_->SetSelectedCount(0);
-    if (Beat.LastPlayType == 0) {
-        const double w = table_->ActionButtonWidth(2);
-        table_->ShiftActionButton(0, -0.5 * w);
-        table_->ShiftActionButton(1, -0.8 * w);
-    }
+    if (Beat.LastPlayType == 0)
+        shiftLeadButtons(-1);
     const MovePlan plan = PlaceReading(sel, type, ranks);
     Beat.LastPlayType = static_cast<int16_t>(type == 10 ? 0 : type);
 

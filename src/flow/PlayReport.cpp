@@ -25,6 +25,13 @@ void Flow::OnPlayReport(const protocol::PlayReport& in)
             return;
         }
     }
+    if (s == 0 && MyTurn == -1 && CanPlay == -1) {
+        // The server moved for the own seat (its own time for the turn ran
+        // out first): the turn is over on the screen too, as at an own move.
+        if (Beat.LastPlayType == 0)
+            shiftLeadButtons(-1);
+        endTurn();
+    }
     const Token started = token();
     if (in.NewTrick)
         hidePlayedCardsOfAllSeats();
@@ -118,9 +125,7 @@ void Flow::startOwnTurn(bool newTrick)
     table_->ShowActionButton(0);
     table_->ShowActionButton(1);
     if (Beat.LastPlayType == 0) {
-        const double w = table_->ActionButtonWidth(2);
-        table_->ShiftActionButton(0, 0.5 * w);
-        table_->ShiftActionButton(1, 0.8 * w);
+        shiftLeadButtons(1);
     } else {
         table_->ShowActionButton(2);
     }
@@ -130,6 +135,14 @@ void Flow::startOwnTurn(bool newTrick)
     startCountdown();
     CanPlay = -1;
     MyTurn = -1;
+}
+
+void Flow::shiftLeadButtons(int direction)
+{
+    // At an own lead the play and hint buttons stand centred, without the pass.
+    const double w = direction * table_->ActionButtonWidth(2);
+    table_->ShiftActionButton(0, 0.5 * w);
+    table_->ShiftActionButton(1, 0.8 * w);
 }
 
 void Flow::placeClock(int seat)

@@ -1,5 +1,7 @@
 #include "platform/InputHold.h"
 
+#include "platform/Clock.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
@@ -31,7 +33,12 @@ bool isUserInput(QEvent::Type t)
 
 } // namespace
 
-InputHold::InputHold() = default;
+InputHold::InputHold(Clock& clock) : clock_(clock) {}
+
+int64_t InputHold::madeAtMs() const
+{
+    return handingOnMadeAt_ ? *handingOnMadeAt_ : clock_.nowMs();
+}
 
 InputHold::~InputHold()
 {
@@ -79,7 +86,7 @@ bool InputHold::eventFilter(QObject* watched, QEvent* event)
     // window system, spontaneous, and queues behind what is still held.
     if (handingOn_ && holds_ == 0 && !event->spontaneous())
         return false;
-    held_.push_back({QPointer<QObject>(watched), std::unique_ptr<QEvent>(event->clone())});
+    held_.push_back({QPointer<QObject>(watched), std::unique_ptr<QEvent>(event->clone()), clock_.nowMs()});
     return true;
 }
 
@@ -95,8 +102,12 @@ void InputHold::handOn()
     while (!held_.empty() && holds_ == 0) {
         Held h = std::move(held_.front());
         held_.pop_front();
-        if (h.to)
-            QCoreApplication::sendEvent(h.to, h.event.get());
+        if (!h.to)
+            continue;
+        const std::optional<int64_t> outer = handingOnMadeAt_;
+        handingOnMadeAt_ = h.madeAtMs;
+        QCoreApplication::sendEvent(h.to, h.event.get());
+        handingOnMadeAt_ = outer;
     }
     handingOn_ = false;
     if (holds_ == 0)

@@ -7,16 +7,20 @@
 #include <QObject>
 #include <QPointer>
 
+#include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 
 class QEvent;
 
 namespace platform {
 
+class Clock;
+
 class InputHold : public QObject {
 public:
-    InputHold();
+    explicit InputHold(Clock& clock);
     ~InputHold() override;
     InputHold(const InputHold&) = delete;
     InputHold& operator=(const InputHold&) = delete;
@@ -26,6 +30,11 @@ public:
     // input flows again at once.
     void hold();
     void release();
+
+    // When the input being handled was made: for input handed on after a
+    // hold, the clock time it came, so that a handler that counts time
+    // between inputs sees them as the player made them; otherwise now.
+    int64_t madeAtMs() const;
 
     // Holds for its lifetime, also when the step ends by an exception.
     class Scope {
@@ -49,7 +58,10 @@ private:
     struct Held {
         QPointer<QObject> to;
         std::unique_ptr<QEvent> event;
+        int64_t madeAtMs = 0;
     };
+    Clock& clock_;
+    std::optional<int64_t> handingOnMadeAt_;
     int holds_ = 0;
     bool handOnQueued_ = false;
     bool handingOn_ = false;

@@ -5,6 +5,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <poll.h>
+
 namespace platform {
 
 namespace {
@@ -12,6 +14,11 @@ namespace {
 // A socket that is closing gives up after this long even if the peer never
 // takes the last bytes.
 constexpr int kLingerMs = 5000;
+
+// What the socket reads ahead of its reader. The game takes a frame a tick;
+// a peer that sends far more than that waits in the kernel, where TCP's own
+// flow control holds it back, not in this process's memory.
+constexpr qint64 kReadAheadBytes = Socket::ReadAheadLimit;
 
 } // namespace
 
@@ -69,6 +76,7 @@ void Socket::Connect()
         return;
     }
     sock_ = new QTcpSocket();
+    sock_->setReadBufferSize(kReadAheadBytes);
     attach();
     state_ = StateConnecting;
     if (connectLimitMs_ > 0) {
@@ -201,6 +209,18 @@ QByteArray Socket::GetData(int64_t maxBytes)
 int64_t Socket::BytesReceived() const
 {
     return sock_ ? sock_->bytesAvailable() : 0;
+}
+
+void Socket::TakeInArrived()
+{
+    if (!sock_ || state_ != StateConnected || sock_->bytesAvailable() >= ReadAheadLimit)
+        return;
+    // Only when the system has something: a wait that finds nothing ends
+    // in a time-out error, which Qt reports as the socket's own.
+    pollfd p{static_cast<int>(sock_->socketDescriptor()), POLLIN, 0};
+    if (p.fd < 0 || ::poll(&p, 1, 0) <= 0 || (p.revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+        return;
+    sock_->waitForReadyRead(0);
 }
 
 void Socket::queue(Pending p)

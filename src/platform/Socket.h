@@ -45,6 +45,9 @@ public:
         ErrOther = 10050,
     };
 
+    // Bytes read from the system ahead of GetData at most; the rest waits there.
+    static constexpr int64_t ReadAheadLimit = 1 << 20;
+
     explicit Socket(Clock& clock);
     ~Socket();
     Socket(const Socket&) = delete;
@@ -80,6 +83,11 @@ public:
 
     // Bytes received and not yet taken.
     int64_t BytesReceived() const;
+
+    // Reads in now what the system already holds for the socket, with its
+    // DataArrival (or Close) event, instead of when the event loop comes to
+    // it: for a reader that must see what came while the process stood still.
+    void TakeInArrived();
 
     std::function<void(long bytesTotal)> DataArrival;
     std::function<void()> CloseEvent;   // the peer closed the connection

@@ -55,8 +55,9 @@ public:
     // meanwhile (its flag set and `mayRun` true) and paid in ticks, up to
     // the one before the step: a late tick brings a countdown on by at most
     // one step, and what is left is paid at the next ticks. Whole ticks only,
-    // so a countdown never ends before its time.
-    void countLostTime(int64_t ms, const std::function<bool(int)>& mayRun = {})
+    // so a countdown never ends before its time. While `pay` is false the
+    // time is owed and nothing is paid.
+    void countLostTime(int64_t ms, const std::function<bool(int)>& mayRun = {}, bool pay = true)
     {
         constexpr int64_t TickMs = 50;
         for (size_t s : {size_t{6}, size_t{7}}) {
@@ -65,6 +66,8 @@ public:
                 continue;
             }
             lostMs_[s] += std::max<int64_t>(0, ms);
+            if (!pay)
+                continue;
             const int cap = Threshold[s] - 1;
             const int ticks = static_cast<int>(std::min<int64_t>(lostMs_[s] / TickMs, std::max(0, cap - TimedTicks[s])));
             TimedTicks[s] += ticks;

@@ -84,14 +84,15 @@ bool Shell::MainWindowProc(uint32_t msg)
 void Shell::ConnectAgain()
 {
     session_.bump();
-    GameDataMode = -1;
-    loginLeft_ = false;
+    // A new connection: the old one's turn ends and nothing it sent or
+    // queued crosses over, before any wait below lets the tick run.
+    peers_.connectingAgain();
+    closeLink(LinkBytes::Dropped);
+    clearRings();
+    GameDataMode = DataMode::GameFrames;
     if (launch.ProxyType == 0) {
         Winsock1.RemoteHost = QString::fromStdString(launch.ServerHost);
         Winsock1.RemotePort = static_cast<uint16_t>(launch.ServerPort);
-        if (Winsock1.State() != platform::Socket::StateClosed)
-            Winsock1.Close();
-        RecvRing.dropPartialFrame();
         Winsock1.Connect();
         LoginPacket[FrameCommandAt] = CmdLogin;
         TimerBong.setEnabled(true);
@@ -99,13 +100,8 @@ void Shell::ConnectAgain()
     } else if (launch.ProxyType == 5) {
         LoginPacket[FrameCommandAt] = CmdLogin;
         ConnectPending() = false;
-        // The old link goes first, as on the direct path.
-        if (Winsock1.State() != platform::Socket::StateClosed)
-            Winsock1.Close();
-        RecvRing.dropPartialFrame();
         ConnectProxy();
     }
-    peers_.connectingAgain();
 }
 
 } // namespace shell

@@ -34,7 +34,7 @@ void Shell::ResetSession()
     Sysmsg[1].clear();
     // A player who has left is not reconnected, and no stale move is queued.
     frmReconnect_Unload();
-    Winsock1.Close();
+    closeLink(LinkBytes::Dropped);
     LoginInProgress = 0;
     // Events run inside this wait; the serial moved above, so a login or
     // proxy wait that resumes here sees that its session is gone.

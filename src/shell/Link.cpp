@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <exception>
 
+// Only warnings by default; QT_LOGGING_RULES="tc.link.debug=true" shows the rest.
+Q_LOGGING_CATEGORY(lcLink, "tc.link", QtWarningMsg)
+
 namespace shell {
 
 using namespace protocol;
@@ -30,7 +33,7 @@ bool Shell::SendCommand(Frame& f)
 
 void Shell::Winsock1_DataArrival()
 {
-    if (GameDataMode == 0) {
+    if (GameDataMode == DataMode::ProxyReplies) {
         const QByteArray data = Winsock1.GetData();
         if (!data.isEmpty())
             HandleProxyReply(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size()));
@@ -56,23 +59,27 @@ void Shell::fillRecvRing()
         start(1);
 }
 
-void Shell::closeLink()
+void Shell::closeLink(LinkBytes bytes)
 {
-    // What the server sent before the link went belongs to the hand: it is
-    // kept, and taken in as the ring makes room.
-    if (GameDataMode == -1 && Winsock1.BytesReceived() > 0) {
+    // What the server sent before a lost link went belongs to the hand: it
+    // is kept, and taken in as the ring makes room. A proxy's replies never
+    // are game bytes.
+    if (bytes == LinkBytes::KeptForTheHand && GameDataMode == DataMode::GameFrames && Winsock1.BytesReceived() > 0) {
         const QByteArray rest = Winsock1.GetData();
         RecvRing.holdBack(reinterpret_cast<const uint8_t*>(rest.constData()), static_cast<size_t>(rest.size()));
     }
+    if (Winsock1.State() != platform::Socket::StateClosed)
+        qCDebug(lcLink, "link closed in state %d, %s", Winsock1.State(),
+                bytes == LinkBytes::KeptForTheHand ? "its bytes kept" : "its bytes dropped");
     Winsock1.Close();
     loginLeft_ = false;
-    if (RecvRing.heldBack() > 0)
+    if (bytes == LinkBytes::KeptForTheHand && RecvRing.heldBack() > 0)
         fillRecvRing();
 }
 
 void Shell::Winsock1_Close()
 {
-    closeLink();
+    closeLink(LinkBytes::KeptForTheHand);
 }
 
 void Shell::registerStep(int slot, const char* name, std::function<void()> step)
@@ -87,23 +94,25 @@ void Shell::TimerBong_Timer()
     if (inTick_)
         return;
     inTick_ = true;
-    countLateness();
-    TimerBong.setEnabled(false);
     try {
-        runTick([this](int slot) { return slotMayRun(slot); },
-                [this](int slot) {
-                    const Step& step = steps_[static_cast<size_t>(slot)];
-                    if (!step.run)
-                        return;
-                    try {
-                        step.run();
-                    } catch (const ProgramEnded&) {
-                        throw;
-                    } catch (const std::exception& e) {
-                        // One failing step must not stop the tick; it is logged.
-                        qWarning("tick slot %d (%s) failed: %s", slot, step.name, e.what());
-                    }
-                });
+        countLateness();
+        TimerBong.setEnabled(false);
+        if (!host_.ended()) {
+            runTick([this](int slot) { return slotMayRun(slot); },
+                    [this](int slot) {
+                        const Step& step = steps_[static_cast<size_t>(slot)];
+                        if (!step.run)
+                            return;
+                        try {
+                            step.run();
+                        } catch (const ProgramEnded&) {
+                            throw;
+                        } catch (const std::exception& e) {
+                            // One failing step must not stop the tick; it is logged.
+                            qCWarning(lcLink, "tick slot %d (%s) failed: %s", slot, step.name, e.what());
+                        }
+                    });
+        }
     } catch (...) {
         inTick_ = false;
         throw;
@@ -121,7 +130,18 @@ void Shell::countLateness()
     // counts for the two countdowns, whatever took it (load, the process
     // stopped, the machine paused); only the program's own holds (a box, a
     // blocking pause, the wait on the hall) stand still.
-    countLostTime(std::max<int64_t>(0, TimerBong.lateMs()), [this](int slot) { return slotMayRun(slot); });
+    const int64_t late = std::max<int64_t>(0, TimerBong.lateMs());
+    // What the server sent while the tick stood still comes before the
+    // time it owes the countdowns: a report that ended the turn meanwhile
+    // must be read before the lost time makes the turn's own move due.
+    if (late > 0) {
+        Winsock1.TakeInArrived();
+        if (host_.ended())
+            return;   // the link's bytes ended the program
+        stallFrames_ = RecvRing.framesWaiting();
+    }
+    stallFrames_ = std::min(stallFrames_, RecvRing.framesWaiting());
+    countLostTime(late, [this](int slot) { return slotMayRun(slot); }, stallFrames_ == 0);
 }
 
 void Shell::SendStep()
@@ -133,7 +153,7 @@ void Shell::SendStep()
     // Queued frames wait for a link that carries game frames and has said
     // who it is: a frame before the login or reconnect frame is one the
     // server drops, and one inside a proxy handshake breaks it.
-    if (Winsock1.State() != platform::Socket::StateConnected || GameDataMode != -1 || !loginLeft_)
+    if (Winsock1.State() != platform::Socket::StateConnected || GameDataMode != DataMode::GameFrames || !loginLeft_)
         return;
     const Frame f = SendRing.takeFrame();
     Winsock1.SendData(std::span<const uint8_t>(f.bytes.data(), f.bytes.size()));
@@ -149,6 +169,8 @@ void Shell::ReceiveStep()
     }
     if (RecvRing.hasFrame()) {
         RecvFrame = RecvRing.takeFrame();
+        if (stallFrames_ > 0)
+            --stallFrames_;
         peers_.DispatchServerCommand(RecvFrame);
         if (peers_.gameInProgress())
             IdlePasses = 0;

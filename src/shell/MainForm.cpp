@@ -6,7 +6,8 @@
 
 namespace shell {
 
-MainForm::MainForm(Host& host, Shell& shell, ShellPeers& peers) : host_(host), shell_(shell), peers_(peers)
+MainForm::MainForm(Host& host, Shell& shell, ShellPeers& peers)
+    : host_(host), shell_(shell), peers_(peers), inputHold_(host.clock())
 {
     view.onClose = [this] { host_.entry([this] { ToggleExit(); }); };
     view.onMinimise = [this] { host_.entry([this] { ImgMin_Click(); }); };

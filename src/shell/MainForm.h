@@ -51,6 +51,8 @@ public:
     // Minimise (true) or restore (false), running the resize handling.
     void setMinimized(bool on);
     void Show();
+    // When the player made the input being handled (held input comes late).
+    int64_t inputMadeAtMs() const { return inputHold_.madeAtMs(); }
 
     // Paints the frame skin around the table for the current size.
     void DrawWindowFrame();

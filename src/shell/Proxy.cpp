@@ -11,11 +11,12 @@ using namespace protocol;
 
 void Shell::ConnectProxy()
 {
-    GameDataMode = 0;
+    GameDataMode = DataMode::ProxyReplies;
     loginLeft_ = false;
     Winsock1.RemoteHost = QString::fromStdString(launch.ProxyHost);
     Winsock1.RemotePort = static_cast<uint16_t>(launch.ProxyPort);
     Winsock1.Connect();
+    proxyBeganAt_ = host_.clock().nowMs();
     const platform::GenerationToken session = session_.token();
     proxyWaiting_ = true;
     const bool connected = waitConnected();
@@ -23,7 +24,7 @@ void Shell::ConnectProxy()
     if (!session.stillCurrent() || host_.ended())
         return;
     if (!connected) {
-        Winsock1.Close();
+        closeLink(LinkBytes::Dropped);
         if (frmReconnectLoaded)
             return;   // the silent reconnect's next attempt tries again
         host_.MsgBox(QString::fromUtf8(ProxyGreetingFailed));
@@ -41,7 +42,16 @@ void Shell::ConnectProxy()
     proxy.ResetProxyBuffer();
     const Bytes greeting = proxy.start();
     Winsock1.SendData(std::span<const uint8_t>(greeting.data(), greeting.size()));
+    proxyAskedAt_ = host_.clock().nowMs();
     start(5);
+}
+
+bool Shell::proxyAnswering() const
+{
+    if (GameDataMode != DataMode::ProxyReplies || Winsock1.State() != platform::Socket::StateConnected)
+        return false;
+    const int64_t now = host_.clock().nowMs();
+    return now - proxyAskedAt_ < ProxyReplyWaitMs && now - proxyBeganAt_ < ConnectWaitLimitMs;
 }
 
 void Shell::HandleProxyReply(const uint8_t* data, size_t n)
@@ -55,16 +65,24 @@ void Shell::HandleProxyReply(const uint8_t* data, size_t n)
         host_.End(shell::EndCode::LinkLost, "proxy ring overflow");
     case ProxyOutcome::Send:
         Winsock1.SendData(std::span<const uint8_t>(o.bytes.data(), o.bytes.size()));
+        proxyAskedAt_ = host_.clock().nowMs();
         return;
     case ProxyOutcome::Failed:
         // The silent reconnect shows nothing (a box would also hold its
         // clock); its next attempt tries again.
-        if (!frmReconnectLoaded)
+        qCDebug(lcLink, "proxy handshake failed: %s", o.message.c_str());
+        if (!frmReconnectLoaded) {
+            const platform::GenerationToken session = session_.token();
             host_.MsgBox(QString::fromStdString(o.message));
-        Winsock1.Close();
+            // The box waits for the player: a connect the hall asked for
+            // meanwhile has a link of its own, which is not this one to close.
+            if (!session.stillCurrent() || host_.ended())
+                return;
+        }
+        closeLink(LinkBytes::Dropped);
         return;
     case ProxyOutcome::Connected: {
-        GameDataMode = -1;
+        GameDataMode = DataMode::GameFrames;
         PostToHall(HallMsgSession);
         auto& line = Sysmsg[0];
         line.clear();

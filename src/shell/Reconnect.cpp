@@ -47,19 +47,23 @@ void Shell::TimerCount_Timer()
     // Through a proxy the socket is connected before the handshake is
     // over: only a link that carries game frames ends the attempts.
     const bool connected = Winsock1.State() == platform::Socket::StateConnected;
-    if (connected && GameDataMode == -1) {
+    if (connected && GameDataMode == DataMode::GameFrames) {
         frmReconnect_Unload();
         return;
     }
     if (ReconnectAttempts < ReconnectAttemptLimit) {
         // Every tick counts, so the driver gives up on time against a host
-        // that never answers. A direct attempt starts afresh; so does one
-        // whose proxy handshake has run for a whole interval (a proxy may sit
-        // on a CONNECT while its own connect runs). A wait for the proxy's
-        // connection, which has its own limit, stands for the new attempt.
+        // that never answers. A direct attempt starts afresh; so does a
+        // proxy handshake that has stalled (a proxy may sit on a CONNECT
+        // while its own connect runs) or has run past the connect wait's
+        // limit. A handshake still answering, or a wait for the proxy's
+        // connection, which has its own limit, stands for the new attempt:
+        // a distant proxy needs more than 3 s for the round trips with
+        // authentication.
         ++ReconnectAttempts;
-        if (proxyWaiting_)
+        if (proxyWaiting_ || proxyAnswering())
             return;
+        qCDebug(lcLink, "reconnect attempt %d", int(ReconnectAttempts));
         const int64_t began = host_.clock().nowMs();
         StartReconnect(LoginPacket);
         // Through a proxy the attempt waits here for its connection: the
@@ -80,8 +84,8 @@ void Shell::StartReconnect(Frame& packet)
     Sysmsg[1].clear();
     Sysmsg[0].show(QString::fromUtf8("正在重新连接服务器..."));
     MakeReconnect(packet, SessionBytes[0], SessionBytes[1]);
-    closeLink();   // while the mode still tells what the old link carried
-    GameDataMode = -1;
+    closeLink(LinkBytes::KeptForTheHand);   // while the mode still tells what the old link carried
+    GameDataMode = DataMode::GameFrames;
     RecvRing.dropPartialFrame();
     if (launch.ProxyType == 0) {
         Winsock1.Connect();

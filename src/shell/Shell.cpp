@@ -43,7 +43,7 @@ void Shell::stopEverything()
     TimerReconnect.setEnabled(false);
     TimerCount.setEnabled(false);
     allOff();
-    Winsock1.Close();
+    closeLink(LinkBytes::Dropped);
 }
 
 } // namespace shell

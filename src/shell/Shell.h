@@ -15,6 +15,7 @@
 #include "protocol/Socks5.h"
 #include "protocol/TimedSlots.h"
 
+#include <QLoggingCategory>
 #include <QString>
 
 #include <array>
@@ -22,9 +23,24 @@
 #include <functional>
 #include <memory>
 
+Q_DECLARE_LOGGING_CATEGORY(lcLink)
+
 namespace shell {
 
 class MainForm;
+
+// What the bytes on the link are: the game's frames, or while a SOCKS5
+// handshake runs, the proxy's replies.
+enum class DataMode : int16_t {
+    GameFrames = -1,
+    ProxyReplies = 0,
+};
+
+// What a closed link's unread bytes become.
+enum class LinkBytes {
+    KeptForTheHand,   // the hand goes on: they reach the ring as it makes room
+    Dropped,          // the session or the connection ends with the link
+};
 
 // The hall's window messages.
 enum : uint32_t {
@@ -41,6 +57,10 @@ enum : uint32_t {
 constexpr int ConnectWaitLimitMs = 15000;
 constexpr int IdlePassLimit = 5000;
 constexpr int ReconnectAttemptLimit = 21;
+// A proxy that leaves a handshake request unanswered this long has stalled.
+// The reconnect driver looks at its 3 s ticks only: a reply still awaited
+// after most of an interval would otherwise be waited for into the next one.
+constexpr int ProxyReplyWaitMs = 2500;
 
 class Shell : public protocol::TimedSlots {
 public:
@@ -70,7 +90,7 @@ public:
     uint8_t SessionBytes[2] = {0, 0};
     protocol::FrameRing RecvRing, SendRing;
     protocol::Frame RecvFrame;
-    int16_t GameDataMode = -1;
+    DataMode GameDataMode = DataMode::GameFrames;
     int32_t IdlePasses = 0;
     int16_t LoggedIn = 0;
     int16_t LoginInProgress = 0;
@@ -148,6 +168,10 @@ public:
     // Everything off for the end of the program.
     void stopEverything();
 
+    // Every close of the link: the game bytes it still holds are kept for
+    // the ring or dropped with it.
+    void closeLink(LinkBytes bytes);
+
     // Waits in progress (no second reconnect attempt starts meanwhile).
     bool loginWaiting() const { return loginWaiting_; }
     bool proxyWaiting() const { return proxyWaiting_; }
@@ -173,15 +197,21 @@ private:
     std::unique_ptr<MainForm> form_;
     bool inTick_ = false;
     void countLateness();
+    // Frames that came while a late tick stood still and are not dispatched
+    // yet: the countdowns' lost time waits for them.
+    int stallFrames_ = 0;
     // The countdowns (slots 6 and 7) run only while logged in.
     bool slotMayRun(int slot) const { return (slot != 6 && slot != 7) || LoggedIn == -1; }
-    // Closes the link; the game bytes it still holds are kept for the ring.
-    void closeLink();
     // The login or reconnect frame has left on the link that is open: the
     // send ring's frames may follow it.
     bool loginLeft_ = false;
     bool loginWaiting_ = false;
     bool proxyWaiting_ = false;
+    // The running proxy attempt: when its connect began and when its last
+    // request went; a handshake whose proxy still answers is let run.
+    int64_t proxyBeganAt_ = 0;
+    int64_t proxyAskedAt_ = 0;
+    bool proxyAnswering() const;
     platform::Generation session_;   // bumped at every reset and new connection
 };
 

@@ -125,7 +125,7 @@ bool Shell::startupSteps(const std::string& commandLine)
     // Status.
     Sysmsg[1].show(QString::fromUtf8("正在连接服务器..."));
     TimerBong.setEnabled(false);
-    GameDataMode = -1;
+    GameDataMode = DataMode::GameFrames;
     // The login frame.
     std::string why;
     auto packet = BuildLoginPacket(launch.AccountId, launch.LoginKey, &why);

@@ -7,6 +7,8 @@
 #include "Click.h"
 #include "ToolbarPicture.h"
 
+#include "chat/Chat.h"
+#include "chat/ChatLog.h"
 #include "chat/InfoCard.h"
 #include "platform/Image.h"
 #include "platform/TextBox.h"
@@ -20,9 +22,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace testsupport;
 
@@ -137,4 +142,81 @@ TEST_F(ChatControls, ThePointerOverAPortraitShowsTheCardAndOverTheTableHidesIt)
     card.form.widget()->grab().save(ArtifactPath("chat_card.png"));
     moveOver(rig.client->table().Pic1.widget());
     EXPECT_FALSE(card.Visible());
+}
+
+// Lines typed while the hall takes 3 s over its minimise at the table's
+// restore: the input is held and handed on in one burst, and the flood
+// guard counts from when each line was typed, so lines 1.4 s apart all go
+// out, in order, and lines 0.3 s apart are still refused.
+TEST_F(ChatControls, LinesTypedDuringAHeldRestoreMeetTheGuardAsTyped)
+{
+    const struct {
+        int gapMs;
+        QList<QByteArray> sent;
+        int refused;
+    } cases[] = {{1400, {"one", "two", "three"}, 0}, {300, {"one"}, 2}};
+    QTcpSocket* link = nullptr;
+    QByteArray got;
+    qsizetype sentSoFar = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gapMs);
+        chat::Chat& ch = rig.client->chat();
+        rig.ticks(20);   // the guard of the case before is over
+        ch.talk().Text1.Clear();
+        QWidget* box = view().Chat.widget();
+        auto line = [&](const QString& text) {
+            for (QChar k : text) {
+                QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(k));
+                QApplication::sendEvent(box, &e);
+            }
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QApplication::sendEvent(box, &enter);
+        };
+        const qsizetype before = sentSoFar;
+        bool held = false;
+        rig.hall->window.OnShow = [&](platform::ShowCommand cmd) {
+            rig.hall->shows.push_back(cmd);
+            if (cmd != platform::SW_MINIMIZE || std::exchange(held, true))
+                return;
+            line("one");
+            rig.clock.advance(c.gapMs);
+            line("two");
+            rig.clock.advance(c.gapMs);
+            line("three");
+            rig.clock.advance(3000 - 2 * c.gapMs);
+            EXPECT_TRUE(view().Chat.Text().isEmpty());   // nothing has reached the line yet
+        };
+        rig.form().setMinimized(true);
+        QApplication::processEvents();
+        rig.form().setMinimized(false);
+        rig.hall->window.OnShow = nullptr;
+        ASSERT_TRUE(held);
+
+        // What the server takes from the link: the texts of this case's chat frames.
+        QList<QByteArray> texts;
+        auto read = [&] {
+            if (!link)
+                link = peer.nextPendingConnection();
+            if (link)
+                got += link->readAll();
+            texts.clear();
+            for (qsizetype at = 0; at + 272 <= got.size(); at += 272)
+                if (uint8_t(got[at + 3]) == 19)
+                    texts << got.mid(at + 16, 200).split('\0').value(0);
+            texts = texts.mid(before);
+            return texts.size() >= c.sent.size();
+        };
+        read();
+        ASSERT_TRUE(rig.tickUntil(read, 200));
+        rig.ticks(10);
+        read();
+        ASSERT_EQ(texts.size(), c.sent.size());
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            EXPECT_TRUE(texts[i].endsWith(c.sent[i])) << texts[i].toHex().toStdString();
+        int notices = 0;
+        for (int i = 0; i < ch.talk().Text1.ListCount(); ++i)
+            notices += ch.talk().Text1.List(i) == chat::TooFastNotice;
+        EXPECT_EQ(notices, c.refused);
+        sentSoFar += texts.size();
+    }
 }

@@ -107,7 +107,7 @@ TEST(Links, EveryTableAndChatLinkIsConnected)
     const chat::ChatLinks& c = rig.client->chat().links();
     const Links chat = {
         LINK(c, table), LINK(c, sendCommand), LINK(c, seat), LINK(c, relativeSeat), LINK(c, setVoiceCode),
-        LINK(c, loggedIn), LINK(c, spectator), LINK(c, playerCount), LINK(c, voiceOn), LINK(c, effectsOn),
+        LINK(c, loggedIn), LINK(c, spectator), LINK(c, inputMadeAt), LINK(c, playerCount), LINK(c, voiceOn), LINK(c, effectsOn),
         LINK(c, effectsDir), LINK(c, commonSoundDir), LINK(c, playVoice), LINK(c, chatButton),
         LINK(c, toolbarGifId), LINK(c, loadRoundRecord),
     };

@@ -190,3 +190,52 @@ TEST(OtherSeatsPlay, ABombOrThreeAcesBringsTheOwnHandToTheFront)
             EXPECT_LT(stackIndex(card(own.CardCount - 1)), stackIndex(v.imgLocation.widget()));
     }
 }
+
+// The server moves for the own seat while its turn is open (its own time
+// ran out first): the buttons leave the table with the report, a click on
+// their places sends nothing, and at the next own lead the play and hint
+// buttons stand where a lead puts them, not shifted twice.
+TEST_F(OwnTurn, TheServersMoveForTheOwnSeatEndsTheTurnOnTheScreen)
+{
+    const struct {
+        const char* what;
+        bool leads;
+    } cases[] = {{"the own seat follows a single 4 and the server passes for it", false},
+                 {"the own seat leads and the server plays a card for it", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClientRig r;
+        SeatedTable t(r);
+        table::TableView& v = r.client->table().view();
+        ASSERT_TRUE(t.seat());
+        ASSERT_TRUE(t.deal(PlainHand(7), c.leads ? 1 : 2));
+        if (!c.leads)
+            t.dispatch(PlayReportFrame(2, 1, false, 1, {CardCodeOf(4, 4, 40)}));
+        ASSERT_EQ(r.fl().MyTurn, -1);
+        ASSERT_TRUE(v.Operation[0].Visible());
+        ASSERT_EQ(v.Operation[2].Visible(), !c.leads);
+        const double playLeft = v.Operation[0].Left(), hintLeft = v.Operation[1].Left();
+        const flow::SeatRecord& own = r.fl().Seats[0];
+        if (c.leads)
+            t.dispatch(PlayReportFrame(1, 2, false, 1, {static_cast<uint32_t>(own.Slot[size_t(own.CardCount - 1)].Card)}));
+        else
+            t.dispatch(PlayReportFrame(1, 2, false));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(v.Operation[size_t(i)].Visible()) << i;
+        EXPECT_EQ(r.fl().MyTurn, 0);
+        EXPECT_EQ(r.fl().CanPlay, 0);
+        EXPECT_FALSE(r.fl().CountdownIsOwnTurn);
+        for (int i : {0, 1, 2})
+            click(v.Operation[size_t(i)].widget());
+        click(v.cardImage0[own.Slot[0].Image].widget(), Qt::RightButton);
+        EXPECT_NE(r.lastQueued()[3], 7);
+
+        // The two others pass and the own seat leads a new trick.
+        t.dispatch(PlayReportFrame(2, 4, false));
+        t.dispatch(PlayReportFrame(4, 1, true));
+        ASSERT_EQ(r.fl().MyTurn, -1);
+        const double w = v.Operation[2].Width();
+        EXPECT_DOUBLE_EQ(v.Operation[0].Left(), c.leads ? playLeft : playLeft + 0.5 * w);
+        EXPECT_DOUBLE_EQ(v.Operation[1].Left(), c.leads ? hintLeft : hintLeft + 0.8 * w);
+    }
+}

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <QFile>
@@ -285,5 +286,48 @@ TEST_F(Direct, ABurstLargerThanTheRingWaitsInTheSocketAndNothingIsLost)
     for (int i = 0; i < n; ++i)
         expected[static_cast<size_t>(i)] = i;
     EXPECT_EQ(seen, expected);
+    EXPECT_FALSE(rig.client->ended());
+}
+
+// A server that writes 48 MB in one go: the client reads no more than the
+// socket's limit ahead of its ring, the rest stays with TCP (the server's
+// side cannot send it), and the frames still come in one a tick, in order.
+TEST(DirectFlood, TheFloodWaitsWithTcpAndTheFramesComeInOrder)
+{
+    QTcpServer peer;
+    ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, static_cast<quint16>(FreeLowPort())));
+    ClientRig rig;
+    ASSERT_TRUE(rig.start(LaunchLine(peer.serverPort())));
+    ASSERT_TRUE(pumpUntil([&] { return peer.hasPendingConnections(); }));
+    QTcpSocket* link = peer.nextPendingConnection();
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().Winsock1.State() == platform::Socket::StateConnected; }));
+
+    // Frames without a handler, numbered by their session bytes.
+    constexpr int n = 48 * 1024 * 1024 / 272;
+    QByteArray flood(n * 272, '\0');
+    for (int i = 0; i < n; ++i) {
+        char* f = flood.data() + qsizetype(i) * 272;
+        f[3] = 50;
+        f[260] = static_cast<char>(i & 0xff);
+        f[261] = static_cast<char>(0x80 | ((i >> 8) & 0x7f));
+    }
+    link->write(flood);
+    flood.clear();
+    shell::Shell& sh = rig.sh();
+    int next = 0, outOfOrder = 0;
+    int64_t mostAhead = 0;
+    for (int tick = 0; tick < 200; ++tick) {
+        rig.tickUntil([] { return false; }, 1, 5);
+        mostAhead = std::max(mostAhead, sh.Winsock1.BytesReceived());
+        if (sh.SessionBytes[1] & 0x80) {
+            const int got = sh.SessionBytes[0] | ((sh.SessionBytes[1] & 0x7f) << 8);
+            outOfOrder += got != next && got != next - 1;
+            next = got + 1;
+        }
+    }
+    EXPECT_LE(mostAhead, platform::Socket::ReadAheadLimit);
+    EXPECT_GT(link->bytesToWrite(), 40 * 1024 * 1024);
+    EXPECT_GE(rig.fl().dispatched[50], 150);   // backlogged: a frame a tick
+    EXPECT_EQ(outOfOrder, 0);
     EXPECT_FALSE(rig.client->ended());
 }

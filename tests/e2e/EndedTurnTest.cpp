@@ -114,3 +114,41 @@ TEST_F(EndedTurn, ADepartureNineSecondsIntoTheOwnTurn)
 {
     endDuringTheOwnTurn("frame * 16 1 6=2");
 }
+
+// The hall connects again 9 s into the own turn of a hand still running:
+// the turn ends with the 22 (its buttons and clock go), nothing moves for
+// it on the new link past the old turn's time, and the first move there is
+// the own time-out of a turn the new link's server opened.
+TEST_F(EndedTurn, TheHallsConnectNineSecondsIntoTheOwnTurn)
+{
+    ASSERT_TRUE(server.start({"--account", "user01:key01", "--bot-delay", "0", "--seed", "7"}));
+    ASSERT_TRUE(rig.start(LaunchLine(server.port())));
+    ASSERT_TRUE(rig.tickUntil([&] { return fl().PlayersPresent == 3; }, 400, 5));
+    untilTheOwnTurn();
+    rig.ticks(9 * 20);
+    ASSERT_EQ(fl().MyTurn, -1);
+    ASSERT_TRUE(view().Operation[0].Visible());
+
+    const int from = static_cast<int>(server.lines().size());
+    const int logins = server.count("login ");
+    ASSERT_TRUE(rig.hall->post(TableCaption, shell::HallMsgConnect));
+    ASSERT_TRUE(pumpUntil([&] { return !rig.sh().TurnCountdownOn(); }, 3000));
+    EXPECT_EQ(fl().MyTurn, 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(view().Operation[size_t(i)].Visible()) << i;
+    ASSERT_TRUE(rig.tickUntil([&] { return server.count("login ") > logins; }, 400, 5));
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().LoggedIn == -1 && fl().PlayersPresent == 3; }, 400, 5));
+    rig.ticks(12 * 20);   // past the old turn's 16 s
+    EXPECT_TRUE(movesSince(from).isEmpty());
+    EXPECT_FALSE(rig.sh().TurnCountdownOn());
+
+    // The new link's own turn moves at its time-out, under its session.
+    untilTheOwnTurn();
+    const int dealt = static_cast<int>(server.lines().size());
+    ASSERT_TRUE(rig.tickUntil([&] { return !movesSince(dealt).isEmpty(); }, 20 * 20, 5));
+    const QList<QByteArray> moves = movesSince(from);
+    ASSERT_EQ(moves.size(), 1);
+    EXPECT_EQ(server.count("recv 2 7 "), 1);
+    EXPECT_EQ(server.count("game move 0 ignored"), 0);
+    EXPECT_FALSE(rig.client->ended());
+}

@@ -6,6 +6,7 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -318,3 +319,46 @@ TEST_F(SocketTest, HandlerMayDestroyTheSocket)
 }
 
 } // namespace
+
+// A peer that writes far more than the reader takes: the socket reads no
+// more than its limit ahead, the rest waits in the system (and at the
+// peer), and as the reader takes its pieces the socket reads on, with its
+// events, so every byte arrives, in order.
+TEST_F(SocketTest, AFloodWaitsInTheSystemAndComesInAsTheReaderTakesIt)
+{
+    constexpr int64_t piece = 64 << 10;
+    int events = 0;
+    sock.DataArrival = [&](long) { ++events; };   // the reader takes at its own pace, below
+    connectToPeer();
+    const QByteArray flood = pattern(24 << 20);
+    peer.conn->write(flood);
+    ASSERT_TRUE(pumpUntil([&] { return sock.BytesReceived() >= Socket::ReadAheadLimit; }, 10000));
+    pumpUntil([] { return false; }, 300);
+    EXPECT_LE(sock.BytesReceived(), Socket::ReadAheadLimit);
+    EXPECT_GT(peer.conn->bytesToWrite(), 0);   // held back by TCP's flow control
+
+    const int eventsWhenFull = events;
+    ASSERT_TRUE(pumpUntil([&] {
+        EXPECT_LE(sock.BytesReceived(), Socket::ReadAheadLimit);
+        received += sock.GetData(piece);
+        return received.size() >= flood.size();
+    }, 30000)) << received.size();
+    EXPECT_GT(events, eventsWhenFull + 10);
+    ASSERT_EQ(received.size(), flood.size());
+    EXPECT_TRUE(received == flood);
+}
+
+// Bytes already in the system's buffer are read at once, with their
+// event, without waiting for the event loop to come to them.
+TEST_F(SocketTest, TakeInArrivedReadsWhatCameWithoutTheEventLoop)
+{
+    connectToPeer();
+    sock.TakeInArrived();   // nothing came: nothing happens
+    EXPECT_TRUE(arrivals.empty());
+    peer.conn->write("came while stopped");
+    ASSERT_TRUE(peer.conn->waitForBytesWritten(1000));
+    QThread::msleep(20);
+    sock.TakeInArrived();
+    EXPECT_EQ(received, QByteArray("came while stopped"));
+    EXPECT_EQ(arrivals.size(), 1u);
+}
