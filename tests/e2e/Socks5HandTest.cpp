@@ -247,6 +247,11 @@ struct SlowProxyCase {
     std::string user, password;
 };
 
+void PrintTo(const SlowProxyCase& c, std::ostream* os)
+{
+    *os << c.replyMs << " ms a reply" << (c.user.empty() ? "" : ", with a login");
+}
+
 struct LinkDownBehindASlowProxy : LinkDownInHand, ::testing::WithParamInterface<SlowProxyCase> {};
 
 TEST_P(LinkDownBehindASlowProxy, TheHandshakeStillAnsweringIsLetRunAndTheHandGoesOn)
