@@ -1,11 +1,10 @@
 """The boss case: the boss key by hand and the automatic one during a hand."""
 
-import re
 import time
 
 from common import ACT_S, UP_S, case, log, wait_for
 from rig import CHAT_LOG, EXIT, EXIT_CANCEL_AT, POPUP_BUTTONS, READY, SETTINGS
-from steps import (exit_button, exit_dialog, hidden, open_popups, popup_gone, restore, table_comes_up,
+from steps import (exit_button, exit_dialog, hidden, in_hand, open_popups, popup_gone, restore, table_comes_up,
                    toolbar_popup_opens_and_closes, window_size_only)
 
 
@@ -134,10 +133,6 @@ def exit_dialog_of_a_hand(d):
         d.check(popup_gone(d, dlg), "Cancel closes the exit dialog of a hand")
         d.check(d.table().shown and d.client_running(), "Cancel keeps the table")
 
-
-def in_hand(d):
-    last = [l for l in d.server_out.snapshot() if re.match(r"^game (deal|settle) ", l)]
-    return bool(last) and last[-1].startswith("game deal ")
 
 
 case("boss")(case_boss)

@@ -1,6 +1,7 @@
 """The pop-up and drag cases: the toolbar's pop-ups, the minimise and restore
-with them open, the table's keys, the exit dialog, and the drag by the title
-strip with the pop-ups' places after it."""
+with them open, the table's keys, the exit dialog, the drag by the title
+strip with the pop-ups' places after it, and those places where the window
+manager placed the table itself."""
 
 import os
 import time
@@ -8,9 +9,10 @@ import time
 from common import ACT_S, case, wait_for
 from pictures import opaque_match, painted
 from rig import (CHAT_LOG, CHROME_BUTTON, CLOSE_AT, EXIT, EXIT_CANCEL_AT, EXIT_OK_AT, EXIT_SIZE, HISTORY, MIN_AT,
-                 MINIMISE, PIC1_AT, SCORE, SETTINGS)
+                 MINIMISE, SCORE, SETTINGS)
 from steps import (WORD1, exit_button, exit_dialog, hidden, minimise_hides_popups, new_popup, open_popups,
-                   popup_gone, table_comes_up, toolbar_popups_open_and_close, window_keeps_its_size)
+                   popup_gone, popups_placed_from_the_table, table_comes_up, toolbar_popups_open_and_close,
+                   window_keeps_its_size)
 
 
 def keys_on_the_table(d):
@@ -137,22 +139,27 @@ def case_drag(d):
     d.start((1280, 1024), "deskdrag")
     table_comes_up(d)
     drag_by_the_strip(d)
-    t = d.table()
-    before = d.popups()
-    d.click_toolbar(CHAT_LOG)
-    log_window = new_popup(d, before)
-    # 0.3 of the table picture's width in, 0.685 of its height down.
-    want = (t.x + PIC1_AT[0] + int(0.3 * 1024), t.y + PIC1_AT[1] + int(0.685 * 768))
-    d.check(log_window and abs(log_window.x - want[0]) <= 1 and abs(log_window.y - want[1]) <= 1,
-            "聊天 opens the chat log at its place on the moved table, %d,%d (%r)" % (want + (log_window,)))
-    if log_window:
-        d.click_toolbar(CHAT_LOG)
-        popup_gone(d, log_window)
+    popups_placed_from_the_table(d, "on the moved table")
     dlg = exit_dialog(d, "退出 on the moved table", False, lambda: d.click_toolbar(EXIT))
     if dlg:
         exit_button(d, dlg, EXIT_CANCEL_AT)
         d.check(popup_gone(d, dlg), "Cancel closes it")
 
 
+def case_fluxbox(d):
+    """A window manager that places windows itself: fluxbox puts the table
+    where it likes; the pop-ups and the exit dialog open from where the
+    table is."""
+    d.start((1280, 1024), "deskflux", desktop="fluxbox")
+    t = table_comes_up(d)
+    d.require(t and (t.x, t.y) != (0, 0), "fluxbox placed the table itself, not at the program's 0,0 (%r)" % t)
+    window_keeps_its_size(d, "fluxbox")
+    popups_placed_from_the_table(d, "fluxbox")
+    dlg = exit_dialog(d, "退出 under fluxbox", False, lambda: d.click_toolbar(EXIT))
+    if dlg:
+        exit_button(d, dlg, EXIT_CANCEL_AT)
+        d.check(popup_gone(d, dlg), "Cancel closes it")
+
 case("popups")(case_popups)
 case("drag")(case_drag)
+case("fluxbox")(case_fluxbox)

@@ -74,6 +74,9 @@ def main():
         CASES[args.case][0](d)
     except CaseFailed as e:
         aborted = str(e)
+        # A check that failed says so itself; the rig's own stops count too.
+        if aborted not in d.failures:
+            d.failures.append(aborted)
     except Exception as e:
         d.failures.append("the case broke off: %r" % e)
         d.keep_evidence(repr(e))
