@@ -56,4 +56,4 @@ case("dpi120")(lambda d: case_scale(d, (800, 600), 120, None, 1))
 case("dpi192")(lambda d: case_scale(d, (2560, 1440), 192, None, 2))
 # One screen and scale from the command line (matrix.py runs them all).
 case("scale", ctest=False)(lambda d: case_scale(d, tuple(int(v) for v in d.args.screen.split("x")), d.args.dpi,
-                                                 d.args.qt_scale, d.args.factor))
+                                                 d.args.qt_scale, d.args.factor, desktop=d.args.desktop))

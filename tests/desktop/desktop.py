@@ -10,7 +10,7 @@ and screenshots of the screen (import).
 
     desktop.py --case NAME --build DIR --source DIR --geometry PROGRAM --artifacts DIR
     desktop.py --list      the cases CTest runs, each with its timeout
-    desktop.py --case scale --screen WxH --dpi N [--qt-scale F] --factor K ...
+    desktop.py --case scale --screen WxH --dpi N [--qt-scale F] --factor K [--desktop weston] ...
 
 The scale case runs one desktop scale of any screen (matrix.py runs them
 all): Xft.dpi N, QT_SCALE_FACTOR F, and the whole pixel factor K that the
@@ -58,6 +58,7 @@ def main():
     p.add_argument("--dpi", type=int, default=96)
     p.add_argument("--qt-scale", type=float, default=None)
     p.add_argument("--factor", type=int, default=1)
+    p.add_argument("--desktop", choices=("openbox", "fluxbox", "weston"), default="openbox")
     args = p.parse_args()
     for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "wmctrl", "import", "xrdb"):
         if not shutil.which(tool):
@@ -66,7 +67,8 @@ def main():
             return 1
     name = args.case
     if name == "scale":
-        name = "scale-%s-%d%s" % (args.screen, args.dpi, "-x%g" % args.qt_scale if args.qt_scale else "")
+        name = "scale-%s-%d%s-%s" % (args.screen, args.dpi, "-x%g" % args.qt_scale if args.qt_scale else "",
+                                     args.desktop)
     d = Desktop(args, name)
     shutil.rmtree(d.artifacts, ignore_errors=True)
     aborted = None

@@ -204,7 +204,11 @@ class Desktop(XScreen):
             os.chmod("/tmp/.X11-unix", 0o1777)
         socket = "wl-" + os.path.basename(self.tmp)
         weston_log = os.path.join(self.tmp, "weston.log")
-        self.wm = self.spawn(["weston", "--no-config", "--backend=x11-backend.so", "--use-pixman", "--xwayland",
+        # Windows come up without its animations, which take input meanwhile.
+        config = os.path.join(self.tmp, "weston.ini")
+        with open(config, "w") as f:
+            f.write("[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n")
+        self.wm = self.spawn(["weston", "--config=" + config, "--backend=x11-backend.so", "--use-pixman", "--xwayland",
                               "--width=%d" % screen[0], "--height=%d" % screen[1], "--socket=" + socket,
                               "--idle-time=0", "--log=" + weston_log], "weston", env=dict(self.env, DISPLAY=host))
 
@@ -225,6 +229,10 @@ class Desktop(XScreen):
         ok = wait_for(lambda: "window id #" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]), UP_S)
         if not ok:
             raise CaseFailed("Xwayland did not come up under weston")
+        # The pointer into weston's window over its empty background, so that
+        # its first move inside there, not the one that enters it, places it.
+        cx, cy = screen[0] // 2, screen[1] // 2
+        self.x(["xdotool", "mousemove", str(cx), str(cy), "mousemove", str(cx + 5), str(cy + 5)])
         if plugin:
             self.unpack_wayland_plugin()
 

@@ -124,7 +124,10 @@ class XScreen:
             time.sleep(max(0.0, last[2] + DOUBLE_CLICK_S - time.monotonic()))
         # One xdotool run: the server takes the move before the click. (Its
         # --sync waits for a move, which never comes when the pointer is there.)
-        self.x(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+        # A nested compositor takes the pointer's place from a motion inside
+        # its window, not from the one that enters it: a step there first.
+        step = ["mousemove", str(x + 1), str(y + 1)] if getattr(self, "input_display", None) else []
+        self.x(["xdotool"] + step + ["mousemove", str(x), str(y), "click", "1"])
         self._last_click = (x, y, time.monotonic())
 
     def focus(self):
