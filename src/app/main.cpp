@@ -7,6 +7,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/SoundDevicePulse.h"
 #include "platform/desktop/DesktopScale.h"
+#include "platform/desktop/QtPlatform.h"
 #include "platform/core/StartupTrace.h"
 #include "platform/System.h"
 #include "shell/Shell.h"
@@ -16,21 +17,31 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
     platform::TraceMark("main");
+    const int startupFailed = static_cast<int>(shell::EndCode::StartupFailed);
+    platform::QtPlatformForQt display("tableclient", startupFailed);
+    if (!display.missing().empty()) {
+        std::fprintf(stderr, "tableclient: %s\n", display.missing().c_str());
+        return startupFailed;
+    }
     // The screen the start-up measures is the one after this factor.
     platform::DesktopScaleForQt scale(table::SmallTableWidthPx, table::SmallTableHeightPx);
     QApplication qapp(argc, argv);
     scale.restoreEnvironment();
+    display.restoreEnvironment();
     platform::TraceMark("application");
     // What Qt made of it: the measured screen, its pixel factor, the text's dpi.
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        const QString mark = QStringLiteral("screen %1x%2 at %3, text %4 dpi")
+        const QString mark = QStringLiteral("screen %1x%2 at %3, text %4 dpi, on %5")
                                  .arg(s->size().width())
                                  .arg(s->size().height())
                                  .arg(s->devicePixelRatio())
-                                 .arg(s->logicalDotsPerInch());
+                                 .arg(s->logicalDotsPerInch())
+                                 .arg(QGuiApplication::platformName());
         platform::TraceMark(mark.toUtf8().constData());
     }
     platform::RealClock clock;
@@ -42,7 +53,9 @@ int main(int argc, char** argv)
     // One running copy per user.
     platform::SingleInstance instance(QStringLiteral("tableclient"));
     app::ClientOptions opt;
-    const QSize screen = system.screenPixels();
+    const QRect screen = system.screenRect();
+    opt.screenLeftPx = screen.left();
+    opt.screenTopPx = screen.top();
     opt.screenWidthPx = screen.width();
     opt.screenHeightPx = screen.height();
     // The platform's web site is a setting.

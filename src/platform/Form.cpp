@@ -1,6 +1,7 @@
 #include "Form.h"
 
 #include "ControlWidget.h"
+#include "System.h"
 
 #include <QCloseEvent>
 #include <QMoveEvent>
@@ -57,8 +58,13 @@ protected:
         if (e->type() != QEvent::WindowStateChange)
             return;
         paintOnlyWhenRestored();
-        if (form_)
-            form_->resizeMaybe();
+        if (form_) {
+            // Where a window manager put the window while it was minimised
+            // (placed it at its first restore) counts from now on.
+            form_->movedBySystem();
+            if (form_)
+                form_->resizeMaybe();
+        }
     }
     void resizeEvent(QResizeEvent* e) override
     {
@@ -76,8 +82,11 @@ protected:
     {
         paintOnlyWhenRestored();
         QWidget::showEvent(e);
-        if (form_)
-            form_->resizeMaybe();
+        if (form_) {
+            form_->movedBySystem();
+            if (form_)
+                form_->resizeMaybe();
+        }
     }
 };
 
@@ -141,6 +150,12 @@ Qt::WindowState qtState(int state)
 void Form::Show()
 {
     EnsureLoaded();
+    if (hiddenMinimised_)
+        return;   // shown already, minimised
+    if (!window_->isVisible() && ownState_ == 1 && !WindowSystemMinimises()) {
+        minimiseByHiding();
+        return;
+    }
     // A hidden window has no state of the window manager's: a minimise that
     // it put on this one with its owner (and that came in after the hide)
     // would map it iconic and, with it, iconify the owner. It shows as the
@@ -152,12 +167,26 @@ void Form::Show()
 
 void Form::Hide()
 {
+    hiddenMinimised_ = false;
     window_->hide();
 }
 
 bool Form::Visible() const
 {
-    return window_->isVisible();
+    return window_->isVisible() || hiddenMinimised_;
+}
+
+// Where the window system has no minimised state (a Wayland shell, an X
+// window manager without one), a minimise it was asked for would be
+// ignored, or reported back as normal soon after, and so read as the
+// user's restore. The window is unmapped instead and counts as shown,
+// minimised, until the program restores it.
+void Form::minimiseByHiding()
+{
+    hiddenMinimised_ = true;
+    window_->setWindowState(Qt::WindowNoState);
+    window_->hide();
+    resizeMaybe();
 }
 
 void Form::setVisible(bool on)
@@ -196,12 +225,14 @@ bool Form::UnloadForm()
     if (!askUnload(1))
         return false;
     if (*alive)
-        window_->hide();
+        Hide();
     return true;
 }
 
 int Form::WindowState() const
 {
+    if (hiddenMinimised_)
+        return 1;
     const Qt::WindowStates s = window_->windowState();
     if (s & Qt::WindowMinimized)
         return 1;
@@ -214,11 +245,20 @@ void Form::setWindowState(int state)
 {
     ownState_ = state == 1 || state == 2 ? state : 0;
     const Qt::WindowState s = qtState(ownState_);
+    if (hiddenMinimised_) {
+        if (ownState_ == 1)
+            return;
+        hiddenMinimised_ = false;
+        showWindow(ownState_ == 2 ? &QWidget::showMaximized : &QWidget::showNormal);
+        return;
+    }
     if (!window_->isVisible()) {
         window_->setWindowState(s);
         return;
     }
-    if (s == Qt::WindowMinimized)
+    if (s == Qt::WindowMinimized && !WindowSystemMinimises())
+        minimiseByHiding();
+    else if (s == Qt::WindowMinimized)
         showWindow(&QWidget::showMinimized);
     else if (s == Qt::WindowMaximized)
         showWindow(&QWidget::showMaximized);
@@ -228,7 +268,7 @@ void Form::setWindowState(int state)
 
 void Form::resizeMaybe()
 {
-    if (!window_->isVisible())
+    if (!window_->isVisible() && !hiddenMinimised_)
         return;
     const int state = WindowState();
     const QSize size = window_->size();
@@ -334,7 +374,8 @@ void Form::showWindow(void (QWidget::*how)())
 }
 
 // The window manager moved the window (a drag, a placement of its own): the
-// position follows, unless it is the one the program set.
+// position follows, unless it is the one the program set. A minimised or
+// hidden window's place is read once it is shown and restored.
 void Form::movedBySystem()
 {
     if (!window_->isWindow() || window_->isMinimized() || !window_->isVisible())

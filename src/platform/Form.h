@@ -42,7 +42,8 @@ public:
     bool Visible() const override;
     void setVisible(bool on) override;
 
-    // 0 normal, 1 minimised, 2 maximised.
+    // 0 normal, 1 minimised, 2 maximised. Where the window system cannot
+    // minimise, a minimised form is hidden (and still Visible).
     int WindowState() const;
     void setWindowState(int state);
 
@@ -107,6 +108,7 @@ private:
     void showWindow(void (QWidget::*how)());
     QWidget* ownerWidget() const;
     void movedBySystem();
+    void minimiseByHiding();
     void resizeMaybe();
     bool askUnload(int mode);
 
@@ -124,6 +126,7 @@ private:
     bool inTaskbar_ = true;
     int lastState_ = -1;
     int ownState_ = 0;   // the state the program last set
+    bool hiddenMinimised_ = false;   // unmapped, standing for a minimised window
     QSize lastSize_;
     QPointer<QWidget> owner_;
 };

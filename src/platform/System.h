@@ -4,6 +4,7 @@
 // pointer position. Tests override the screen and the version.
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,11 @@ struct OsVersion {
     int minor = 1;
 };
 
+// Whether the window system minimises a window and tells it back: not a
+// Wayland shell, nor an X window manager that has no minimised state. Where
+// it does not, a minimised window is hidden instead.
+bool WindowSystemMinimises();
+
 class System {
 public:
     // arguments: the program's arguments without the program name.
@@ -27,6 +33,9 @@ public:
     double ScreenWidth() const;
     double ScreenHeight() const;
     QSize screenPixels() const;
+    // The screen the table is put on, the primary monitor: its place on the
+    // desktop and its size, in pixels.
+    QRect screenRect() const;
     void setScreenPixels(const QSize& px) { screenOverride_ = px; }
     void clearScreenOverride() { screenOverride_.reset(); }
 

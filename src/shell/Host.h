@@ -34,6 +34,9 @@ using ProgramEnded = platform::ProgramEnded;
 
 struct HostOptions {
     QString programFolder;                 // empty: the executable's folder
+    // The screen the table is put on (the primary monitor), in pixels of
+    // the desktop: its top-left corner is the window's place.
+    int screenLeftPx = 0, screenTopPx = 0;
     int screenWidthPx = 1280;
     int screenHeightPx = 1024;
     QString platformWebSite = "http://www.quillon.example";

@@ -60,24 +60,26 @@ bool Shell::startupSteps(const std::string& commandLine)
     form.view.ChromeNormal = -1;
     // Geometry, each dimension by itself, in whole pixels: a screen
     // larger than the table gets the framed size, else the screen's own.
+    // The window lies at the screen's top-left corner, which on a desktop
+    // of several monitors need not be the desktop's.
     const double screenH = opt.screenHeightPx * 15.0, screenW = opt.screenWidthPx * 15.0;
-    auto fit = [&form](double screen, long tablePx, double framed, double border, double inset,
+    auto fit = [&form](double screen, double origin, long tablePx, double framed, double border, double inset,
                        double& size, double& pos, double& picSize, double& picPos) {
+        pos = origin;
         if (static_cast<long>(std::llround(screen)) / 15 > tablePx) {
             size = framed;
-            pos = 0;
             form.DrawWindowFrame();
             picSize = size - border;
             picPos = inset;
         } else {
             size = screen;
-            pos = 0;
             picSize = size;
             picPos = 0;
         }
     };
-    fit(screenH, 768, 11940, 420, 300, form.Height, form.Top, form.Pic1.Height, form.Pic1.Top);
-    fit(screenW, 1024, 15600, 240, 120, form.Width, form.Left, form.Pic1.Width, form.Pic1.Left);
+    fit(screenH, opt.screenTopPx * 15.0, 768, 11940, 420, 300, form.Height, form.Top, form.Pic1.Height, form.Pic1.Top);
+    fit(screenW, opt.screenLeftPx * 15.0, 1024, 15600, 240, 120, form.Width, form.Left, form.Pic1.Width,
+        form.Pic1.Left);
     // Scale.
     if (screenH / 15.0 >= 768 && screenW / 15.0 >= 1024) {
         form.ScaleX = form.ScaleY = 1.0f;

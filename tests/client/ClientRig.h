@@ -4,6 +4,8 @@
 
 #include "TestSupport.h"
 
+#include <QPoint>
+
 #include <gtest/gtest.h>
 
 #include "app/Client.h"
@@ -49,8 +51,9 @@ struct ClientRig {
     // programSub: a folder inside the temporary one to use as the program's
     // folder, for tests that need its siblings (the sound folders).
     // realBoxes: the program's own modal boxes instead of recording ones.
+    // screenAt: where the table's screen (the primary monitor) lies on the desktop.
     explicit ClientRig(int screenW = 1280, int screenH = 1024, const QString& hallCaption = QString::fromUtf8("大厅"),
-                       const QString& programSub = QString(), bool realBoxes = false)
+                       const QString& programSub = QString(), bool realBoxes = false, QPoint screenAt = QPoint())
     {
         clock.setRealPatienceMs(3000);
         hall = std::make_unique<HallPeer>(clock, hallCaption);
@@ -62,6 +65,8 @@ struct ClientRig {
         }
         opt.screenWidthPx = screenW;
         opt.screenHeightPx = screenH;
+        opt.screenLeftPx = screenAt.x();
+        opt.screenTopPx = screenAt.y();
         opt.platformWebSite = "http://127.0.0.1:9";   // loopback: the panes fetch nothing real
         if (realBoxes) {
             boxes = std::make_unique<platform::QtMessageBoxes>(clock);

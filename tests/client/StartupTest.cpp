@@ -54,6 +54,26 @@ TEST(Startup, GeometryAndScaleAtFourScreens)
     }
 }
 
+TEST(Startup, TheWindowLiesAtItsScreensCorner)
+{
+    // A monitor beside another: the window is sized for it and put at its
+    // top-left corner, framed or full-screen.
+    struct Case {
+        int w, h, x, y;
+        double formW, formH;
+    };
+    for (const Case& c : {Case{1920, 1080, 1024, 0, 15600, 11940}, Case{1024, 768, 1920, 312, 15360, 11520}}) {
+        ClientRig rig(c.w, c.h, QString::fromUtf8("大厅"), QString(), false, QPoint(c.x, c.y));
+        ASSERT_TRUE(rig.start(noLink()));
+        const auto& f = rig.form();
+        EXPECT_EQ(f.Left, c.x * 15.0) << c.x;
+        EXPECT_EQ(f.Top, c.y * 15.0) << c.x;
+        EXPECT_EQ(f.Width, c.formW) << c.x;
+        EXPECT_EQ(f.Height, c.formH) << c.x;
+        EXPECT_EQ(f.view.form.widget()->geometry().topLeft(), QPoint(c.x, c.y)) << c.x;
+    }
+}
+
 TEST(Startup, LocationFont)
 {
     {

@@ -5,9 +5,11 @@ import time
 
 from PIL import Image
 
-from common import ACT_S, log
+from cases_look import keep_look
+from common import ACT_S, case, log
 from pictures import LIGHT_CYAN, ink_in_colour, painted
 from rig import CHAT_LOG, HISTORY, SCORE
+from steps import new_popup, popup_gone, table_comes_up
 
 
 def ink_row_starts(img, dark=110, gap=4):
@@ -29,11 +31,6 @@ def case_texts(d):
     """800x600 at 120 dpi: the own seat's name, coins and title in view left
     of the chat box; the score and history boards open whole; a long chat
     line wraps once in the log, its rows 12 px apart or more."""
-    try:   # the shared steps, in their own modules or in the one of all cases
-        from cases_look import keep_look
-        from steps import new_popup, popup_gone, table_comes_up
-    except ImportError:
-        from cases import keep_look, new_popup, popup_gone, table_comes_up
     d.start((800, 600), "desktexts", resources="Xft.dpi:\t120\n")
     table_comes_up(d)
     ox, oy = d.pic1_origin()
@@ -77,8 +74,4 @@ def case_texts(d):
                 "the long line wraps into rows 12 px apart or more (starts %r, %s)" % (starts, path))
 
 
-try:   # registered here where the cases' modules register themselves
-    from common import case
-    case("texts")(case_texts)
-except ImportError:
-    pass
+case("texts")(case_texts)

@@ -25,3 +25,18 @@ def wait_for(pred, timeout, step=0.1):
             return got
         time.sleep(step)
 
+
+
+# Every case by its name: (the case, its CTest timeout in seconds, whether
+# CTest runs it). A module cases_*.py beside this one registers its own
+# with case(); desktop.py and CMake find them all.
+CASES = {}
+
+
+def case(name, timeout=240, ctest=True):
+    def register(fn):
+        if name in CASES:
+            raise ValueError("two desktop cases named %s" % name)
+        CASES[name] = (fn, timeout, ctest)
+        return fn
+    return register

@@ -137,3 +137,27 @@ def ink_in_colour(img, rgb, ink=48, tolerance=0.2):
 
 BLACK, LIGHT_GREEN, LIGHT_CYAN = (0, 0, 0), (128, 255, 128), (128, 255, 255)
 
+
+
+def locate(shot, picture_path):
+    """Where on the screenshot the picture's frame shows (its top left), or
+    None: for a window whose place on the screen its X geometry does not tell
+    (a compositor that places it itself)."""
+    pic = Image.open(picture_path).convert("RGB")
+    w, h = pic.size
+    # Points of the frame, alike in the dialog's pictures of either text.
+    spots = [(w // 4, 3), (w // 2, 3), (3 * w // 4, 3), (4, h // 2), (w - 5, h // 2), (w // 2, h - 4)]
+    samples = [(i, j, pic.getpixel((i, j))) for i, j in spots]
+    sx, sy = shot.size
+    px = shot.load()
+
+    def near(a, b):
+        return abs(a[0] - b[0]) <= 8 and abs(a[1] - b[1]) <= 8 and abs(a[2] - b[2]) <= 8
+
+    first_i, first_j, first_c = samples[0]
+    for y in range(0, sy - h + 1):
+        for x in range(0, sx - w + 1):
+            if near(px[x + first_i, y + first_j], first_c) and all(
+                    near(px[x + i, y + j], c) for i, j, c in samples[1:]):
+                return x, y
+    return None

@@ -10,6 +10,9 @@ from PIL import Image
 
 from common import ACT_S, CaseFailed, wait_for
 
+# xdotool's commands that are input (the rest ask about windows).
+INPUT_COMMANDS = ("mousemove", "click", "mousedown", "mouseup", "key", "keydown", "keyup", "type")
+
 # Longer than the toolkit's double-click time (400 ms).
 DOUBLE_CLICK_S = 0.8
 
@@ -40,7 +43,13 @@ class XScreen:
     shots, client_pid and the table's and the hall's captions."""
 
     def x(self, argv):
-        r = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=self.env)
+        env = self.env
+        # Input and the screen's picture go where a person's come from and
+        # what he sees: weston's own X server when it runs nested.
+        host = getattr(self, "input_display", None)
+        if host and (argv[:2] in (["xdotool", w] for w in INPUT_COMMANDS) or argv[:3] == ["import", "-window", "root"]):
+            env = dict(env, DISPLAY=host)
+        r = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
         return r.stdout.decode("utf-8", "replace")
 
     def window(self, wid):
@@ -115,7 +124,10 @@ class XScreen:
             time.sleep(max(0.0, last[2] + DOUBLE_CLICK_S - time.monotonic()))
         # One xdotool run: the server takes the move before the click. (Its
         # --sync waits for a move, which never comes when the pointer is there.)
-        self.x(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+        # A nested compositor takes the pointer's place from a motion inside
+        # its window, not from the one that enters it: a step there first.
+        step = ["mousemove", str(x + 1), str(y + 1)] if getattr(self, "input_display", None) else []
+        self.x(["xdotool"] + step + ["mousemove", str(x), str(y), "click", "1"])
         self._last_click = (x, y, time.monotonic())
 
     def focus(self):
@@ -139,10 +151,13 @@ class XScreen:
         """The window manager asks the window to close (WM_DELETE_WINDOW)."""
         self.x(["wmctrl", "-i", "-c", "0x%x" % win.id])
 
+    def grab(self, path):
+        self.x(["import", "-window", "root", path])
+
     def screenshot(self, tag):
         path = os.path.join(self.tmp, "shot-%02d-%s.png" % (self.shots, tag))
         self.shots += 1
-        self.x(["import", "-window", "root", path])
+        self.grab(path)
         try:
             return path, Image.open(path).convert("RGB")
         except OSError:

@@ -1,8 +1,11 @@
 // How the client meets the desktop's scale: a whole pixel factor that keeps
 // the table on the screen, text in points taking the rest within what the
 // labels hold, and Qt's variables set to that before the application and
-// given back after it.
+// given back after it. And the platform both programs draw on: the X
+// display wherever one exists, unless the player named a platform; where
+// none is, one line that says what is missing.
 #include "platform/desktop/DesktopScale.h"
+#include "platform/desktop/QtPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -180,4 +183,101 @@ TEST(DesktopScale, SetsQtsVariablesAndGivesThemBack)
     EXPECT_FALSE(other.applied());
     EXPECT_EQ(envOf("QT_ENABLE_HIGHDPI_SCALING"), std::nullopt);
     EXPECT_EQ(envOf("QT_FONT_DPI"), "144");
+}
+
+TEST(DesktopScale, FitsWhereQtDrawsOnXwaylandInAWaylandSession)
+{
+    // The programs take the X display of a Wayland session (QtPlatform.h):
+    // the session's type does not keep the fit away.
+    EnvSet env;
+    env.set("QT_QPA_PLATFORM", nullptr);
+    env.set("XDG_SESSION_TYPE", "wayland");
+    env.set("WAYLAND_DISPLAY", "wayland-0");
+    env.set("DISPLAY", ":65000");   // none answers: the screen is unknown, the factor 1
+    env.set("QT_FONT_DPI", "120");
+    env.set("QT_SCALE_FACTOR", nullptr);
+    env.set("QT_ENABLE_HIGHDPI_SCALING", nullptr);
+    env.set("QT_SCREEN_SCALE_FACTORS", nullptr);
+    DesktopScaleForQt scale(LeastW, LeastH);
+    EXPECT_TRUE(scale.applied());
+    EXPECT_EQ(envOf("QT_SCALE_FACTOR"), "1");
+    EXPECT_EQ(envOf("QT_FONT_DPI"), "120");
+    EXPECT_EQ(envOf("QT_ENABLE_HIGHDPI_SCALING"), "0");
+    scale.restoreEnvironment();
+    EXPECT_EQ(envOf("QT_SCALE_FACTOR"), std::nullopt);
+}
+
+TEST(DesktopScale, EveryChangedVariableComesBack)
+{
+    // More changes than the four the scale makes, one variable twice.
+    EnvSet env;
+    const char* names[] = {"TC_ENV_A", "TC_ENV_B", "TC_ENV_C", "TC_ENV_D", "TC_ENV_E", "TC_ENV_F"};
+    for (int i = 0; i < 6; ++i)
+        env.set(names[i], i % 2 ? "was" : nullptr);
+    EnvironmentChanges changes;
+    for (int i = 0; i < 6; ++i)
+        changes.set(names[i], "new");
+    changes.unset(names[1]);
+    changes.set(names[1], "newer");
+    EXPECT_EQ(envOf(names[1]), "newer");
+    changes.restore();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(envOf(names[i]), i % 2 ? std::optional<std::string>("was") : std::nullopt) << names[i];
+}
+
+TEST(QtPlatform, TheXDisplayUnlessThePlayerNamedAPlatform)
+{
+    struct Case {
+        const char *named, *display, *platform;
+    };
+    for (const Case& c : {Case{"", ":0", "xcb"}, Case{"", "", ""}, Case{"wayland", ":0", "wayland"},
+                          Case{"offscreen", "", "offscreen"}, Case{"xcb", ":1", "xcb"}})
+        EXPECT_EQ(QtPlatformFor(c.named, c.display), c.platform) << c.named << " " << c.display;
+}
+
+TEST(QtPlatform, WhatIsMissingInOneLine)
+{
+    struct Case {
+        const char *named, *display, *wayland, *says;
+    };
+    const Case cases[] = {
+        {"", "", "wayland-0", "no X display: this Wayland desktop runs no Xwayland (DISPLAY is not set)"},
+        {"", "", "", "no display to draw on (DISPLAY is not set)"},
+        {"xcb", "", "", "no display to draw on (DISPLAY is not set)"},
+        {"", ":65000", "wayland-0", "the X display \":65000\" does not answer"},
+        // The player's own platform is Qt's to try.
+        {"wayland", "", "wayland-0", ""},
+        {"offscreen", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string says = WhatIsMissing(c.named, c.display, c.wayland);
+        EXPECT_EQ(says, c.says) << c.named << " " << c.display << " " << c.wayland;
+        EXPECT_EQ(says.find('\n'), std::string::npos);
+    }
+}
+
+TEST(QtPlatform, NothingIsSetWhereNothingCanBeDrawnOn)
+{
+    EnvSet env;
+    env.set("QT_QPA_PLATFORM", nullptr);
+    env.set("DISPLAY", nullptr);
+    env.set("WAYLAND_DISPLAY", "wayland-0");
+    QtPlatformForQt choice("test", 2);
+    EXPECT_NE(choice.missing().find("Xwayland"), std::string::npos);
+    EXPECT_EQ(envOf("QT_QPA_PLATFORM"), std::nullopt);
+}
+
+TEST(QtPlatform, ANamedPlatformStandsAndComesBackAsItWas)
+{
+    EnvSet env;
+    env.set("QT_QPA_PLATFORM", "offscreen");
+    env.set("DISPLAY", nullptr);
+    {
+        QtPlatformForQt choice("test", 2);
+        EXPECT_EQ(choice.missing(), "");
+        EXPECT_EQ(envOf("QT_QPA_PLATFORM"), "offscreen");
+        choice.restoreEnvironment();
+        EXPECT_EQ(envOf("QT_QPA_PLATFORM"), "offscreen");
+    }
+    EXPECT_EQ(envOf("QT_QPA_PLATFORM"), "offscreen");
 }

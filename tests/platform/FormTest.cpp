@@ -264,6 +264,34 @@ TEST(Form, AMoveByTheWindowSystemIsTheFormsNewPlace)
     EXPECT_EQ(moved, 1);
 }
 
+TEST(Form, WhereTheWindowManagerPutTheWindowWhileMinimisedCountsAtTheRestore)
+{
+    // A window manager that places windows itself does so while the window
+    // is still minimised (its first restore): the pop-ups placed from the
+    // form's Left and Top must see that place, not the one the program set.
+    Form f;
+    f.setBorderless(true);
+    int moved = 0;
+    f.Moved = [&] { ++moved; };
+    f.Move(0, 0, 3000, 2250);
+    f.setWindowState(1);
+    f.Show();
+    QApplication::processEvents();
+    ASSERT_EQ(f.WindowState(), 1);
+    // As the window manager reports it: the place, then the restore.
+    QWindow* w = f.widget()->windowHandle();
+    QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(
+        w, QRect(240, 208, 200, 150));
+    EXPECT_DOUBLE_EQ(f.Left(), 0);   // not yet: a minimised window's place is not read
+    QWindowSystemInterface::handleWindowStateChanged<QWindowSystemInterface::SynchronousDelivery>(
+        w, Qt::WindowNoState, Qt::WindowMinimized);
+    QApplication::processEvents();
+    ASSERT_EQ(f.WindowState(), 0);
+    EXPECT_DOUBLE_EQ(f.Left(), 240 * 15);
+    EXPECT_DOUBLE_EQ(f.Top(), 208 * 15);
+    EXPECT_EQ(moved, 1);
+}
+
 TEST(Form, AMinimiseTheWindowManagerPutOnAHiddenPopupIsNotShownAgain)
 {
     // The window manager iconifies an owner's pop-ups with it; the program

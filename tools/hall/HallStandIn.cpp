@@ -1,5 +1,7 @@
 #include "HallStandIn.h"
 
+#include "platform/System.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -113,7 +115,12 @@ bool HallStandIn::start()
     };
     window_->OnShow = [this](platform::ShowCommand cmd) {
         if (cmd == platform::SW_MINIMIZE) {
-            showMinimized();
+            // Out of view as the table's own window goes where nothing
+            // minimises (platform::WindowSystemMinimises).
+            if (platform::WindowSystemMinimises())
+                showMinimized();
+            else
+                hide();
             log(QStringLiteral("show 6 minimize"));
         } else {
             showNormal();

@@ -3,9 +3,13 @@
 //   hallstandin [--caption TEXT] [--client PATH | --no-client] [--line LINE]
 //               [--table-caption TEXT] [--post N]...
 //
-// stdin takes "post N" and "quit", one a line.
+// stdin takes "post N" and "quit", one a line. Exit status 1: it could not
+// start (no display, or a hall of this caption runs); 2: a --post that is
+// no number.
 
 #include "HallStandIn.h"
+
+#include "platform/desktop/QtPlatform.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -14,7 +18,15 @@
 
 int main(int argc, char** argv)
 {
+    // On the display the client takes (platform/desktop/QtPlatform.h).
+    platform::QtPlatformForQt display("hallstandin", 1);
+    if (!display.missing().empty()) {
+        std::fprintf(stderr, "hallstandin: %s\n", display.missing().c_str());
+        return 1;
+    }
     QApplication app(argc, argv);
+    // The client it launches chooses for itself from the desktop's own.
+    display.restoreEnvironment();
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Hall stand-in for the table client"));
     p.addHelpOption();

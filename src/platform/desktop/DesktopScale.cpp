@@ -1,5 +1,7 @@
 #include "DesktopScale.h"
 
+#include "QtPlatform.h"
+
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 
@@ -18,11 +20,7 @@ constexpr double BaseDpi = 96;
 // design) over unscaled pixels; larger text would be cut in them.
 constexpr double MostTextOverPixels = 1.25;
 
-std::string env(const char* name)
-{
-    const char* v = std::getenv(name);
-    return v ? std::string(v) : std::string();
-}
+std::string env(const char* name) { return EnvValue(name); }
 
 // A positive finite number filling the whole text, else 0.
 double positive(const std::string& text)
@@ -38,22 +36,19 @@ double positive(const std::string& text)
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
-// What Qt will draw on, as it picks its platform plug-in.
+// What Qt will draw on: the platform the programs choose (QtPlatform.h), not
+// what the session's type suggests.
 enum class Target { X, Offscreen, Other };
 
 Target target()
 {
-    const std::string platform = env("QT_QPA_PLATFORM");
+    const std::string display = env("DISPLAY");
+    const std::string platform = QtPlatformFor(env("QT_QPA_PLATFORM"), display);
     if (startsWith(platform, "offscreen"))
         return Target::Offscreen;
     if (startsWith(platform, "xcb"))
-        return env("DISPLAY").empty() ? Target::Other : Target::X;
-    if (!platform.empty())
-        return Target::Other;
-    // Qt tries Wayland first in a Wayland session.
-    if (env("XDG_SESSION_TYPE") == "wayland" && !env("WAYLAND_DISPLAY").empty())
-        return Target::Other;
-    return env("DISPLAY").empty() ? Target::Other : Target::X;
+        return display.empty() ? Target::Other : Target::X;
+    return Target::Other;
 }
 
 struct XFacts {
@@ -206,46 +201,23 @@ DesktopFacts ReadDesktopFacts()
 
 DesktopScaleForQt::DesktopScaleForQt(int leastWidthPx, int leastHeightPx)
 {
-    // Elsewhere (Wayland) the compositor's scale stands as Qt takes it.
+    // Elsewhere (a platform the player named, Wayland) the compositor's
+    // scale stands as Qt takes it.
     if (target() == Target::Other)
         return;
     chosen_ = ChooseDesktopScale(ReadDesktopFacts(), leastWidthPx, leastHeightPx);
     // The desktop's own factor off; the whole factor and the text's dpi in
     // its place.
-    set("QT_ENABLE_HIGHDPI_SCALING", "0");
-    set("QT_SCALE_FACTOR", std::to_string(chosen_.pixelFactor));
-    set("QT_FONT_DPI", std::to_string(chosen_.fontDpi));
-    unset("QT_SCREEN_SCALE_FACTORS");
+    changes_.set("QT_ENABLE_HIGHDPI_SCALING", "0");
+    changes_.set("QT_SCALE_FACTOR", std::to_string(chosen_.pixelFactor));
+    changes_.set("QT_FONT_DPI", std::to_string(chosen_.fontDpi));
+    changes_.unset("QT_SCREEN_SCALE_FACTORS");
     applied_ = true;
-}
-
-void DesktopScaleForQt::save(const char* name)
-{
-    const char* old = std::getenv(name);
-    saved_[savedCount_++] = Saved{name, old != nullptr, old ? std::string(old) : std::string()};
-}
-
-void DesktopScaleForQt::set(const char* name, const std::string& value)
-{
-    save(name);
-    setenv(name, value.c_str(), 1);
-}
-
-void DesktopScaleForQt::unset(const char* name)
-{
-    save(name);
-    unsetenv(name);
 }
 
 void DesktopScaleForQt::restoreEnvironment()
 {
-    for (int i = savedCount_ - 1; i >= 0; --i) {
-        if (saved_[i].wasSet)
-            setenv(saved_[i].name, saved_[i].value.c_str(), 1);
-        else
-            unsetenv(saved_[i].name);
-    }
-    savedCount_ = 0;
+    changes_.restore();
 }
 
 } // namespace platform

@@ -8,6 +8,8 @@
 // Qt reads its scale from the environment when the application is built:
 // MeetDesktopScale runs before that, in the program and in the tests alike.
 
+#include "platform/desktop/Environment.h"
+
 #include <string>
 
 namespace platform {
@@ -44,7 +46,8 @@ double FirstScreenFactor(const std::string& factors);
 double XftDpi(const std::string& resources);
 
 // Reads the facts from the environment and, when the program will draw on an
-// X display, from the X server: its Xft.dpi resource and its primary monitor.
+// X display (QtPlatformFor), from the X server: its Xft.dpi resource and its
+// primary monitor.
 DesktopFacts ReadDesktopFacts();
 
 // Before the application exists: reads the facts, chooses, and sets Qt's
@@ -61,19 +64,9 @@ public:
     void restoreEnvironment();
 
 private:
-    struct Saved {
-        const char* name;
-        bool wasSet;
-        std::string value;
-    };
-    void save(const char* name);
-    void set(const char* name, const std::string& value);
-    void unset(const char* name);
-
     DesktopScale chosen_;
     bool applied_ = false;
-    Saved saved_[4]{};
-    int savedCount_ = 0;
+    EnvironmentChanges changes_;
 };
 
 } // namespace platform
