@@ -63,21 +63,6 @@ int16_t IsSingleByteChar(const QString& text)
     return w.front() == 1 ? -1 : 0;
 }
 
-void AddWrappedText(platform::ListBox& list, const QString& text, int columns)
-{
-    const qsizetype nul = text.indexOf(QChar(0));
-    const QString body = nul < 0 ? text : text.left(nul);
-    if (body.isEmpty())
-        return;
-    const std::vector<QString> chars = characters(body);
-    for (const WrapRow& r : WrapRows(GbkColumnWidths(body), columns)) {
-        QString row = r.leadingBlank ? QStringLiteral(" ") : QString();
-        for (int i = r.first; i < r.first + r.count; ++i)
-            row += chars[static_cast<size_t>(i)];
-        list.AddItem(row);
-    }
-}
-
 void AddRowsAtListWidth(platform::ListBox& list, const QString& text)
 {
     const qsizetype nul = text.indexOf(QChar(0));

@@ -24,19 +24,10 @@ int16_t IsSingleByteChar(const QString& text);
 // cannot hold counts one column, as its replacement does.
 std::vector<int> GbkColumnWidths(const QString& text);
 
-// Rows by columns: texts wrapped at 44 columns make rows of up to 47 (the
-// first row takes the character that passed the limit, a double-byte one
-// after 43 and one more). Such a row is wider than the log's list, so the
-// log itself wraps at the list's width (AddRowsAtListWidth).
-inline constexpr int LogColumns = 44;
-inline constexpr int WidestWrappedRow = LogColumns + 3;
-
 // The log's font size in points: 12 and 11 px at 96 dpi.
 inline constexpr double LogPointsLarge = 9;
 inline constexpr double LogPointsSmall = 8.25;
 
-// Appends the rows of text, cut at its first NUL, to the list.
-void AddWrappedText(platform::ListBox& list, const QString& text, int columns);
 
 // Appends the rows of text, cut at its first NUL, wrapped at the list's
 // width as it is laid out (TextRoom.h): each row shows on one line.

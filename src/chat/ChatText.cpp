@@ -42,30 +42,6 @@ std::u16string FilterChat(std::u16string text)
     return text;
 }
 
-std::vector<WrapRow> WrapRows(const std::vector<int>& widths, int columns)
-{
-    std::vector<WrapRow> rows;
-    const int length = static_cast<int>(widths.size());
-    int c = 0;
-    int s = 1;   // positions count from 1 here, rows from 0 in the result
-    for (int i = 1; i <= length; ++i) {
-        if (i == length || c >= columns) {
-            if (s == 1) {
-                rows.push_back({0, i, false});
-                s = i + 1;
-            } else if (i == length) {
-                rows.push_back({s - 1, length - s + 1, true});
-            } else {
-                rows.push_back({s - 1, i - s, true});
-                s = i;
-            }
-            c = 0;
-        }
-        c += widths[static_cast<size_t>(i - 1)];
-    }
-    return rows;
-}
-
 double LeadingNumber(std::string_view text)
 {
     size_t i = 0;

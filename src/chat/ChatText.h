@@ -14,23 +14,6 @@ namespace chat {
 // join a later word of the list, never an earlier one.
 std::u16string FilterChat(std::u16string text);
 
-// One row of a wrapped text: `count` characters from `first` (0-based),
-// after one blank when `leadingBlank`.
-struct WrapRow {
-    int first = 0;
-    int count = 0;
-    bool leadingBlank = false;
-
-    bool operator==(const WrapRow&) const = default;
-};
-
-// Breaks a text, given as the column width (1 or 2) of each of its
-// characters, into rows of about `columns` columns. The first row also takes
-// the character at which the limit was found; every later row starts with a
-// blank and leaves that character to the next row. Every character ends up
-// in exactly one row; no text gives no row.
-std::vector<WrapRow> WrapRows(const std::vector<int>& widths, int columns);
-
 // The number a value starts with (blanks, a sign, digits, a decimal point
 // and an exponent), 0 when it starts with none.
 double LeadingNumber(std::string_view text);

@@ -17,11 +17,12 @@ QString filtered(const QString& s)
     return QString::fromStdU16String(FilterChat(s.toStdU16String()));
 }
 
-QStringList wrapped(const QString& text, int columns = 44)
+QStringList wrapped(const QString& text)
 {
     platform::Form form;
     platform::ListBox list(form);
-    AddWrappedText(list, text, columns);
+    list.widget()->resize(120, 60);
+    AddRowsAtListWidth(list, text);
     QStringList rows;
     for (int i = 0; i < list.ListCount(); ++i)
         rows << list.List(i);
@@ -51,52 +52,7 @@ TEST(FilterChat, Cases)
         EXPECT_EQ(filtered(c.in), c.out) << c.in.toStdString();
 }
 
-TEST(AddWrappedText, RowsOfFortyFourColumns)
-{
-    auto singles = [](int n) {
-        QString s;
-        for (int i = 0; i < n; ++i)
-            s += QChar('a' + i % 26);
-        return s;
-    };
-    struct Case {
-        int length;
-        std::vector<int> rowLengths;   // characters, the leading blank counted
-    } cases[] = {
-        {44, {44}},
-        {45, {45}},
-        {46, {45, 2}},
-        {100, {45, 44, 13}},          // " " + 43, " " + 12
-        {134, {45, 44, 45, 3}},       // " " + 43, " " + 44, " " + 2
-    };
-    for (const Case& c : cases) {
-        const QString text = singles(c.length);
-        const QStringList rows = wrapped(text);
-        ASSERT_EQ(rows.size(), static_cast<qsizetype>(c.rowLengths.size())) << c.length;
-        QString joined;
-        for (qsizetype r = 0; r < rows.size(); ++r) {
-            EXPECT_EQ(rows[r].size(), c.rowLengths[static_cast<size_t>(r)]) << c.length << " row " << r;
-            if (r > 0) {
-                EXPECT_TRUE(rows[r].startsWith(' ')) << c.length << " row " << r;
-                joined += rows[r].mid(1);
-            } else {
-                joined += rows[r];
-            }
-        }
-        EXPECT_EQ(joined, text) << c.length;   // every character once, in order
-    }
-}
-
-TEST(AddWrappedText, DoubleByteCharactersCountTwoColumns)
-{
-    const QString text = QString(30, QChar(0x4E2D));
-    EXPECT_EQ(wrapped(text), (QStringList{QString(23, QChar(0x4E2D)), " " + QString(7, QChar(0x4E2D))}));
-    // Mixed: 40 ASCII, then double-byte characters from column 40 on.
-    const QStringList mixed = wrapped(QString(40, 'a') + QString(5, QChar(0x4E2D)));
-    EXPECT_EQ(mixed, (QStringList{QString(40, 'a') + QString(3, QChar(0x4E2D)), " " + QString(2, QChar(0x4E2D))}));
-}
-
-TEST(AddWrappedText, EndsAtTheFirstNul)
+TEST(AddRowsAtListWidth, EndsAtTheFirstNul)
 {
     EXPECT_EQ(wrapped(QString("ab") + QChar(0) + "cd"), QStringList{"ab"});
     EXPECT_TRUE(wrapped(QString()).isEmpty());
