@@ -7,7 +7,6 @@
 #include "platform/core/Files.h"
 
 #include <QFile>
-#include <QtGlobal>
 
 #include <algorithm>
 #include <atomic>
@@ -42,22 +41,20 @@ std::chrono::microseconds Duration(std::size_t frames)
 // callbacks on its thread, the device's calls on the caller's.
 class PulseOutput {
 public:
+    // The connection's thread starts last, once every member its events
+    // reach is built.
     PulseOutput()
-        // The pool is made under the lock just after: the connection's
-        // thread may be under way before.
-        : connection_({[this] { if (pool_) pool_->topUp(); }, [this] { if (pool_) pool_->closeAll(); }},
-                      PulseSoundDevice::kAnswerWithinMs)
+        : connection_({[this] { pool_.topUp(); }, [this] { pool_.closeAll(); }}, PulseSoundDevice::kAnswerWithinMs),
+          pool_(connection_, pulse::StreamPool::Events{
+                                 [this] { attachWaiting(); },
+                                 [this](Stream& st) { lost(st); },
+                                 [this](Stream& st) { fill(st); },
+                                 [this](Stream& st) { drained(st); },
+                                 [this](Stream& st) { underflow(st); },
+                                 [this](Stream& st) { checkDue(st); },
+                             })
     {
-        if (!connection_.started())
-            return;
-        Locked g(connection_.loop());
-        pool_.emplace(connection_, pulse::StreamPool::Events{
-                                       [this] { attachWaiting(); },
-                                       [this](Stream& st) { lost(st); },
-                                       [this](Stream& st) { fill(st); },
-                                       [this](Stream& st) { drained(st); },
-                                       [this](Stream& st) { underflow(st); },
-                                   });
+        connection_.start();
     }
 
     ~PulseOutput() { connection_.shutDown(); }
@@ -68,7 +65,7 @@ public:
     int attempts() const
     {
         Locked g(connection_.loop());
-        return pool_->attempts();
+        return pool_.attempts();
     }
 
     void add(SoundChannel id, std::shared_ptr<const WaveSamples> samples)
@@ -103,7 +100,7 @@ public:
             const bool was = v->looping;
             v->looping = looping;
             if (v->stream && looping && !was) {
-                pool_->cancelDrain(*v->stream);
+                pool_.cancelDrain(*v->stream);
                 fill(*v->stream);
             }
             return true;
@@ -140,11 +137,14 @@ public:
             return false;
         v->at = 0;
         if (v->stream) {
-            // The queue is dropped at the server and written again from the top.
+            // The queue is dropped at the server and written again from the
+            // top; the sound's time starts again.
             Stream& st = *v->stream;
-            pool_->corkAndFlush(st);
+            pool_.corkAndFlush(st);
+            v->asked = SteadyClock::now();
             begin(st, *v, 0);
-            pool_->uncork(st);
+            pool_.uncork(st);
+            armDue(st, *v);
         }
         return true;
     }
@@ -244,12 +244,12 @@ private:
         }
         std::sort(waiting.begin(), waiting.end());
         for (const auto& [asked, id] : waiting) {
-            Stream* free = pool_->free();
+            Stream* free = pool_.free();
             if (!free)
                 break;
             attach(voices_[id], id, *free);
         }
-        pool_->topUp();
+        pool_.topUp();
     }
 
     // The sound is written from its place, its first second at once and at
@@ -260,7 +260,34 @@ private:
         st.voice = id;
         v.stream = &st;
         begin(st, v, v.at);
-        pool_->uncork(st);
+        pool_.uncork(st);
+        armDue(st, v);
+    }
+
+    // A one-shot's time is up when its length has passed since it was
+    // asked for.
+    void armDue(Stream& st, const Voice& v)
+    {
+        if (v.looping)
+            return;
+        const auto left = v.asked + Duration(v.frames) - SteadyClock::now();
+        pool_.dueAfter(st, int(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+    }
+
+    // A one-shot whose time is up while its sink is suspended has ended
+    // unheard, as one still waiting for a stream would: the server would
+    // play it whenever the sink resumes, seconds late.
+    void checkDue(Stream& st)
+    {
+        Voice* v = find(st.voice);
+        if (!v || v->looping)
+            return;
+        if (SteadyClock::now() - v->asked < Duration(v->frames)) {
+            armDue(st, *v);
+            return;
+        }
+        if (pulse::StreamPool::suspended(st))
+            playedOut(st, *v);
     }
 
     // A stream that starts, or starts again after a flush, may lose its
@@ -268,9 +295,9 @@ private:
     // silence.
     void begin(Stream& st, Voice& v, std::size_t from)
     {
-        pool_->beginRun(st);
+        pool_.beginRun(st);
         silence_.assign(leadFrames() * PulseSoundDevice::kChannels, 0.0f);
-        pool_->write(st, silence_.data(), leadFrames());
+        pool_.write(st, silence_.data(), leadFrames());
         st.next = from;
         st.writtenGain = v.gain;
         v.runFrom = from;
@@ -289,7 +316,7 @@ private:
     }
 
     // Where a sounding voice has been heard to by now, by the server.
-    std::size_t position(const Voice& v) { return frameAt(v, pool_->heard(*v.stream)); }
+    std::size_t position(const Voice& v) { return frameAt(v, pool_.heard(*v.stream)); }
 
     // The level is the samples' alone: what is queued past the moment heard
     // is written again at the new level (the server's volume of the stream
@@ -297,7 +324,7 @@ private:
     // program's next streams).
     void rewriteAtLevel(Stream& st, Voice& v)
     {
-        const std::size_t heard = pool_->heard(st);
+        const std::size_t heard = pool_.heard(st);
         const std::size_t from = std::max(heard + Frames(kRewriteAheadMs), leadFrames());
         st.writtenGain = v.gain;
         if (from >= st.runWritten)
@@ -305,7 +332,7 @@ private:
         const std::size_t next = frameAt(v, from);
         if (!v.looping && next >= v.frames)
             return;
-        pool_->cancelDrain(st);
+        pool_.cancelDrain(st);
         const std::size_t back = st.runWritten - from;
         st.seekBack += back;
         st.runWritten = from;
@@ -322,7 +349,7 @@ private:
     {
         if (Voice* v = find(st.voice))
             v->stream = nullptr;
-        pool_->endAfter(st, PulseSoundDevice::kLeadMs);
+        pool_.endAfter(st, PulseSoundDevice::kLeadMs);
     }
 
     void drained(Stream& st)
@@ -332,11 +359,17 @@ private:
             return;
         // The server has read the last sample (or refused to wait for it,
         // which must not leave the sound playing for ever): played out.
-        v->playing = false;
-        v->at = 0;
-        v->stream = nullptr;
+        playedOut(st, *v);
+    }
+
+    // The one-shot is over; its stream is emptied for the next sound.
+    void playedOut(Stream& st, Voice& v)
+    {
+        v.playing = false;
+        v.at = 0;
+        v.stream = nullptr;
         st.voice = 0;
-        pool_->corkAndFlush(st);
+        pool_.corkAndFlush(st);
         attachWaiting();
     }
 
@@ -346,7 +379,7 @@ private:
         if (!v || (!v->looping && st.next >= v->frames))
             return;   // the end of a sound is no underrun
         const int n = ++underruns_;
-        qWarning("sound: the sound server ran out of a sounding stream (%d so far)", n);
+        qCWarning(pulse::lcSound, "the sound server ran out of a sounding stream (%d so far)", n);
     }
 
     // Writes as much of the sound as the server has room for (or `room`
@@ -365,8 +398,8 @@ private:
             // A server may keep less queued than asked for (PipeWire's
             // does): the queue is kept a second deep by what the server has
             // played all the same.
-            pool_->askTiming(st);
-            const std::size_t ahead = pool_->queued(st);
+            pool_.askTiming(st);
+            const std::size_t ahead = pool_.queued(st);
             room = std::max(room, queueFrames() > ahead ? queueFrames() - ahead : 0);
         }
         const float* data = v->samples->data();
@@ -381,17 +414,17 @@ private:
             scaled_.resize(n * PulseSoundDevice::kChannels);
             std::transform(from, from + scaled_.size(), scaled_.begin(),
                            [g = st.writtenGain](float x) { return x * g; });
-            if (!pool_->write(st, scaled_.data(), n))
+            if (!pool_.write(st, scaled_.data(), n))
                 return;
             st.next += n;
             room -= n;
         }
         if (!v->looping && st.next >= v->frames)
-            pool_->drain(st);
+            pool_.drain(st);
     }
 
     pulse::PulseConnection connection_;
-    std::optional<pulse::StreamPool> pool_;
+    pulse::StreamPool pool_;
     std::atomic<int> underruns_{0};
     std::vector<float> scaled_;
     std::vector<float> silence_;

@@ -16,8 +16,9 @@
 // thread, and again with a back-off whenever it is lost or does not answer;
 // a stream it refuses or loses is opened again with the same back-off.
 // Channels are made whether or not it is there; a play asked for while it
-// is away starts when it is back, unless the sound would have ended by then,
-// and a sound whose stream is lost goes on from where it was heard to.
+// is away starts when it is back, unless the sound would have ended by then
+// (as one held unplayed by a suspended sink ends unheard at its time), and a
+// sound whose stream is lost goes on from where it was heard to.
 
 #include "platform/SoundDevice.h"
 

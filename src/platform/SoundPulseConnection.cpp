@@ -4,24 +4,33 @@
 
 namespace platform::pulse {
 
+Q_LOGGING_CATEGORY(lcSound, "tc.sound")
+
 PulseConnection::PulseConnection(Events events, int answerWithinMs)
     : events_(std::move(events)), answerWithinMs_(answerWithinMs)
 {
+}
+
+bool PulseConnection::start()
+{
+    if (loop_)
+        return true;
     loop_ = pa_threaded_mainloop_new();
     if (!loop_)
-        return;
+        return false;
     const QByteArray name = QCoreApplication::applicationName().toUtf8();
     name_ = name.isEmpty() ? QByteArray("tableclient") : name;
     api_ = pa_threaded_mainloop_get_api(loop_);
     if (pa_threaded_mainloop_start(loop_) < 0) {
         pa_threaded_mainloop_free(loop_);
         loop_ = nullptr;
-        return;
+        return false;
     }
     // Even reaching the server (reading its address, the socket) is the
     // audio thread's work: the caller goes on at once.
     Locked g(loop_);
     retry_ = after(0, &PulseConnection::onRetry, this);
+    return true;
 }
 
 PulseConnection::~PulseConnection() { shutDown(); }

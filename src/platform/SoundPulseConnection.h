@@ -6,11 +6,14 @@
 #include <pulse/pulseaudio.h>
 
 #include <QByteArray>
+#include <QLoggingCategory>
 
 #include <atomic>
 #include <functional>
 
 namespace platform::pulse {
+
+Q_DECLARE_LOGGING_CATEGORY(lcSound)
 
 // Holds the audio thread's lock: the callbacks run with it held, and every
 // call from the program takes it.
@@ -55,13 +58,16 @@ public:
         std::function<void()> losing;
     };
 
-    // Starts the audio thread and the first attempt; started() is false
-    // when libpulse could not even start its thread.
+    // Nothing runs until start(): the events may reach members of the
+    // owner that are built after the connection.
     PulseConnection(Events events, int answerWithinMs);
     ~PulseConnection();
     PulseConnection(const PulseConnection&) = delete;
     PulseConnection& operator=(const PulseConnection&) = delete;
 
+    // Starts the audio thread and the first attempt; false when libpulse
+    // could not even start its thread.
+    bool start();
     bool started() const { return loop_ != nullptr; }
     // Ends the connection for good and stops the thread; before anything
     // the callbacks reach is destroyed.

@@ -1,7 +1,5 @@
 #include "platform/SoundPulseStreams.h"
 
-#include <QtGlobal>
-
 #include <algorithm>
 
 namespace platform::pulse {
@@ -30,9 +28,11 @@ void StreamPool::topUp()
 {
     if (!connection_.ready() || retry_)
         return;
+    // Spare: what free() hands out, or will once it opens; not a stream
+    // still playing a stopped sound's end.
     std::size_t spare = 0, opening = 0;
     for (const Stream& st : streams_) {
-        spare += st.voice == 0;
+        spare += st.voice == 0 && !st.ending;
         opening += !st.ready;
     }
     // After a failure one stream at a time, until one opens.
@@ -101,6 +101,7 @@ bool StreamPool::open()
     pa_stream_set_state_callback(s, &StreamPool::onState, &st);
     pa_stream_set_write_callback(s, &StreamPool::onWrite, &st);
     pa_stream_set_underflow_callback(s, &StreamPool::onUnderflow, &st);
+    pa_stream_set_suspended_callback(s, &StreamPool::onSuspended, &st);
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
     attr.tlength = Bytes(PulseSoundDevice::kQueueMs);
@@ -125,9 +126,11 @@ void StreamPool::close(Stream& st)
 {
     cancelDrain(st);
     connection_.freeTimer(st.ending);
+    connection_.freeTimer(st.due);
     pa_stream_set_state_callback(st.s, nullptr, nullptr);
     pa_stream_set_write_callback(st.s, nullptr, nullptr);
     pa_stream_set_underflow_callback(st.s, nullptr, nullptr);
+    pa_stream_set_suspended_callback(st.s, nullptr, nullptr);
     pa_stream_disconnect(st.s);
     pa_stream_unref(st.s);
     streams_.remove_if([&st](const Stream& x) { return &x == &st; });
@@ -174,13 +177,20 @@ void StreamPool::onUnderflow(pa_stream*, void* self)
         st.pool->events_.underflow(st);
 }
 
+void StreamPool::onSuspended(pa_stream*, void* self)
+{
+    auto& st = *static_cast<Stream*>(self);
+    if (st.voice)
+        st.pool->events_.checkDue(st);
+}
+
 bool StreamPool::write(Stream& st, const float* data, std::size_t frames)
 {
     if (frames == 0)
         return true;
     const int64_t offset = -int64_t(st.seekBack * kFrameBytes);
     if (pa_stream_write(st.s, data, frames * kFrameBytes, nullptr, offset, PA_SEEK_RELATIVE) < 0) {
-        qWarning("sound: the sound server refused a write: %s", pa_strerror(pa_context_errno(connection_.context())));
+        qCWarning(lcSound, "the sound server refused a write: %s", pa_strerror(pa_context_errno(connection_.context())));
         return false;
     }
     st.seekBack = 0;
@@ -209,6 +219,7 @@ void StreamPool::uncork(Stream& st)
 void StreamPool::corkAndFlush(Stream& st)
 {
     cancelDrain(st);
+    connection_.freeTimer(st.due);
     if (!st.corked) {
         st.corked = true;
         Drop(pa_stream_cork(st.s, 1, nullptr, nullptr));
@@ -220,6 +231,7 @@ void StreamPool::corkAndFlush(Stream& st)
 void StreamPool::endAfter(Stream& st, int ms)
 {
     cancelDrain(st);
+    connection_.freeTimer(st.due);
     st.voice = 0;
     if (!st.ending)
         st.ending = connection_.after(ms, &StreamPool::onEnded, &st);
@@ -232,6 +244,20 @@ void StreamPool::onEnded(pa_mainloop_api*, pa_time_event*, const struct timeval*
     p->connection_.freeTimer(st.ending);
     p->corkAndFlush(st);
     p->events_.streamFree();
+}
+
+void StreamPool::dueAfter(Stream& st, int ms)
+{
+    connection_.freeTimer(st.due);
+    st.due = connection_.after(std::max(ms, 0), &StreamPool::onDue, &st);
+}
+
+void StreamPool::onDue(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self)
+{
+    auto& st = *static_cast<Stream*>(self);
+    st.pool->connection_.freeTimer(st.due);
+    if (st.voice)
+        st.pool->events_.checkDue(st);
 }
 
 void StreamPool::drain(Stream& st)

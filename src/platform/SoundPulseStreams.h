@@ -31,6 +31,7 @@ struct Stream {
     float writtenGain = 1.0f;        // the level its samples are written at
     pa_operation* drain = nullptr;
     pa_time_event* ending = nullptr; // a stopped sound's last moments
+    pa_time_event* due = nullptr;    // a one-shot's time up
     // The run: what has been written since the stream last started empty,
     // silence included, and how much of it has been heard.
     std::size_t runWritten = 0;
@@ -52,6 +53,8 @@ public:
         std::function<void(Stream&)> wantsSamples;     // a sounding stream has room
         std::function<void(Stream&)> drained;          // a one-shot's last sample read
         std::function<void(Stream&)> underflow;
+        // A sounding stream's time is up, or its sink was suspended or resumed.
+        std::function<void(Stream&)> checkDue;
     };
 
     StreamPool(PulseConnection& connection, Events events) : connection_(connection), events_(std::move(events)) {}
@@ -82,6 +85,10 @@ public:
     void endAfter(Stream& st, int ms);
     void drain(Stream& st);
     void cancelDrain(Stream& st);
+    // checkDue for the stream after ms, in place of any sooner or later one.
+    void dueAfter(Stream& st, int ms);
+    // Its sink is suspended: what is written waits unplayed.
+    static bool suspended(const Stream& st) { return st.ready && pa_stream_is_suspended(st.s) == 1; }
     // Frames of the run heard by now, by the server's timing (the clock
     // from its last answer, or from the run's start, until it gives one).
     std::size_t heard(Stream& st);
@@ -95,7 +102,9 @@ private:
     static void onWrite(pa_stream*, std::size_t, void* self);
     static void onUnderflow(pa_stream*, void* self);
     static void onDrained(pa_stream*, int, void* self);
+    static void onSuspended(pa_stream*, void* self);
     static void onEnded(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
+    static void onDue(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
     static void onRetry(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
     bool open();
     void close(Stream& st);

@@ -142,28 +142,33 @@ TEST_F(Installed, TheHallLaunchesTheClientOfItsLayoutWhichLogsInFromItsOwnFolder
         const QString port = server.lineStarting(QStringLiteral("listening ")).mid(10);
 
         // The test's own runtime folder keeps the window names and the
-        // client's single-instance lock apart from any other client here.
-        const QString hallCaption = QStringLiteral("安装大厅");
+        // client's single-instance lock apart from any other client here;
+        // each case has captions of its own, so that nothing left of the
+        // case before stands in its way.
+        const QString hallCaption = QStringLiteral("安装大厅%1").arg(n);
         const QString line = account + "$" + key + "$127.0.0.1$" + port + "$本地$0$$0$$$1$" + hallCaption
-                             + "$安装牌桌$";
+                             + "$安装牌桌" + QString::number(n) + "$";
         LineProcess hall;
+        // What the hall said, for a case that fails.
+        const auto said = [&hall] { return "the hall said:\n" + hall.lines().join('\n').toStdString(); };
         ASSERT_TRUE(hall.start(c.hall, {QStringLiteral("--caption"), hallCaption, QStringLiteral("--line"), line}));
-        ASSERT_TRUE(hall.waitLine(QStringLiteral("launched ")));
-        EXPECT_EQ(hall.lineStarting(QStringLiteral("launched ")), QStringLiteral("launched ") + c.client);
+        ASSERT_TRUE(hall.waitLine(QStringLiteral("launched "))) << said();
+        EXPECT_EQ(hall.lineStarting(QStringLiteral("launched ")), QStringLiteral("launched ") + c.client) << said();
 
         ASSERT_TRUE(server.waitLine(QStringLiteral("login 1 ") + account + QStringLiteral(" accepted")))
-            << server.lines().join('\n').toStdString();
+            << server.lines().join('\n').toStdString() << "\n" << said();
         // The first login of an account copies the dialect list beside the
         // client in the client's own folder.
         if (QFileInfo::exists(QDir(c.folder).filePath(QStringLiteral("dialect.ini")))) {
-            ASSERT_TRUE(pumpUntil([&] { return QFileInfo::exists(perUser); }));
+            ASSERT_TRUE(pumpUntil([&] { return QFileInfo::exists(perUser); })) << said();
             EXPECT_EQ(readAll(perUser), readAll(QDir(c.folder).filePath(QStringLiteral("dialect.ini"))));
         }
 
         hall.command(QStringLiteral("post 1024"));
-        EXPECT_TRUE(server.waitLine(QStringLiteral("leave 1 ") + account));
+        EXPECT_TRUE(server.waitLine(QStringLiteral("leave 1 ") + account)) << said();
         hall.stop();
-        EXPECT_TRUE(hall.lineStarting(QStringLiteral("client exited ")).size() > 0) << "the hall leaves no client";
+        EXPECT_TRUE(hall.lineStarting(QStringLiteral("client exited ")).size() > 0)
+            << "the hall leaves no client\n" << said();
         server.stop();
         QFile::remove(perUser);
     }

@@ -8,7 +8,7 @@
 // own player tells where the server itself missed its time; only the
 // stretch of a play from there on is not held against the program, and a
 // case in which that happens to more than one play in twenty skips as too
-// busy to tell.
+// busy to tell, once what was heard before is found whole.
 #include "SoundRig.h"
 #include "SoundServer.h"
 
@@ -245,14 +245,19 @@ struct RealSoundRig : ::testing::TestWithParam<SoundServerKind> {
             if (want < kLoudLevel)
                 continue;
             const std::size_t r = at + std::size_t(std::llround(double(m) * winMs * perMs));
-            if (!held(r, r + recWin)) {
+            // Past the recording's end counts as silence.
+            const double got = r + recWin <= rec().samples.size() ? server.rmsBesideReference(r, r + recWin) : 0;
+            const bool broken = got < kBrokenBelow * want;
+            // Samples the server lost move the sound within the window but
+            // leave its strength; a window that went quiet where the
+            // reference dropped out is the program's (a break's clicks
+            // reach the reference's band).
+            if (!held(r, r + recWin) && !broken) {
                 out.excusedMs = double(m) * winMs;
                 break;
             }
-            // Past the recording's end counts as silence.
-            const double got = r + recWin <= rec().samples.size() ? server.rmsBesideReference(r, r + recWin) : 0;
             out.weakest = std::min(out.weakest, got / want);
-            if (got < kBrokenBelow * want && !out.brokenMs)
+            if (broken && !out.brokenMs)
                 out.brokenMs = double(m) * winMs;
         }
         return out;
@@ -280,28 +285,35 @@ struct RealSoundRig : ::testing::TestWithParam<SoundServerKind> {
                 judged.back().excusedMs = 0;
             excused += judged.back().excusedMs.has_value();
         }
+        const auto name = [](const Heard& h) {
+            return QDir(QStringLiteral(TC_SOUND_TREE)).relativeFilePath(h.file).toStdString();
+        };
+        // What was heard up to where the server missed its time is judged
+        // however often it did: a break there fails the case, which only
+        // then skips as too busy to tell the rest.
+        for (std::size_t k = 0; k < heard.size(); ++k) {
+            EXPECT_TRUE(heard[k].rec) << name(heard[k]) << " was not heard";
+            EXPECT_FALSE(judged[k].brokenMs) << name(heard[k]) << ": heard at less than half its level from "
+                                             << judged[k].brokenMs.value_or(0) << " ms into the file";
+        }
         if (const std::string why = tooManyExcused(excused, int(heard.size())); !why.empty())
             GTEST_SKIP() << why;
         std::vector<double> starts, offs, weakest;
         for (std::size_t k = 0; k < heard.size(); ++k) {
             const Heard& h = heard[k];
             const Judged& j = judged[k];
-            const std::string name = QDir(QStringLiteral(TC_SOUND_TREE)).relativeFilePath(h.file).toStdString();
-            EXPECT_TRUE(h.rec) << name << " was not heard";
             if (!h.rec)
                 continue;
-            EXPECT_FALSE(j.brokenMs) << name << ": heard at less than half its level from " << j.brokenMs.value_or(0)
-                                     << " ms into the file";
             weakest.push_back(j.weakest);
             if (j.excusedMs)
                 continue;
             const double heardMs = h.rec->loud.lengthMs();
-            EXPECT_GE(heardMs, h.shortestMs - kLengthSlackMs) << name << ": heard " << heardMs << " ms of " << h.own.lengthMs();
-            EXPECT_LE(heardMs, h.longestMs + kLengthSlackMs) << name << ": heard " << heardMs << " ms of " << h.own.lengthMs();
-            EXPECT_NEAR(Db(h.recRms / h.ownRms), 0, kLevelSlackDb) << name << " on channel " << h.channel;
+            EXPECT_GE(heardMs, h.shortestMs - kLengthSlackMs) << name(h) << ": heard " << heardMs << " ms of " << h.own.lengthMs();
+            EXPECT_LE(heardMs, h.longestMs + kLengthSlackMs) << name(h) << ": heard " << heardMs << " ms of " << h.own.lengthMs();
+            EXPECT_NEAR(Db(h.recRms / h.ownRms), 0, kLevelSlackDb) << name(h) << " on channel " << h.channel;
             starts.push_back(server.msOf(h.rec->at) - h.callMs);
             // The call reads and converts the file: the device's part comes after it.
-            EXPECT_LE(server.msOf(h.rec->at) - h.doneMs, kLatestStartMs) << name << " sounded late";
+            EXPECT_LE(server.msOf(h.rec->at) - h.doneMs, kLatestStartMs) << name(h) << " sounded late";
             offs.push_back(std::abs(heardMs - h.own.lengthMs()));
         }
         EXPECT_LT(Median(starts), kStartWithinMs);

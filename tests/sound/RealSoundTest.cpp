@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 using namespace testsupport;
@@ -178,31 +179,51 @@ TEST_P(RealSound, ManyShortEffectsEachStartWhole)
                 runs.push_back({t, a, a + win});
         }
     }
-    // A tone broken where the server itself missed its time is one play.
-    // So is one with a hole of a single window: PipeWire's graph now and
-    // then loses one cycle (256 frames) of a stream that has just joined it
-    // while every other stream, the reference too, plays on. Such holes are
-    // allowed in one play in fifty; a hole of two windows is never joined.
-    int broken = 0;
-    std::vector<bool> holed(runs.size(), false);
+    // A tone broken where the server itself missed its time is one play:
+    // the recording lost samples there, which moves the tone's phase within
+    // a window but leaves its strength. So is one with a hole of a single
+    // window. A hole is any 5 ms inside a play, wherever it falls, heard at
+    // less than half the tone's strength: the program's fault on a
+    // PulseAudio daemon, even where the reference is lost too (a hole's
+    // clicks reach its band). PipeWire's graph now and then loses one cycle
+    // (256 frames) of a stream that has just joined it while every other
+    // stream, the reference too, plays on: there such holes are allowed in
+    // one play in fifty. A gap of two windows is never joined.
+    std::vector<bool> missedIn(runs.size(), false);
     for (std::size_t i = 1; i < runs.size();) {
         const Run& was = runs[i - 1];
         const bool missed = !held(was.to - std::min(was.to, win), runs[i].from);
         if (runs[i].tone == was.tone && (missed || runs[i].from - was.to <= win)) {
             runs[i - 1].to = runs[i].to;
+            missedIn[i - 1] = missedIn[i - 1] || missed || missedIn[i];
             runs.erase(runs.begin() + std::ptrdiff_t(i));
-            holed.erase(holed.begin() + std::ptrdiff_t(i));
-            if (missed)
-                ++broken;
-            else
-                holed[i - 1] = true;
+            missedIn.erase(missedIn.begin() + std::ptrdiff_t(i));
         } else {
             ++i;
         }
     }
     ASSERT_EQ(runs.size(), std::size_t(kPlays)) << "plays not heard, or broken where the server kept its time";
+    const bool pipeWire = GetParam() == SoundServerKind::PipeWire;
+    const double toneRms = 0.5 / std::sqrt(2.0);
+    std::vector<bool> holed;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        bool hole = false;
+        for (std::size_t a = runs[i].from + win; !hole && a + 2 * win <= runs[i].to; a += win / 8) {
+            if (server.rmsBesideReference(a, a + win) >= kBrokenBelow * toneRms)
+                continue;
+            // A cycle PipeWire's graph missed is lost for every stream alike.
+            if (pipeWire && !held(a, a + win))
+                missedIn[i] = true;
+            else
+                hole = true;
+        }
+        holed.push_back(hole);
+    }
+    int broken = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        broken += missedIn[i] && !holed[i];
     const int holes = int(std::count(holed.begin(), holed.end(), true));
-    EXPECT_LE(holes, kPlays / 50) << "plays with a hole of one window where the server kept its time";
+    EXPECT_LE(holes, pipeWire ? kPlays / 50 : 0) << "plays with a hole";
     // A play is judged but where the server itself missed its time between
     // its call and its end.
     std::vector<bool> excused;
@@ -226,7 +247,7 @@ TEST_P(RealSound, ManyShortEffectsEachStartWhole)
         if (k + 1 < kPlays)
             want = std::min(want, heard[i + 1].sampleMs - heard[i].sampleMs);
         const double after = heard[i].startMs - calls[i];
-        // A play with a hole of one window was counted above.
+        // A play with a hole was counted above.
         if (!holed[i] && std::abs(heard[i].lengthMs() - want) <= kToneSlackMs)
             ++whole;
         else if (!holed[i])
@@ -236,7 +257,7 @@ TEST_P(RealSound, ManyShortEffectsEachStartWhole)
         starts.push_back(after);
     }
     EXPECT_LT(Median(starts), kStartWithinMs);
-    std::printf("%d of %d plays whole, %d with a hole of one window; the server missed its time in %d, and broke "
+    std::printf("%d of %d plays whole, %d with a hole; the server missed its time in %d, and broke "
                 "%d; sounding after the call: median %.1f ms, worst %.1f ms\n",
                 whole, kPlays, holes, excuses, broken, Median(starts), Worst(starts));
 }

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 using namespace testsupport;
 
@@ -115,9 +116,9 @@ struct DeviceOnServer : ::testing::TestWithParam<SoundServerKind> {
         static const QRegularExpression line("^(\\d+)\\s+module-null-sink\\b", QRegularExpression::MultilineOption);
         return line.match(pactl({"list", "short", "modules"})).captured(1);
     }
-    static QStringList sinkArgs(const QString& extra = {})
+    static QStringList sinkArgs(const QString& extra = {}, const QString& name = "t")
     {
-        QStringList args{"load-module", "module-null-sink", "sink_name=t", "rate=48000", "channels=2",
+        QStringList args{"load-module", "module-null-sink", "sink_name=" + name, "rate=48000", "channels=2",
                          "format=s16le", "norewinds=1"};
         if (!extra.isEmpty())
             args << extra;
@@ -217,6 +218,37 @@ TEST_P(DeviceOnServer, StreamsCarryTheirNamesAndTheServersVolumeIsLeftAlone)
     EXPECT_NEAR(level(1200, start + 200), -12, kLevelSlackDb);
 }
 
+// The server's sink suspended at run time, on PulseAudio: PipeWire's
+// PulseAudio server leaves a sink that a stream plays on running under a
+// suspend, and nothing of its monitor is heard after one, not even a play
+// made later.
+struct SinkSuspended : DeviceOnServer {};
+
+// A quick phrase asked for while the sink is suspended (as a desktop
+// suspends a device another program holds): it ends unheard at its time,
+// not seconds late when the sink resumes, and the next play is heard.
+TEST_P(SinkSuspended, AOneShotAskedForWhileTheSinkIsSuspendedIsNotHeardLate)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    const QString phrase = tone(600, 500), next = tone(900, 300);
+    server.listen(200);
+    pactl({"suspend-sink", "t", "1"});
+    server.listen(300);
+    ch->PlayVoice(phrase, 1);
+    const auto channel = ch->voiceChannel(1);
+    ASSERT_TRUE(channel);
+    EXPECT_TRUE(device()->IsPlaying(*channel));
+    server.listen(1500);
+    EXPECT_FALSE(device()->IsPlaying(*channel)) << "still playing after its time";
+    pactl({"suspend-sink", "t", "0"});
+    server.listen(1000);
+    EXPECT_EQ(heardMs(600, -8, 0), 0) << "the phrase was heard after the sink resumed";
+    const double call = server.now();
+    ch->PlayVoice(next, 1);
+    server.listen(800);
+    EXPECT_GT(heardMs(900, -8, call), 250) << "a play after the sink resumed was not heard";
+}
+
 // The server's sink taken away at run time. These run on PulseAudio:
 // PipeWire's sink is no module of its PulseAudio server, and a stream node
 // destroyed there is stopped, not failed.
@@ -265,14 +297,23 @@ TEST_P(SinkTakenAway, TheDeviceWaitsForASinkAndPlaysOnItsReturn)
         const QString module = sinkModule();
         ASSERT_FALSE(module.isEmpty());
         pactl({"unload-module", module});
+        // Under a name of its own: the server's device restore would give
+        // a sink named as the one before that one's formats.
         if (QString(how) == "refusing")
-            pactl(sinkArgs("formats=ac3-iec61937"));
+            pactl(sinkArgs("formats=ac3-iec61937", "refusing"));
         server.listen(300);
         const int before = device()->StreamAttempts();
-        server.listen(4000);
-        const int asked = device()->StreamAttempts() - before;
-        // At the back-off's pace: 0.5, 1, 2 s and every 2 s after.
-        EXPECT_LE(asked, 8) << "streams asked for in 4 s without a sink to take them";
+        server.listen(2000);
+        const int early = device()->StreamAttempts() - before;
+        server.listen(2000);
+        const int late = device()->StreamAttempts() - before - early;
+        // At the back-off's pace, 0.25 s after the loss and then 0.5, 1, 2 s
+        // and every 2 s after: at 0.75, 1.75 and 3.75 s of the loss, so one
+        // or two in each half (a wait stuck at 0.5 s asks 8 times).
+        EXPECT_GE(early, 1) << "no stream asked for in the first 2 s without a sink";
+        EXPECT_GE(late, 1) << "the device stopped asking for a stream";
+        EXPECT_LE(early + late, 4) << "streams asked for in 4 s without a sink to take them";
+        std::printf("%s: streams asked for %d and %d times in two 2 s\n", how, early, late);
         EXPECT_TRUE(device()->IsPlaying(*ch->mainChannel()));
 
         if (QString(how) == "refusing")
@@ -291,5 +332,6 @@ std::string Name(const ::testing::TestParamInfo<SoundServerKind>& info) { return
 INSTANTIATE_TEST_SUITE_P(Servers, DeviceOnServer,
                          ::testing::Values(SoundServerKind::PulseAudio, SoundServerKind::PipeWire), Name);
 INSTANTIATE_TEST_SUITE_P(Servers, SinkTakenAway, ::testing::Values(SoundServerKind::PulseAudio), Name);
+INSTANTIATE_TEST_SUITE_P(Servers, SinkSuspended, ::testing::Values(SoundServerKind::PulseAudio), Name);
 
 } // namespace
