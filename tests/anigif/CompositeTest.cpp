@@ -559,8 +559,9 @@ TEST(Composite, TransparentAndOpaqueIndicesPastTheTable)
                     transparent += (w >> 24) == 0;
                     EXPECT_EQ(ours(last, x, y), (w >> 24) == 0 ? 0u : w) << x << "," << y;
                 }
-            if (c.pillow && ourFrames.size() == 1)
+            if (c.pillow && ourFrames.size() == 1) {
                 EXPECT_GT(transparent, 0);
+            }
         }
 }
 

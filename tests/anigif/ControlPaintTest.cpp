@@ -273,8 +273,9 @@ TEST(AniGifControl, HugeFramesKeepToTheLoadsBudgetAndPaintOnlyWhatIsInView)
                 // corner (the file decodes no pixels), where a scale leaves
                 // a one-pixel frame any pixel.
                 const QImage shot = window.grab().toImage();
-                if (g.frames[0].width == g.gw || stretch == 0 || stretch == 4)
+                if (g.frames[0].width == g.gw || stretch == 0 || stretch == 4) {
                     EXPECT_EQ(QColor(shot.pixel(20, 10)), QColor(0, 0, 0));
+                }
             }
     }
 }

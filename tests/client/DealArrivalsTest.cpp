@@ -192,8 +192,9 @@ TEST(DealArrivals, EveryOwnTurnAfterTheDealEndsInAMoveWheneverItsFramesCome)
             EXPECT_EQ(static_cast<uint8_t>(m[0][15]), 1);   // a pass: a single 4 to beat
         }
         EXPECT_EQ(fl.Seats[0].CardCount, c.opening == Opening::OwnLead ? 15 : 16);
-        if (restored)
+        if (restored) {
             EXPECT_FALSE(form.minimized());
+        }
         t.rig.client->entry([&] { t.rig.client->shell().Winsock1.Close(); });
     }
 }

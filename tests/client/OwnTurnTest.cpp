@@ -184,10 +184,12 @@ TEST(OtherSeatsPlay, ABombOrThreeAcesBringsTheOwnHandToTheFront)
         for (int j = 1; j < own.CardCount; ++j)
             EXPECT_LT(stackIndex(card(j - 1)), stackIndex(card(j))) << j;
         QWidget* bomb = &*v.bombPlayer;
-        if (bomb->parentWidget() == card(0)->parentWidget())
+        if (bomb->parentWidget() == card(0)->parentWidget()) {
             EXPECT_GT(stackIndex(card(0)), stackIndex(bomb));
-        if (v.imgLocation.widget()->parentWidget() == card(0)->parentWidget())
+        }
+        if (v.imgLocation.widget()->parentWidget() == card(0)->parentWidget()) {
             EXPECT_LT(stackIndex(card(own.CardCount - 1)), stackIndex(v.imgLocation.widget()));
+        }
     }
 }
 

@@ -153,7 +153,7 @@ TEST(ReconnectToASilentProxy, GivesUpAfter21AttemptsOnTime)
 {
     StalledListener proxy(FreeLowPort());
     ClientRig rig;
-    ProxySide side{rig, proxy};
+    ProxySide side{rig, proxy, {}};
     ASSERT_NO_FATAL_FAILURE(side.logInToAHand());
 
     ASSERT_TRUE(proxy.stall());
@@ -169,7 +169,7 @@ TEST(ReconnectThroughASlowProxy, AHandshakeRunningAWholeIntervalIsGivenUp)
 {
     StalledListener proxy(FreeLowPort());
     ClientRig rig;
-    ProxySide side{rig, proxy};
+    ProxySide side{rig, proxy, {}};
     ASSERT_NO_FATAL_FAILURE(side.logInToAHand());
     shell::Shell& sh = rig.sh();
 
@@ -221,7 +221,7 @@ TEST(ReconnectOrder, ThroughASlowProxyTheLineWaitsForTheTunnelAndTheReconnectFra
 {
     StalledListener proxy(FreeLowPort());
     ClientRig rig;
-    ProxySide side{rig, proxy};
+    ProxySide side{rig, proxy, {}};
     ASSERT_NO_FATAL_FAILURE(side.logInToAHand());
 
     ASSERT_TRUE(side.dropAndAwaitTheAttempt([&] { TypeALine(rig, "hello there"); }));
