@@ -229,10 +229,8 @@ class Desktop(XScreen):
         ok = wait_for(lambda: "window id #" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]), UP_S)
         if not ok:
             raise CaseFailed("Xwayland did not come up under weston")
-        # The pointer into weston's window over its empty background, so that
-        # its first move inside there, not the one that enters it, places it.
-        cx, cy = screen[0] // 2, screen[1] // 2
-        self.x(["xdotool", "mousemove", str(cx), str(cy), "mousemove", str(cx + 5), str(cy + 5)])
+        # Weston's pointer and the outer one meet at the corner (see click).
+        self.x(["xdotool", "mousemove", "0", "0"])
         if plugin:
             self.unpack_wayland_plugin()
 

@@ -124,11 +124,31 @@ class XScreen:
             time.sleep(max(0.0, last[2] + DOUBLE_CLICK_S - time.monotonic()))
         # One xdotool run: the server takes the move before the click. (Its
         # --sync waits for a move, which never comes when the pointer is there.)
-        # A nested compositor takes the pointer's place from a motion inside
-        # its window, not from the one that enters it: a step there first.
-        step = ["mousemove", str(x + 1), str(y + 1)] if getattr(self, "input_display", None) else []
-        self.x(["xdotool"] + step + ["mousemove", str(x), str(y), "click", "1"])
+        if getattr(self, "input_display", None):
+            # A nested compositor moves its pointer by the outer one's steps,
+            # held at its screen's edges, so the two drift apart: the corner
+            # brings them together, then the click waits until the programs'
+            # X server has the pointer on the spot.
+            for _ in range(3):
+                self.x(["xdotool", "mousemove", "0", "0"])
+                time.sleep(0.05)
+                self.x(["xdotool", "mousemove", str(x + 1), str(y + 1), "mousemove", str(x), str(y)])
+                if wait_for(lambda: self.pointer() == (x, y), 2.0, 0.05):
+                    break
+            self.x(["xdotool", "click", "1"])
+        else:
+            self.x(["xdotool", "mousemove", str(x), str(y), "click", "1"])
         self._last_click = (x, y, time.monotonic())
+
+    def pointer(self):
+        """Where the programs' X server has the pointer, or None."""
+        r = subprocess.run(["xdotool", "getmouselocation", "--shell"], stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL, env=self.env)
+        loc = dict(line.split("=", 1) for line in r.stdout.decode(errors="replace").split() if "=" in line)
+        try:
+            return int(loc["X"]), int(loc["Y"])
+        except (KeyError, ValueError):
+            return None
 
     def focus(self):
         out = self.x(["xdotool", "getwindowfocus"]).strip()
