@@ -1,0 +1,121 @@
+// A Form's window state: minimised, normal or maximised as the program set
+// it and as the window system shows it, and the minimise by hiding where the
+// window system has none.
+#include "Form.h"
+
+#include "FormWidget.h"
+#include "System.h"
+
+namespace platform {
+
+namespace {
+Qt::WindowState qtState(int state)
+{
+    return state == 1 ? Qt::WindowMinimized : state == 2 ? Qt::WindowMaximized : Qt::WindowNoState;
+}
+}
+
+void Form::Show()
+{
+    EnsureLoaded();
+    if (hiddenMinimised_)
+        return;   // shown already, minimised
+    if (!window_->isVisible() && ownState_ == 1 && !WindowSystemMinimises()) {
+        minimiseByHiding();
+        return;
+    }
+    // A hidden window has no state of the window manager's: a minimise that
+    // it put on this one with its owner (and that came in after the hide)
+    // would map it iconic and, with it, iconify the owner. It shows as the
+    // program last set it.
+    if (!window_->isVisible() && WindowState() != ownState_)
+        window_->setWindowState(qtState(ownState_));
+    showWindow(&QWidget::show);
+}
+
+void Form::Hide()
+{
+    hiddenMinimised_ = false;
+    window_->hide();
+}
+
+bool Form::Visible() const
+{
+    return window_->isVisible() || hiddenMinimised_;
+}
+
+// Where the window system has no minimised state (a Wayland shell, an X
+// window manager without one), a minimise it was asked for would be
+// ignored, or reported back as normal soon after, and so read as the
+// user's restore. The window is unmapped instead and counts as shown,
+// minimised, until the program restores it.
+void Form::minimiseByHiding()
+{
+    hiddenMinimised_ = true;
+    window_->setWindowState(Qt::WindowNoState);
+    window_->hide();
+    resizeMaybe();
+}
+
+void Form::setVisible(bool on)
+{
+    if (on)
+        Show();
+    else
+        Hide();
+}
+
+int Form::WindowState() const
+{
+    if (hiddenMinimised_)
+        return 1;
+    const Qt::WindowStates s = window_->windowState();
+    if (s & Qt::WindowMinimized)
+        return 1;
+    if (s & Qt::WindowMaximized)
+        return 2;
+    return 0;
+}
+
+void Form::setWindowState(int state)
+{
+    ownState_ = state == 1 || state == 2 ? state : 0;
+    const Qt::WindowState s = qtState(ownState_);
+    if (hiddenMinimised_) {
+        if (ownState_ == 1)
+            return;
+        hiddenMinimised_ = false;
+        showWindow(ownState_ == 2 ? &QWidget::showMaximized : &QWidget::showNormal);
+        return;
+    }
+    if (!window_->isVisible()) {
+        window_->setWindowState(s);
+        return;
+    }
+    if (s == Qt::WindowMinimized && !WindowSystemMinimises())
+        minimiseByHiding();
+    else if (s == Qt::WindowMinimized)
+        showWindow(&QWidget::showMinimized);
+    else if (s == Qt::WindowMaximized)
+        showWindow(&QWidget::showMaximized);
+    else
+        showWindow(&QWidget::showNormal);
+}
+
+void Form::resizeMaybe()
+{
+    if (!window_->isVisible() && !hiddenMinimised_)
+        return;
+    const int state = WindowState();
+    const QSize size = window_->size();
+    if (state == lastState_ && size == lastSize_)
+        return;
+    lastState_ = state;
+    lastSize_ = size;
+    if (Resize) {
+        auto h = Resize;
+        RunEvent(eventGate(), "Form.Resize", h);
+    }
+}
+
+} // namespace platform
