@@ -9,6 +9,7 @@
 #include "platform/Units.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -358,6 +359,24 @@ TEST(Fonts, DesignFontsShowInAFaceOfTheirKind)
     }
     EXPECT_EQ(mapFontName("DejaVu Sans"), "DejaVu Sans");
     EXPECT_EQ(mapFontName(""), "AR PL UMing CN");
+}
+
+TEST(Fonts, MissingFacesAreNamedWithTheirPackages)
+{
+    const QStringList all{"AR PL UMing CN", "AR PL UKai CN", "WenQuanYi Zen Hei", "WenQuanYi Micro Hei", "DejaVu Sans"};
+    EXPECT_EQ(MissingFacesNote(all, true), "");
+    EXPECT_EQ(MissingFacesNote(QFontDatabase::families(), true), "") << "are the faces installed?";
+    const QString none = MissingFacesNote({"DejaVu Sans"}, false);
+    EXPECT_TRUE(none.startsWith("no Chinese face is installed, so its text shows as boxes (missing: AR PL UMing CN, "))
+        << none.toStdString();
+    for (const char* pkg : {"fonts-arphic-uming", "fonts-arphic-ukai", "fonts-wqy-zenhei", "fonts-wqy-microhei"})
+        EXPECT_TRUE(none.contains(pkg)) << pkg;
+    // Another Chinese face stands in where none of the table's is.
+    EXPECT_TRUE(MissingFacesNote({"Noto Sans CJK SC"}, true).startsWith("some of the table's Chinese faces are missing"));
+    const QString some = MissingFacesNote({"AR PL UMing CN", "wenquanyi micro hei"}, true);
+    EXPECT_EQ(some, "some of the table's Chinese faces are missing, others stand in (missing: AR PL UKai CN, "
+                    "WenQuanYi Zen Hei; Debian's packages fonts-arphic-ukai fonts-wqy-zenhei install them)");
+    EXPECT_EQ(some.count('\n'), 0);
 }
 
 // The Song face's half-width characters are all one width and a Chinese
