@@ -177,7 +177,22 @@ void Form::showWindow(void (QWidget::*how)())
 {
     applyFlags();   // the owner may have come since the flags were set
     attachOwner();
+    window_->winId();
+    window_->windowHandle()->installEventFilter(window_);   // once: a second install replaces the first
     (window_->*how)();
+}
+
+// A form is of its design's size: the window says so (its least and most
+// size the same), and a tiling window manager floats it at that size
+// rather than fit it into a tile.
+void Form::applyGeometry()
+{
+    QWidget* w = widget();
+    if (!w)
+        return;
+    const QRect r = pixelRect();
+    w->setFixedSize(r.size());
+    w->setGeometry(r);
 }
 
 // The window manager moved the window (a drag, a placement of its own): the

@@ -57,6 +57,22 @@ void Form::minimiseByHiding()
     resizeMaybe();
 }
 
+// A tiling window manager ignores a minimise and maps the window normal (or
+// leaves it so): that is no restore, and no minimise of this window manager's
+// will take, so the window is unmapped as where there is no minimised state.
+bool Form::stateFromSystem(Qt::WindowStates states)
+{
+    if (states & Qt::WindowMinimized) {
+        systemMinimised_ = true;
+        return false;
+    }
+    if (ownState_ != 1 || systemMinimised_ || hiddenMinimised_ || !window_->isMinimized())
+        return false;
+    NoteMinimiseIgnored();
+    minimiseByHiding();
+    return true;
+}
+
 void Form::setVisible(bool on)
 {
     if (on)
@@ -80,6 +96,8 @@ int Form::WindowState() const
 void Form::setWindowState(int state)
 {
     ownState_ = state == 1 || state == 2 ? state : 0;
+    if (ownState_ == 1 && !window_->isMinimized())
+        systemMinimised_ = false;
     const Qt::WindowState s = qtState(ownState_);
     if (hiddenMinimised_) {
         if (ownState_ == 1)

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QMoveEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <memory>
 
@@ -80,6 +81,14 @@ protected:
         QWidget::moveEvent(e);
         if (form_)
             form_->movedBySystem();
+    }
+    // On the form's native window: the states the window system reports,
+    // before the widget hears of them.
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (form_ && o == windowHandle() && e->type() == QEvent::WindowStateChange && e->spontaneous())
+            return form_->stateFromSystem(windowHandle()->windowStates());
+        return Sealed<QWidget>::eventFilter(o, e);
     }
     void showEvent(QShowEvent* e) override
     {
