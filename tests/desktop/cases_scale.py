@@ -65,6 +65,8 @@ for (w, h), percent, factor in (((2560, 1440), 150, 1), ((3840, 2160), 150, 1), 
         case("%s%d-%dx%d" % ("twice" if twice else "xft", percent, w, h))(
             lambda d, w=w, h=h, p=percent, f=factor, twice=twice:
                 case_scale(d, (w, h), 96 * p // 100, None, f, screen_factor=p / 100 if twice else None))
+# The screen's factor alone, over 96 dpi: found by the name Qt gives the screen.
+case("screen200-3840x2160")(lambda d: case_scale(d, (3840, 2160), 96, None, 2, screen_factor=2))
 # One screen and scale from the command line (matrix.py runs them all).
 case("scale", ctest=False)(lambda d: case_scale(d, tuple(int(v) for v in d.args.screen.split("x")), d.args.dpi,
                                                  d.args.qt_scale, d.args.factor, desktop=d.args.desktop))

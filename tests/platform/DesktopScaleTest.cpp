@@ -233,6 +233,42 @@ TEST(DesktopScale, FitsWhereQtDrawsOnXwaylandInAWaylandSession)
     EXPECT_EQ(envOf("QT_SCALE_FACTOR"), std::nullopt);
 }
 
+TEST(DesktopScale, APlatformListIsFittedOnceQtTookX)
+{
+    EnvSet env;
+    env.set("QT_QPA_PLATFORM", "wayland;xcb");
+    env.set("DISPLAY", ":65000");
+    env.set("TC_LISTED_QPA_PLATFORM", nullptr);
+    env.set("QT_ENABLE_HIGHDPI_SCALING", nullptr);
+    {
+        // Which of the list Qt starts is known only once it has.
+        DesktopScaleForQt scale(LeastW, LeastH);
+        EXPECT_FALSE(scale.applied());
+        EXPECT_EQ(envOf("QT_ENABLE_HIGHDPI_SCALING"), std::nullopt);
+        EXPECT_TRUE(scale.tookXFromList("xcb"));
+        EXPECT_FALSE(scale.tookXFromList("wayland"));
+    }
+    {
+        // A single platform is fitted as it stands, from the start.
+        env.set("QT_QPA_PLATFORM", "xcb");
+        DesktopScaleForQt scale(LeastW, LeastH);
+        EXPECT_TRUE(scale.applied());
+        EXPECT_FALSE(scale.tookXFromList("xcb"));
+        scale.restoreEnvironment();
+    }
+    // Started again on X from the list: fitted, and the desktop's list is
+    // what the programs it starts get.
+    env.set("QT_QPA_PLATFORM", "xcb");
+    env.set("TC_LISTED_QPA_PLATFORM", "wayland;xcb");
+    DesktopScaleForQt again(LeastW, LeastH);
+    EXPECT_TRUE(again.applied());
+    EXPECT_EQ(envOf("QT_QPA_PLATFORM"), "xcb");
+    EXPECT_EQ(envOf("TC_LISTED_QPA_PLATFORM"), std::nullopt);
+    again.restoreEnvironment();
+    EXPECT_EQ(envOf("QT_QPA_PLATFORM"), "wayland;xcb");
+    EXPECT_EQ(envOf("QT_ENABLE_HIGHDPI_SCALING"), std::nullopt);
+}
+
 TEST(DesktopScale, EveryChangedVariableComesBack)
 {
     // More changes than the four the scale makes, one variable twice.
@@ -291,6 +327,24 @@ TEST(QtPlatform, NothingIsSetWhereNothingCanBeDrawnOn)
     QtPlatformForQt choice("test", 2);
     EXPECT_NE(choice.missing().find("Xwayland"), std::string::npos);
     EXPECT_EQ(envOf("QT_QPA_PLATFORM"), std::nullopt);
+}
+
+TEST(QtPlatform, WhatQtSaysWhileItStartsComesOnceItStarted)
+{
+    // Should the start fail, the program's own line is the only one.
+    EnvSet env;
+    env.set("QT_QPA_PLATFORM", "offscreen");
+    env.set("DISPLAY", nullptr);
+    QtPlatformForQt choice("test", 2);
+    testing::internal::CaptureStderr();
+    qWarning("while Qt starts");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    testing::internal::CaptureStderr();
+    choice.restoreEnvironment();
+    qWarning("after");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("while Qt starts"), std::string::npos) << said;
+    EXPECT_LT(said.find("while Qt starts"), said.find("after")) << said;
 }
 
 TEST(QtPlatform, ANamedPlatformStandsAndComesBackAsItWas)
