@@ -5,6 +5,7 @@ plug-in)."""
 import glob
 import os
 import re
+import shutil
 import subprocess
 import time
 
@@ -98,6 +99,8 @@ class Desktops:
         self.start_wm(wm)
 
     def start_wm(self, wm):
+        if not shutil.which(wm):
+            raise CaseFailed("%s is missing: scripts/install-deps --tests installs it" % wm)
         if wm == "fluxbox":
             # Its own settings folder, made with its defaults.
             env = dict(self.env, HOME=self.tmp)
