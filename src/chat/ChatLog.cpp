@@ -2,7 +2,7 @@
 
 #include "chat/ChatText.h"
 #include "chat/Popups.h"
-#include "platform/TextRoom.h"
+#include "platform/Overflow.h"
 #include "platform/core/Gbk.h"
 
 #include <QFontInfo>

@@ -30,7 +30,7 @@ inline constexpr double LogPointsSmall = 8.25;
 
 
 // Appends the rows of text, cut at its first NUL, wrapped at the list's
-// width as it is laid out (TextRoom.h): each row shows on one line.
+// width as it is laid out (Overflow.h): each row shows on one line.
 void AddRowsAtListWidth(platform::ListBox& list, const QString& text);
 
 // Pixels between one row's glyphs and the next row's.

@@ -2,7 +2,7 @@
 
 #include "rules/CardCode.h"
 
-#include "platform/TextRoom.h"
+#include "platform/Overflow.h"
 
 #include <QPixmap>
 #include <QTimer>

@@ -4,7 +4,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Control.h"
-#include "platform/TextRoom.h"
+#include "platform/Overflow.h"
 
 #include <memory>
 
@@ -39,7 +39,7 @@ public:
     int BorderStyle() const { return borderStyle_; }
     void setBorderStyle(int s);
 
-    // What a caption wider than the box does (TextRoom.h). Grow: the box
+    // What a caption wider than the box does (Overflow.h). Grow: the box
     // grows to it. InTurns: the box keeps its width and grows to one line's
     // height, and the caption is read in turns paced by clock, which must
     // outlive the label; no timer runs while it fits. Elements made from

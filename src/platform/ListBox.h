@@ -3,7 +3,7 @@
 // the list reads as empty and changes nothing.
 
 #include "platform/Control.h"
-#include "platform/TextRoom.h"
+#include "platform/Overflow.h"
 
 class QListWidget;
 
@@ -33,7 +33,7 @@ public:
     QColor BackColor() const { return backColor_; }
     void setBackColor(const QColor& c);
 
-    // What a row wider than the list does (TextRoom.h): Cut, or Wrap inside
+    // What a row wider than the list does (Overflow.h): Cut, or Wrap inside
     // its item, each line at least rowPitch pixels high.
     Overflow overflow() const { return overflow_; }
     void setOverflow(Overflow o, int rowPitch = 0);

@@ -1,7 +1,7 @@
 #include "shell/ExitDialogs.h"
 
 #include "shell/MainWindow.h"
-#include "platform/TextRoom.h"
+#include "platform/Overflow.h"
 
 #include "platform/Pictures.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
-#include "platform/TextRoom.h"
+#include "platform/Overflow.h"
 #include "sound/IniNumbers.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include "table/TableView.h"
 
-#include "platform/TextRoom.h"
+#include "platform/Overflow.h"
 
 #include <QFontMetrics>
 

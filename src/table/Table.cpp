@@ -1,6 +1,6 @@
 #include "table/Table.h"
 
-#include "platform/TextRoom.h"
+#include "platform/Overflow.h"
 
 #include "shell/MainForm.h"
 #include "shell/Shell.h"

@@ -2,7 +2,7 @@
 
 #include "table/TableView.h"
 
-#include "platform/TextRoom.h"
+#include "platform/Overflow.h"
 
 namespace table {
 

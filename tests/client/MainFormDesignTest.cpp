@@ -8,7 +8,7 @@
 #include "platform/ListBox.h"
 #include "platform/PictureBox.h"
 #include "platform/TextBox.h"
-#include "platform/TextRoom.h"
+#include "platform/Overflow.h"
 
 #include <QTest>
 #include <QWindow>

@@ -2,7 +2,7 @@
 
 #include "TableRig.h"
 
-#include "platform/TextRoom.h"
+#include "platform/Overflow.h"
 
 #include <gtest/gtest.h>
 

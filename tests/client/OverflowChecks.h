@@ -162,7 +162,7 @@ inline void ExpectTextBoxWhole(const platform::TextBox& t, int minPx, const std:
 // GBK bytes of a text, for a frame's text field.
 inline std::string Gbk(const QString& text) { return platform::ToGbk(text).toStdString(); }
 
-struct TextFit : ::testing::TestWithParam<std::pair<int, int>> {
+struct Overflow : ::testing::TestWithParam<std::pair<int, int>> {
     TableRig t{GetParam().first, GetParam().second};
     void SetUp() override
     {
@@ -187,7 +187,7 @@ struct TextFit : ::testing::TestWithParam<std::pair<int, int>> {
     void grab(platform::Form& form, const char* name)
     {
         const QByteArray dpi = qgetenv("QT_FONT_DPI");
-        const QString file = QStringLiteral("textfit_%1_%2_%3dpi.png")
+        const QString file = QStringLiteral("overflow_%1_%2_%3dpi.png")
                                  .arg(QLatin1String(name), GetParam().first >= 1024 ? "large" : "small",
                                       dpi.isEmpty() ? QStringLiteral("96") : QString::fromLatin1(dpi));
         form.widget()->grab().save(ArtifactPath(file));

@@ -1,4 +1,4 @@
-#include "TextRoom.h"
+#include "Overflow.h"
 
 #include "Label.h"
 #include "ListBox.h"

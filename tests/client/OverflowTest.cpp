@@ -5,7 +5,7 @@
 // labels take the room their longest captions need. And the boards open
 // with no row chosen.
 #include "Click.h"
-#include "TextFit.h"
+#include "OverflowChecks.h"
 
 #include "chat/ChatLog.h"
 #include "chat/HeroBoard.h"
@@ -26,7 +26,7 @@ using namespace testsupport;
 // one line of its item, no row begins with a closing mark, a line takes no
 // more rows than its width needs (and one for the breaks), and the rows
 // stand apart by more than their glyphs.
-TEST_P(TextFit, ChatLogWrapsEachLineOnceAtItsWidth)
+TEST_P(Overflow, ChatLogWrapsEachLineOnceAtItsWidth)
 {
     const QString typed = u("你说道：  hello table，是一条很长的中文聊天消息，用来检查聊天记录是否能完整地显出，没有被截断 end");
     const QString words = QStringLiteral("a long line of chat wraps once at the log's width and the player's words read whole");
@@ -98,7 +98,7 @@ static void ExpectNamesInTheirRoom(const std::array<std::unique_ptr<platform::La
     }
 }
 
-TEST_P(TextFit, BoardsShowTheirWidestRowsWholeAndOpenWithNoRowChosen)
+TEST_P(Overflow, BoardsShowTheirWidestRowsWholeAndOpenWithNoRowChosen)
 {
     // Three 16-character nicknames and 12-digit coins on the seats.
     TableRig r{GetParam().first, GetParam().second};
@@ -170,7 +170,7 @@ TEST_P(TextFit, BoardsShowTheirWidestRowsWholeAndOpenWithNoRowChosen)
 // A board opened again after the player clicked one of its lists, and after
 // the next hand refilled them: no row is framed as the current one until
 // the player picks one, however the window takes the focus.
-TEST_P(TextFit, AReopenedBoardFramesNoRow)
+TEST_P(Overflow, AReopenedBoardFramesNoRow)
 {
     wire::SettlementFields s;
     s.rows = {{1, false, 10, 10}, {2, true, 10, 10}, {4, false, 10, 10}};
@@ -200,7 +200,7 @@ TEST_P(TextFit, AReopenedBoardFramesNoRow)
     }
 }
 
-TEST_P(TextFit, QuickPhrasesShowWholeAtTheirDesignedSize)
+TEST_P(Overflow, QuickPhrasesShowWholeAtTheirDesignedSize)
 {
     // The shipped phrases, as an installed client has them.
     TableRig r{GetParam().first, GetParam().second, Shipped("chat.ini")};
@@ -225,7 +225,7 @@ TEST_P(TextFit, QuickPhrasesShowWholeAtTheirDesignedSize)
 // an 11- and a 10-character location, a 16-byte level title, the largest
 // coins, the largest wealth; the turn clock's digits; the bonus-task tip;
 // the departure dialog with a 16-character name; the chooser's lines.
-TEST_P(TextFit, LabelsShowTheirLongestCaptionsWhole)
+TEST_P(Overflow, LabelsShowTheirLongestCaptionsWhole)
 {
     const bool large = GetParam().first >= 1024;
     for (const char* location : {"一二三四五六七八九十一", "一二三四五六七八九十"}) {
@@ -308,7 +308,7 @@ TEST_P(TextFit, LabelsShowTheirLongestCaptionsWhole)
     }
 }
 
-TEST_P(TextFit, DialectRowsShowWhole)
+TEST_P(Overflow, DialectRowsShowWhole)
 {
     // The shipped dialect names, as an installed client has them.
     TableRig r{GetParam().first, GetParam().second, Shipped("dialect.ini")};
@@ -343,7 +343,7 @@ TEST_P(TextFit, DialectRowsShowWhole)
     EXPECT_LE(last.Top() + last.Height(), chooser.form.Height() / 15 - 4);
 }
 
-TEST_P(TextFit, ChooserLinesShowInTheirBoxes)
+TEST_P(Overflow, ChooserLinesShowInTheirBoxes)
 {
     t.deal();
     auto& comb = t.rig.fl().Comb;
@@ -378,5 +378,5 @@ TEST_P(TextFit, ChooserLinesShowInTheirBoxes)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, TextFit, ::testing::Values(std::pair{1280, 1024}, std::pair{800, 600}),
+INSTANTIATE_TEST_SUITE_P(Screens, Overflow, ::testing::Values(std::pair{1280, 1024}, std::pair{800, 600}),
                          [](const auto& info) { return info.param.first >= 1024 ? "Large" : "Small"; });
