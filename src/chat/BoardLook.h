@@ -36,7 +36,7 @@ inline std::unique_ptr<platform::Label> MakeNameLabel(platform::Form& form, doub
     label->setForeColor(QColor(255, 255, 128));
     label->setBackStyle(0);
     label->Move(left, top, right - left, 0);
-    label->setOverflow(platform::Overflow::InTurns, clock);
+    label->setOverflow(platform::LabelOverflow::InTurns, clock);
     return label;
 }
 
@@ -54,7 +54,7 @@ inline std::unique_ptr<platform::ListBox> MakeBoardList(platform::Form& form, do
     list->setBackColor(QColor(255, 192, 128));
     list->Move(left, top, width, height);
     list->setFontPixelSize(static_cast<int>(points * 96 / 72 + 0.5));
-    list->setOverflow(platform::Overflow::Wrap);
+    list->setOverflow(platform::ListOverflow::Wrap);
     list->widget()->setFocusPolicy(Qt::ClickFocus);
     return list;
 }

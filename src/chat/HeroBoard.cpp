@@ -49,6 +49,8 @@ Hero::Hero(const ChatLinks& links) : links_(links)
         sunScore[i]->setForeColor(QColor(255, 255, 0));
         sunScore[i]->setBackStyle(0);
         sunScore[i]->Move(touLeft[i], 344, 113, 33);
+        // A long running total is read in turns in its box.
+        sunScore[i]->setOverflow(platform::LabelOverflow::InTurns, links_.clock);
     }
     SetUpCloseButton(Image1, DesignPicture("hero_close.png"), 488);
     Image1.Click = [this] { form.Hide(); };

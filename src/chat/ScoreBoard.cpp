@@ -22,6 +22,9 @@ Score::Score(const ChatLinks& links) : links_(links)
         state_[i] = MakeBoardList(form, linesLeft[i], 104, 145, 206, 9);
         state_[i + 4] = MakeBoardList(form, closingLeft[i], 331, 142, 86, 9);
     }
+    // A sheet line wrapped in one column keeps the columns' lines level.
+    platform::ListBox::LevelRows({state_[0].get(), state_[1].get(), state_[2].get()});
+    platform::ListBox::LevelRows({state_[4].get(), state_[5].get(), state_[6].get()});
     SetUpCloseButton(Image1, DesignPicture("score_close.png"), 424);
     Image1.Click = [this] { form.Hide(); };
     form.Load = [this] { ApplyPopupAlpha(form, links_.system); };

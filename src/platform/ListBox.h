@@ -5,6 +5,8 @@
 #include "platform/Control.h"
 #include "platform/Overflow.h"
 
+#include <initializer_list>
+
 class QListWidget;
 
 namespace platform {
@@ -21,6 +23,9 @@ public:
 
     QString List(int index) const;
     void setList(int index, const QString& text);
+    // A number kept with a row, 0 until set.
+    int ItemData(int index) const;
+    void setItemData(int index, int value);
 
     // The selected row, -1 for none.
     int ListIndex() const;
@@ -34,16 +39,27 @@ public:
     void setBackColor(const QColor& c);
 
     // What a row wider than the list does (Overflow.h): Cut, or Wrap inside
-    // its item, each line at least rowPitch pixels high.
-    Overflow overflow() const { return overflow_; }
-    void setOverflow(Overflow o, int rowPitch = 0);
+    // its item at the list's width beside its scroll bar.
+    ListOverflow overflow() const { return overflow_; }
+    void setOverflow(ListOverflow o);
+    // Each line of an item at least px high.
+    int RowPitch() const { return rowPitch_; }
+    void setRowPitch(int px);
+    // The pixels a row has on one line: the list's width beside its
+    // scroll bar, less the margins the style keeps around a row's text.
+    int RowRoom() const;
+
+    // The lists' rows stand level: row i of each as high as the highest
+    // row i of them, its text at the top.
+    static void LevelRows(std::initializer_list<ListBox*> lists);
 
     void copyDesignFrom(const Control& other) override;
 
 private:
     QListWidget* list_;
     QColor backColor_ = Qt::white;
-    Overflow overflow_ = Overflow::Cut;
+    void useRowDelegate();
+    ListOverflow overflow_ = ListOverflow::Cut;
     int rowPitch_ = 0;
 };
 

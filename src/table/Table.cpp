@@ -58,7 +58,7 @@ void Table::applyDesign()
         box->setFontSize(form.SysmsgFontSize);
     Location.setFontSize(form.LocationFontSize);
     Location.setCaption(form.LocationCaption);
-    Location.setOverflow(platform::Overflow::Grow);
+    Location.setOverflow(platform::LabelOverflow::GrowLeft);
 }
 
 void Table::ShowBackground(bool large, bool blue)

@@ -6,6 +6,7 @@
 // with no row chosen.
 #include "Click.h"
 #include "OverflowChecks.h"
+#include "RowBreaks.h"
 
 #include "chat/ChatLog.h"
 #include "chat/HeroBoard.h"
@@ -22,17 +23,18 @@
 
 using namespace testsupport;
 
-// The log wraps each line once, at its list's width: every row shows on
-// one line of its item, no row begins with a closing mark, a line takes no
-// more rows than its width needs (and one for the breaks), and the rows
-// stand apart by more than their glyphs.
-TEST_P(Overflow, ChatLogWrapsEachLineOnceAtItsWidth)
+// The log cuts each line once, at its list's width beside the scroll bar,
+// and shows each row on one line: the rows give the line back, no Latin
+// word that fits a row is cut, no closing mark begins a row and no opening
+// mark ends one, a line takes not many more rows than its width needs,
+// and the rows stand apart by more than their glyphs.
+TEST_P(Overflow, ChatLogCutsEachLineOnceAtItsWidth)
 {
-    const QString typed = u("你说道：  hello table，是一条很长的中文聊天消息，用来检查聊天记录是否能完整地显出，没有被截断 end");
-    const QString words = QStringLiteral("a long line of chat wraps once at the log's width and the player's words read whole");
-    const QStringList lines = {typed, words, QString(43, QLatin1Char('a')) + u("中中") + QString(60, QLatin1Char('W')),
-                               QString(190, QLatin1Char('W')), QString(90, QChar(0x4E2D)),
-                               u("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五，。、！")};
+    QStringList lines = LinesWithMarks();
+    lines << u("你说道：  hello table，是一条很长的中文聊天消息，用来检查聊天记录是否能完整地显出，没有被截断 end")
+          << QStringLiteral("a long line of chat wraps once at the log's width and the player's words read whole")
+          << QString(43, QLatin1Char('a')) + u("中中") + QString(60, QLatin1Char('W')) << QString(190, QLatin1Char('W'))
+          << QString(90, QChar(0x4E2D));
     for (const QString& line : lines)
         systemText(line);
     t.view().AnNiu.Click(1);
@@ -44,30 +46,19 @@ TEST_P(Overflow, ChatLogWrapsEachLineOnceAtItsWidth)
     ExpectRowsWrappedWhole(log, large ? 12 : 11, "chat log");
     QListWidget* w = listOf(log);
     const QFontMetrics m(w->font());
+    // What a row has beside the scroll bar, less the style's margins.
+    ASSERT_TRUE(w->verticalScrollBar()->isVisible());
     const int room = w->viewport()->width() - 6;
-    const QString closing = u("，。、；：？！）》」』】”’,.;:?!)");
-    QString joined;
     int row = 0;
     for (const QString& line : lines) {
-        const int first = row;
-        joined.clear();
-        do {
-            const QString text = log.List(row);
-            joined += row == first ? text : text.mid(1);
-            EXPECT_LE(m.horizontalAdvance(text), room) << "row " << row << " wraps again: " << text.toStdString();
-            if (row > first) {
-                ASSERT_TRUE(text.startsWith(QLatin1Char(' ')));
-                EXPECT_FALSE(text.size() > 1 && closing.contains(text[1])) << "row " << row << ": " << text.toStdString();
-                // A word of letters is not cut where the row has a blank.
-                if (line == words) {
-                    EXPECT_TRUE(joined.at(joined.size() - text.size()) == QLatin1Char(' ') || text.at(1) == QLatin1Char(' '))
-                        << "row " << row << " cuts a word: " << text.toStdString();
-                }
-            }
-            ++row;
-        } while (row < log.ListCount() && log.List(row).startsWith(QLatin1Char(' ')));
-        EXPECT_EQ(joined, line) << "the whole line, in order";
-        EXPECT_LE(row - first, m.horizontalAdvance(line) / room + 2) << line.toStdString();
+        QStringList rows;
+        do
+            rows << log.List(row++);
+        while (row < log.ListCount() && log.List(row).startsWith(QLatin1Char(' ')));
+        const QStringList faults = RowBreakFaults(rows, line, w->font(), room);
+        EXPECT_TRUE(faults.isEmpty()) << line.toStdString() << "\n" << faults.join(QLatin1Char('\n')).toStdString();
+        // One row more for the breaks, one for the words moved whole.
+        EXPECT_LE(rows.size(), m.horizontalAdvance(line) / room + 3) << line.toStdString();
     }
     EXPECT_EQ(row, log.ListCount());
     for (int i = 0; i + 1 < w->count(); ++i) {
