@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QListWidget>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
@@ -20,20 +21,31 @@ namespace platform {
 
 namespace {
 
-int rowRoomOf(const QListWidget* list)
-{
-    // The scroll bar's room is kept whether it shows or not, so that a row
-    // measured before the bar appears still fits beside it.
-    const int bar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
-    return std::max(1, list->width() - 2 * list->frameWidth() - bar - 2 * TextMargin(list));
-}
-
-// Draws each item's rows, one line each (Cut) or cut at the list's width
-// (Wrap), every line at least pitch high; an item's rows are cut once and
-// kept until its text, the width or the font changes.
+// Draws each item's rows, one line each (Cut) or cut at the list's
+// visible width (Wrap), every line at least pitch high; an item's rows are
+// cut once and kept until its text, the width or the font changes. The
+// width changes when the scroll bar comes or goes: the rows are laid out
+// again for it, here and in the lists whose rows stand level with these.
 class ListRows : public QStyledItemDelegate {
 public:
-    ListRows(QListWidget* list, ListOverflow way, int pitch) : QStyledItemDelegate(list), list_(list), way_(way), pitch_(pitch) {}
+    ListRows(QListWidget* list, ListOverflow way, int pitch) : QStyledItemDelegate(list), list_(list), way_(way), pitch_(pitch)
+    {
+        list->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize && way_ == ListOverflow::Wrap) {
+            const auto* r = static_cast<QResizeEvent*>(e);
+            if (r->size().width() != r->oldSize().width()) {
+                QMetaObject::invokeMethod(list_, "doItemsLayout", Qt::QueuedConnection);
+                for (const QPointer<QListWidget>& peer : peers_)
+                    if (peer && peer != list_)
+                        QMetaObject::invokeMethod(peer, "doItemsLayout", Qt::QueuedConnection);
+            }
+        }
+        return QStyledItemDelegate::eventFilter(watched, e);
+    }
 
     void setWay(ListOverflow way, int pitch)
     {
@@ -81,6 +93,20 @@ public:
         p->restore();
     }
 
+    const QStringList& rowsOf(const QFont& font, const QString& text) const
+    {
+        const int room = std::max(1, list_->viewport()->width() - 2 * TextMargin(list_));
+        if (room != room_ || font != font_) {
+            rows_.clear();
+            room_ = room;
+            font_ = font;
+        }
+        auto it = rows_.find(text);
+        if (it == rows_.end())
+            it = rows_.insert(text, way_ == ListOverflow::Wrap ? RowsAtWidth(font, text, room) : QStringList{text});
+        return *it;
+    }
+
     int heightOf(const QFont& font, const QString& text) const
     {
         const int n = static_cast<int>(rowsOf(font, text).size());
@@ -94,20 +120,6 @@ private:
     }
     // The font's own leading between wrapped lines; rows a pitch apart have theirs.
     int gapOf(const QFont& font) const { return pitch_ > 0 ? 0 : std::max(0, QFontMetrics(font).leading()); }
-
-    const QStringList& rowsOf(const QFont& font, const QString& text) const
-    {
-        const int room = rowRoomOf(list_);
-        if (room != room_ || font != font_) {
-            rows_.clear();
-            room_ = room;
-            font_ = font;
-        }
-        auto it = rows_.find(text);
-        if (it == rows_.end())
-            it = rows_.insert(text, way_ == ListOverflow::Wrap ? RowsAtWidth(font, text, room) : QStringList{text});
-        return *it;
-    }
 
     QListWidget* list_;
     ListOverflow way_;
@@ -244,7 +256,18 @@ void ListBox::setRowPitch(int px)
 
 int ListBox::RowRoom() const
 {
-    return rowRoomOf(list_);
+    const int bar = list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
+    return std::max(1, list_->width() - 2 * list_->frameWidth() - bar - 2 * TextMargin(list_));
+}
+
+QStringList ListBox::ShownRows(int index) const
+{
+    const QListWidgetItem* it = list_->item(index);
+    if (!it)
+        return {};
+    if (const auto* d = dynamic_cast<const ListRows*>(list_->itemDelegate()))
+        return d->rowsOf(list_->font(), it->text());
+    return {it->text()};
 }
 
 void ListBox::useRowDelegate()

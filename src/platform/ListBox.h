@@ -5,6 +5,8 @@
 #include "platform/Control.h"
 #include "platform/Overflow.h"
 
+#include <QStringList>
+
 #include <initializer_list>
 
 class QListWidget;
@@ -39,15 +41,20 @@ public:
     void setBackColor(const QColor& c);
 
     // What a row wider than the list does (Overflow.h): Cut, or Wrap inside
-    // its item at the list's width beside its scroll bar.
+    // its item at the list's visible width, beside the scroll bar when it
+    // shows.
     ListOverflow overflow() const { return overflow_; }
     void setOverflow(ListOverflow o);
     // Each line of an item at least px high.
     int RowPitch() const { return rowPitch_; }
     void setRowPitch(int px);
-    // The pixels a row has on one line: the list's width beside its
-    // scroll bar, less the margins the style keeps around a row's text.
+    // The pixels a row has on one line beside the scroll bar, shown or not,
+    // less the margins the style keeps around a row's text: the room of
+    // rows cut before the list shows them.
     int RowRoom() const;
+    // The lines item index is drawn in: its text cut as the list's way has
+    // it; empty for an index outside the list.
+    QStringList ShownRows(int index) const;
 
     // The lists' rows stand level: row i of each as high as the highest
     // row i of them, its text at the top.

@@ -86,6 +86,17 @@ inline void ExpectRowsWrappedWhole(platform::ListBox& l, int minPx, const char* 
         layout.endLayout();
         EXPECT_LE(need, item.height()) << what << " row " << i << " \"" << row.toStdString() << "\": needs " << need
                                        << " px, has " << item.height();
+        // The lines drawn: each within the visible width, all within the item.
+        const QFontMetrics m(w->font());
+        const QStringList shown = l.ShownRows(i);
+        for (const QString& line : shown) {
+            qsizetype n = line.size();   // blanks at a line's end are not drawn
+            while (n > 0 && line[n - 1].isSpace())
+                --n;
+            EXPECT_LE(m.horizontalAdvance(line.left(n)), w->viewport()->width() - 6)
+                << what << " row " << i << " line \"" << line.toStdString() << "\" runs under the scroll bar or the edge";
+        }
+        EXPECT_LE(static_cast<int>(shown.size()) * m.height(), item.height()) << what << " row " << i;
     }
 }
 

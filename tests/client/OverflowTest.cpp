@@ -158,6 +158,66 @@ TEST_P(Overflow, BoardsShowTheirWidestRowsWholeAndOpenWithNoRowChosen)
             ExpectCaptionRead(*card.Inf[r], DesignPixels(*card.Inf[r]), "Information.Inf(" + std::to_string(r) + ")");
 }
 
+// A coin room with a wealth multiplier of 2,000,000,000: totals of eleven
+// digits. A sheet line wider than its column breaks between the number and
+// its unit, each line in its column's room, and the three columns' lines
+// stand level, in the upper lists and the lower ones.
+TEST_P(Overflow, ScoreListsBreakLongTotalsBeforeTheUnitAndStayLevel)
+{
+    TableRig r{GetParam().first, GetParam().second};
+    for (uint8_t bit : {1, 2, 4}) {
+        protocol::Frame f = PlayerRecordFrame(1, bit, bit == 1 ? "user01" : bit == 2 ? "left02" : "right04");
+        const uint32_t wealth = 2000000000;
+        for (int i = 0; i < 4; ++i)
+            f[234 + i] = static_cast<uint8_t>(wealth >> (8 * i));
+        r.dispatch(f);
+    }
+    r.showTable();
+    wire::SettlementFields s;
+    s.rows = {{1, false, 15, 15}, {2, true, 30, 30}, {4, false, 15, 15}};
+    r.dispatch(wire::Settlement(s));
+    chat::Score& score = r.rig.client->chat().score();
+    openActive(r, score.form, 5);
+    grab(score.form, "score_wealth");
+    platform::ListBox& own = *score.State(0);
+    int total = -1;
+    for (int i = 0; i < own.ListCount(); ++i)
+        if (own.List(i) == u("总分:-30000000000金币"))
+            total = i;
+    ASSERT_GE(total, 0) << "no eleven-digit total on the sheet";
+    for (int i : {0, 1, 2, 4, 5, 6}) {
+        platform::ListBox& l = *score.State(i);
+        const std::string what = "State(" + std::to_string(i) + ")";
+        ExpectRowsWrappedWhole(l, 12, what.c_str());
+        for (int k = 0; k < l.ListCount(); ++k) {
+            const QStringList rows = l.ShownRows(k);
+            const QStringList faults = RowBreakFaults(rows, l.List(k), listOf(l)->font(), l.RowRoom(), QString());
+            EXPECT_TRUE(faults.isEmpty()) << what << " row " << k << ": " << faults.join(QLatin1Char('\n')).toStdString();
+            const int units = static_cast<int>(rows.filter(u("金")).size());
+            EXPECT_LE(units, 1) << what << " row " << k << ": the unit is cut";
+            if (rows.size() > 1 && l.List(k).endsWith(u("金币"))) {
+                EXPECT_TRUE(rows.last() == u("金币") || rows.last().endsWith(u("金币"))) << what << " row " << k;
+            }
+        }
+    }
+    QStringList shown = own.ShownRows(total);
+    if (shown.size() > 1) {
+        EXPECT_EQ(shown, (QStringList{u("总分:-30000000000"), u("金币")}));
+    }
+    for (int first : {0, 4}) {
+        QListWidget* a = listOf(*score.State(first));
+        for (int j = first + 1; j < first + 3; ++j) {
+            QListWidget* b = listOf(*score.State(j));
+            ASSERT_EQ(a->count(), b->count()) << j;
+            for (int k = 0; k < a->count(); ++k) {
+                const QRect ra = a->visualItemRect(a->item(k)), rb = b->visualItemRect(b->item(k));
+                EXPECT_EQ(ra.top(), rb.top()) << "State(" << first << ") and State(" << j << ") row " << k;
+                EXPECT_EQ(ra.height(), rb.height()) << "State(" << first << ") and State(" << j << ") row " << k;
+            }
+        }
+    }
+}
+
 // A board opened again after the player clicked one of its lists, and after
 // the next hand refilled them: no row is framed as the current one until
 // the player picks one, however the window takes the focus.
