@@ -293,7 +293,22 @@ TEST_P(Overflow, LabelsShowTheirLongestCaptionsWhole)
         r.showTable();
         table::TableView& v = r.view();
         const std::string where = std::string(large ? "large" : "small") + ", location " + location;
-        ExpectCaptionWhole(r.rig.client->table().Location, DesignPixels(r.rig.client->table().Location), "Location, " + where);
+        const platform::Label& place = r.rig.client->table().Location;
+        ExpectCaptionWhole(place, DesignPixels(place), "Location, " + where);
+        // Grown to the left: the text clear of the phrase buttons and of the
+        // advert frame on its right, the box's right edge where it was placed.
+        {
+            const auto* q = qobject_cast<const QLabel*>(place.widget());
+            const QRect text = QFontMetrics(q->font())
+                                   .boundingRect(q->contentsRect(), int(q->alignment()), q->text())
+                                   .translated(q->geometry().topLeft());
+            for (const platform::Control* c : std::initializer_list<const platform::Control*>{
+                     &v.imgword1, &v.imgword2, &v.Bird, &r.rig.client->table().WebBrowser1.pane})
+                EXPECT_FALSE(c->widget()->isVisible() && text.intersects(c->widget()->geometry()))
+                    << where << ": the location's text at " << text.x() << "+" << text.width() << " under a control at "
+                    << c->widget()->geometry().x();
+            EXPECT_EQ(q->geometry().right() + 1, std::lround(place.Left() + place.Width())) << where;
+        }
         for (int i = 0; i < 3; ++i) {
             ExpectCaptionRead(v.Cash[i], DesignPixels(v.Cash[i]), "Cash(" + std::to_string(i) + "), " + where);
             ExpectCaptionRead(v.Level[i], DesignPixels(v.Level[i]), "Level(" + std::to_string(i) + "), " + where);
@@ -356,6 +371,19 @@ TEST_P(Overflow, LabelsShowTheirLongestCaptionsWhole)
         EXPECT_LE(other->Label1.Top() + other->Label1.Height(), other->imgOK.Top()) << "the text runs under the buttons";
         EXPECT_LE(other->imgOK.Top() + other->imgOK.Height(), other->form.Height()) << "the buttons leave the dialog";
         grab(other->form, "other_exit");
+
+        // A 32-character Latin name: cut inside the word, whole in the
+        // dialog, which keeps its width.
+        const QString name = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEF");
+        const QString text = name + u("金币不够，退出游戏！游戏结束！");
+        r.rig.form().ShowOtherExit(text);
+        QApplication::processEvents();
+        ExpectCaptionWhole(other->Label1, DesignPixels(other->Label1), "frmOtherExit.Label1 with a Latin name, " + where);
+        EXPECT_EQ(qobject_cast<const QLabel*>(other->Label1.widget())->text().remove(QLatin1Char('\n')), text) << where;
+        EXPECT_DOUBLE_EQ(other->form.Width(), 4410) << where;
+        EXPECT_LE(other->Label1.Top() + other->Label1.Height(), other->imgOK.Top()) << "the text runs under the buttons";
+        EXPECT_LE(other->imgOK.Top() + other->imgOK.Height(), other->form.Height()) << "the buttons leave the dialog";
+        grab(other->form, "other_exit_latin");
     }
 }
 
