@@ -71,21 +71,27 @@ TEST_P(Overflow, ChatLogCutsEachLineOnceAtItsWidth)
     grab(chat().talk().form, "talk");
 }
 
-// A board's names: each read whole or in turns in its own room, clear of
-// the other names and portraits, inside the window.
+// A board's names: each read whole or in turns in its own room, a clear
+// gap from the other names and the portraits on either side, inside the
+// window's frame.
 static void ExpectNamesInTheirRoom(const std::array<std::unique_ptr<platform::Label>, 3>& ids,
-                                   const std::array<std::unique_ptr<platform::Image>, 3>& portraits, const char* board)
+                                   const std::array<std::unique_ptr<platform::Image>, 3>& portraits, const platform::Form& form,
+                                   const char* board)
 {
+    constexpr int gap = 4, frame = 5;
     for (size_t i = 0; i < 3; ++i) {
         const std::string what = std::string(board) + ".ID(" + std::to_string(i) + ")";
         ExpectCaptionRead(*ids[i], DesignPixels(*ids[i]), what);
         const QRect box = ids[i]->widget()->geometry();
+        const QRect clear = box.adjusted(-gap, 0, gap, 0);
         for (size_t j = 0; j < 3; ++j) {
-            EXPECT_FALSE(box.intersects(portraits[j]->widget()->geometry())) << what << " over portrait " << j;
+            EXPECT_FALSE(clear.intersects(portraits[j]->widget()->geometry())) << what << " against portrait " << j;
             if (j != i) {
-                EXPECT_FALSE(box.intersects(ids[j]->widget()->geometry())) << what << " over name " << j;
+                EXPECT_FALSE(clear.intersects(ids[j]->widget()->geometry())) << what << " against name " << j;
             }
         }
+        EXPECT_TRUE(form.widget()->rect().adjusted(frame + gap, 0, -(frame + gap), 0).contains(box))
+            << what << " at " << box.x() << "+" << box.width() << " against the window's frame";
     }
 }
 
@@ -117,7 +123,7 @@ TEST_P(Overflow, BoardsShowTheirWidestRowsWholeAndOpenWithNoRowChosen)
     ASSERT_TRUE(score.State(1)->List(0).startsWith(u("   初始：")));
     openActive(r, hero.form, 6);
     grab(hero.form, "hero");
-    ExpectNamesInTheirRoom(hero.ID, hero.Tou, "Hero");
+    ExpectNamesInTheirRoom(hero.ID, hero.Tou, hero.form, "Hero");
     ExpectRowsWhole(*hero.Num, "Num");
     for (int i = 0; i < 3; ++i)
         ExpectRowsWhole(*hero.Grade[size_t(i)], "Grade");
@@ -135,7 +141,7 @@ TEST_P(Overflow, BoardsShowTheirWidestRowsWholeAndOpenWithNoRowChosen)
     hero.form.Hide();
     openActive(r, score.form, 5);
     grab(score.form, "score");
-    ExpectNamesInTheirRoom(score.ID, score.Tou, "Score");
+    ExpectNamesInTheirRoom(score.ID, score.Tou, score.form, "Score");
     for (int i : {0, 1, 2, 4, 5, 6}) {
         platform::ListBox* l = score.State(i);
         ASSERT_NE(l, nullptr);
@@ -156,6 +162,55 @@ TEST_P(Overflow, BoardsShowTheirWidestRowsWholeAndOpenWithNoRowChosen)
     for (size_t r = 0; r < card.Inf.size(); ++r)
         if (!card.Inf[r]->Caption().isEmpty())
             ExpectCaptionRead(*card.Inf[r], DesignPixels(*card.Inf[r]), "Information.Inf(" + std::to_string(r) + ")");
+}
+
+// Thirty-two-byte names on both boards, and history totals of fourteen
+// characters: each read whole or in turns in its own room.
+TEST_P(Overflow, LongNamesAndTotalsAreReadOnTheBoards)
+{
+    TableRig r{GetParam().first, GetParam().second};
+    const QString names[3] = {QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEF"), u("天下无双独孤求败风清扬令狐冲岳群"),
+                              QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW")};
+    for (uint8_t bit : {1, 2, 4}) {
+        protocol::Frame f = PlayerRecordFrame(1, bit, bit == 1 ? "user01" : bit == 2 ? "left02" : "right04");
+        PutText(f, 16, Gbk(names[bit == 1 ? 0 : bit == 2 ? 1 : 2]));
+        r.dispatch(f);
+    }
+    r.showTable();
+    wire::SettlementFields s;
+    s.rows = {{1, false, 999999999999, 999999999999}, {2, true, 999999999999, 999999999999},
+              {4, false, 999999999999, 999999999999}};
+    for (int hand = 0; hand < 2; ++hand)
+        r.dispatch(wire::Settlement(s));
+    chat::Score& score = r.rig.client->chat().score();
+    chat::Hero& hero = r.rig.client->chat().hero();
+    ASSERT_EQ(hero.sunScore[0]->Caption().size(), 14) << hero.sunScore[0]->Caption().toStdString();
+    openActive(r, score.form, 5);
+    ExpectNamesInTheirRoom(score.ID, score.Tou, score.form, "Score");
+    grab(score.form, "score_names");
+    score.form.Hide();
+    openActive(r, hero.form, 6);
+    ExpectNamesInTheirRoom(hero.ID, hero.Tou, hero.form, "Hero");
+    for (size_t i = 0; i < 3; ++i) {
+        const platform::Label& total = *hero.sunScore[i];
+        const std::string what = "Hero.sunScore(" + std::to_string(i) + ")";
+        ExpectCaptionRead(total, DesignPixels(total), what);
+        if (i + 1 < 3) {
+            EXPECT_FALSE(total.widget()->geometry().intersects(hero.sunScore[i + 1]->widget()->geometry())) << what;
+        }
+    }
+    // A hand's rows wrapped in the columns: the hand numbers stand level.
+    ASSERT_GT(hero.Grade[0]->ShownRows(0).size(), 1);
+    for (platform::ListBox* l : {hero.Grade[0].get(), hero.Grade[1].get(), hero.Grade[2].get()}) {
+        ASSERT_EQ(l->ListCount(), hero.Num->ListCount());
+        for (int k = 0; k < l->ListCount(); ++k) {
+            const QRect row = listOf(*l)->visualItemRect(listOf(*l)->item(k));
+            const QRect number = listOf(*hero.Num)->visualItemRect(listOf(*hero.Num)->item(k));
+            EXPECT_EQ(row.top(), number.top()) << "hand " << k + 1;
+            EXPECT_EQ(row.height(), number.height()) << "hand " << k + 1;
+        }
+    }
+    grab(hero.form, "hero_names");
 }
 
 // A coin room with a wealth multiplier of 2,000,000,000: totals of eleven
