@@ -195,13 +195,14 @@ struct Overflow : ::testing::TestWithParam<std::pair<int, int>> {
         QApplication::processEvents();
     }
     // For a look: the window as shown, named by the scale and the dpi.
-    void grab(platform::Form& form, const char* name)
+    void grab(platform::Form& form, const char* name) { form.widget()->grab().save(LookPath(name, GetParam().first >= 1024)); }
+    // The picture file of a look, named by the scale and the run's dpi, so
+    // that the runs at either dpi keep their own.
+    static QString LookPath(const QString& name, bool large)
     {
         const QByteArray dpi = qgetenv("QT_FONT_DPI");
-        const QString file = QStringLiteral("overflow_%1_%2_%3dpi.png")
-                                 .arg(QLatin1String(name), GetParam().first >= 1024 ? "large" : "small",
-                                      dpi.isEmpty() ? QStringLiteral("96") : QString::fromLatin1(dpi));
-        form.widget()->grab().save(ArtifactPath(file));
+        return ArtifactPath(QStringLiteral("overflow_%1_%2_%3dpi.png")
+                                .arg(name, large ? "large" : "small", dpi.isEmpty() ? QStringLiteral("96") : QString::fromLatin1(dpi)));
     }
     void systemText(const QString& text) { t.dispatch(wire::Chat(0, platform::ToGbk(text).toStdString())); }
     chat::Chat& chat() { return t.rig.client->chat(); }

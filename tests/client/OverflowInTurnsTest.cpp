@@ -93,9 +93,8 @@ TEST_P(OverflowInTurns, LongestNamesAreReadWholeInTurns)
                 EXPECT_FALSE(q->geometry().intersects(v.Chat.widget()->geometry()));
             }
         }
-        const char* scale = GetParam().first >= 1024 ? "large" : "small";
         if (step == 0 || (seen[0].restAtEnd == 1 && seen[0].lastScroll > 0))
-            r.window()->grab().save(ArtifactPath(QStringLiteral("overflow_names_%1_%2.png").arg(scale, step == 0 ? "start" : "end")));
+            r.window()->grab().save(LookPath(step == 0 ? "names_start" : "names_end", GetParam().first >= 1024));
         r.rig.clock.advance(platform::Turns::StepMs);
         QApplication::processEvents();
     }
@@ -174,11 +173,7 @@ TEST_P(OverflowInTurns, SeatCoinsAndTitlesAreReadInView)
                 }
             }
         }
-        const char* scale = large ? "large" : "small";
-        const QByteArray dpi = qgetenv("QT_FONT_DPI");
-        r.window()->grab().save(ArtifactPath(QStringLiteral("overflow_seats_%1_%2_%3dpi.png")
-                                                 .arg(scale, c[7] ? "largest" : "12digits",
-                                                      dpi.isEmpty() ? QStringLiteral("96") : QString::fromLatin1(dpi))));
+        r.window()->grab().save(LookPath(c[7] ? "seats_largest" : "seats_12digits", large));
     }
 }
 
