@@ -363,6 +363,7 @@ TEST_P(Overflow, LabelsShowTheirLongestCaptionsWhole)
                     << where << ": the location's text at " << text.x() << "+" << text.width() << " under a control at "
                     << c->widget()->geometry().x();
             EXPECT_EQ(q->geometry().right() + 1, std::lround(place.Left() + place.Width())) << where;
+            r.window()->grab().save(LookPath(QStringLiteral("location%1").arg(QString::fromUtf8(location).size()), large));
         }
         for (int i = 0; i < 3; ++i) {
             ExpectCaptionRead(v.Cash[i], DesignPixels(v.Cash[i]), "Cash(" + std::to_string(i) + "), " + where);
