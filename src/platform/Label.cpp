@@ -4,6 +4,7 @@
 #include "Layering.h"
 #include "OverflowRows.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>

@@ -4,6 +4,7 @@
 #include "OverflowRows.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHash>
 #include <QListWidget>
 #include <QPainter>

@@ -7,6 +7,7 @@
 #include <QTextBoundaryFinder>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 namespace platform {
