@@ -324,6 +324,23 @@ TEST_P(Overflow, QuickPhrasesShowWholeAtTheirDesignedSize)
         // 14.25 pt on the large table, 12 on the small one, at 96 dpi.
         ExpectRowsWrappedWhole(list, large ? 19 : 16, word == 1 ? "List1" : "List2");
         grab(w.form, word == 1 ? "phrases1" : "phrases2");
+
+        // Rows that arrive while the list is shown bring its scroll bar: the
+        // rows before it are cut again beside it.
+        QStringList phrases;
+        for (int i = 0; i < list.ListCount(); ++i)
+            phrases << list.List(i);
+        list.Clear();
+        list.AddItem(phrases[1]);
+        QApplication::processEvents();
+        ASSERT_FALSE(listOf(list)->verticalScrollBar()->isVisible());
+        for (int i = 0; i < 3; ++i)
+            for (const QString& p : phrases)
+                list.AddItem(p);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        ASSERT_TRUE(listOf(list)->verticalScrollBar()->isVisible());
+        ExpectRowsWrappedWhole(list, large ? 19 : 16, word == 1 ? "List1, rows added" : "List2, rows added");
     }
 }
 
