@@ -94,17 +94,20 @@ public:
         p->restore();
     }
 
-    const QStringList& rowsOf(const QFont& font, const QString& text) const
+    QStringList rowsOf(const QFont& font, const QString& text) const
     {
+        if (way_ != ListOverflow::Wrap)
+            return {text};
         const int room = std::max(1, list_->viewport()->width() - 2 * TextMargin(list_));
-        if (room != room_ || font != font_) {
+        // Rows of texts the list no longer holds are not kept for long.
+        if (room != room_ || font != font_ || rows_.size() > 4 * list_->count() + 64) {
             rows_.clear();
             room_ = room;
             font_ = font;
         }
         auto it = rows_.find(text);
         if (it == rows_.end())
-            it = rows_.insert(text, way_ == ListOverflow::Wrap ? RowsAtWidth(font, text, room) : QStringList{text});
+            it = rows_.insert(text, RowsAtWidth(font, text, room));
         return *it;
     }
 
