@@ -1,5 +1,5 @@
 #pragma once
-// What the text-fit cases share: the checks that a text shows whole, the
+// What the overflow cases share: the checks that a text shows whole, the
 // client on a screen of either scale, and the shipped program files.
 #include "TableRig.h"
 #include "Utf8.h"
