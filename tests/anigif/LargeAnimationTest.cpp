@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -121,7 +122,9 @@ TEST(LargeAnimation, AControlPlaysAScreenRecordingWhole)
 TEST(LargeAnimation, TheDumpToolWritesWhatTheControlShowsAndFailsWhereItCannot)
 {
     // A 6000 x 5000 still the control shows; two pixels on an extent whose
-    // canvas does not fit beside the picture, of which only frame 1 is shown.
+    // canvas does not fit beside a whole kept picture, which the tool paints
+    // band by band as the control does; two pixels on an extent whose canvas
+    // is over the cap, of which the control shows frame 1 alone.
     Bytes still = header(6000, 5000, 1);
     emptyImage(still, 0, 0, 6000, 5000);
     trailer(still);
@@ -131,9 +134,13 @@ TEST(LargeAnimation, TheDumpToolWritesWhatTheControlShowsAndFailsWhereItCannot)
         int exit;
         int pngs;
         const char* says;
+        int width() const { return gif[6] | gif[7] << 8; }
+        int height() const { return gif[8] | gif[9] << 8; }
     } cases[] = {
         {"a 6000 x 5000 still", still, 0, 1, "wrote 1 frames"},
-        {"two pixels on 6000 x 4500", noPixelGif(6000, 4500, {{0, 0, 1, 1, 3}, {5999, 4499, 1, 1, 3}}), 1, 1,
+        {"two pixels on 6000 x 4500", noPixelGif(6000, 4500, {{0, 0, 1, 1, 3}, {5999, 4499, 1, 1, 3}}), 0, 2,
+         "wrote 2 frames"},
+        {"two pixels on 12000 x 8000", noPixelGif(12000, 8000, {{0, 0, 1, 1, 3}, {11999, 7999, 1, 1, 3}}), 1, 1,
          "frames 2 to 2 are not shown"},
     };
     for (const Case& c : cases) {
@@ -150,8 +157,9 @@ TEST(LargeAnimation, TheDumpToolWritesWhatTheControlShowsAndFailsWhereItCannot)
         EXPECT_TRUE(said.contains(QLatin1String(c.says))) << said.toStdString();
         const QStringList pngs = QDir(dir.filePath(QStringLiteral("out"))).entryList({QStringLiteral("*.png")});
         ASSERT_EQ(pngs.size(), c.pngs);
-        QImage first(dir.filePath(QStringLiteral("out/1.png")));
-        EXPECT_EQ(first.width(), 6000);
-        EXPECT_EQ(first.height(), c.exit == 0 ? 5000 : 4500);
+        // The size as the file says it: a picture this large is past what
+        // QImage reads by default.
+        const QSize first = QImageReader(dir.filePath(QStringLiteral("out/1.png"))).size();
+        EXPECT_EQ(first, QSize(c.width(), c.height()));
     }
 }
