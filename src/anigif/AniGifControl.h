@@ -151,7 +151,9 @@ private:
     void mouseEvent(const char* source, const MouseHandler& handler, int16_t buttons, QMouseEvent* e);
     float toContainer(int32_t pixels) const;
 
-    void paintFrame(QPainter* painter);
+    // Paints the part of damage in view (all of it in view when damage is
+    // empty) and returns the part painted.
+    QRect paintFrame(QPainter* painter, const QRect& damage = QRect());
     static qint64 capFor(const QUrl& url);
     // The part of a box of that size at the control's top-left that can be
     // seen: inside every parent up to the window (whose own backing store

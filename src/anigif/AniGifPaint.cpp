@@ -28,7 +28,7 @@ int64_t AniGifControl::SurfaceBytes(int32_t gifWidth, int32_t gifHeight) const
     return ShownPaintingBytes(area.width(), area.height());
 }
 
-void AniGifControl::paintFrame(QPainter* painter)
+QRect AniGifControl::paintFrame(QPainter* painter, const QRect& damage)
 {
     // Only the part in view is painted, so no surface outgrows the screen
     // whatever size the control takes, and it is painted in bands of rows,
@@ -37,13 +37,19 @@ void AniGifControl::paintFrame(QPainter* painter)
     // the screen band by band. A band that drew on the surface leaves it to
     // be cleared.
     const QRect area = visibleArea(size());
+    const bool keep = area.width() > 0 && area.height() > 0 && PaintingBytes(area.width(), area.height()) <= kKeptPictureBytes;
+    // A repaint of part of a picture kept at this place composes that part
+    // alone; the rest of the picture is what the screen shows there.
+    QRect part = area;
+    if (keep && shownArea_ == area && shown_.size() == area.size() && damage.isValid())
+        part = damage & area;
     shownArea_ = area;
-    const int32_t w = area.width(), h = area.height();
-    const bool keep = w > 0 && h > 0 && PaintingBytes(w, h) <= kKeptPictureBytes;
     if (!keep)
         shown_ = QImage();
     else if (shown_.size() != area.size())
         shown_ = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    const int32_t w = part.width(), h = part.height();
+    const QPoint at = part.topLeft() - area.topLeft();   // in the kept picture
     const int32_t rows = PaintingBandRows(w, h);
     for (int32_t top = 0; top < h && w > 0; top += rows) {
         const int32_t bh = std::min(rows, h - top);
@@ -56,15 +62,16 @@ void AniGifControl::paintFrame(QPainter* painter)
         }
         Surface& s = *surface_;
         QImage band = keep && !shown_.isNull()
-                          ? QImage(shown_.scanLine(top), w, bh, shown_.bytesPerLine(), QImage::Format_ARGB32_Premultiplied)
+                          ? QImage(shown_.scanLine(at.y() + top) + 4 * size_t(at.x()), w, bh, shown_.bytesPerLine(),
+                                   QImage::Format_ARGB32_Premultiplied)
                           : QImage(w, bh, QImage::Format_ARGB32_Premultiplied);
         if (band.isNull() || !s.valid())
             break;
         // Straight into the picture when nothing is drawn over the frame.
         ArgbOut direct{reinterpret_cast<uint32_t*>(band.bits()), size_t(band.bytesPerLine() / 4), w, bh};
         Dc dc = s.dc();
-        dc.originX = area.x();
-        dc.originY = area.y() + top;
+        dc.originX = part.x();
+        dc.originY = part.y() + top;
         if (userMode_)
             dc.direct = &direct;
         engine_.PaintFrame(engine_.CurrentFrame, dc);
@@ -72,14 +79,15 @@ void AniGifControl::paintFrame(QPainter* painter)
             surfaceDirty_ = true;
         if (!userMode_)
             dc.each([&](Bitmap& b) {
-                DottedRectangle(b, Box{-area.x(), -(area.y() + top), width(), height()}, 0x646464);
+                DottedRectangle(b, Box{-part.x(), -(part.y() + top), width(), height()}, 0x646464);
             });
         if (!direct.done)
             s.argb(reinterpret_cast<uint32_t*>(band.bits()), size_t(band.bytesPerLine() / 4));
         if (!keep && painter)
-            painter->drawImage(area.topLeft() + QPoint(0, top), band);
+            painter->drawImage(part.topLeft() + QPoint(0, top), band);
     }
     engine_.AfterPaint();
+    return part;
 }
 
 void AniGifControl::paintEvent(QPaintEvent* e)
@@ -89,10 +97,10 @@ void AniGifControl::paintEvent(QPaintEvent* e)
     // nothing from then on.
     QPainter p(this);
     p.setClipRegion(e->region());
-    paintFrame(&p);
+    const QRect part = paintFrame(&p, e->rect());
     if (shown_.isNull() || shown_.size() != shownArea_.size())
         return;
-    p.drawImage(shownArea_.topLeft(), shown_);
+    p.drawImage(part.topLeft(), shown_, part.translated(-shownArea_.topLeft()));
 }
 
 } // namespace anigif

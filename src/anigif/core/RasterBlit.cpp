@@ -201,9 +201,16 @@ void blit8To1(Bitmap& dst, Box d, const Bitmap& src, int32_t sx, int32_t sy, Rop
         for (int32_t x = d.x + x0, end = d.x + x1; x < end;) {
             const int32_t first = x & 7, n = std::min(8 - first, end - x);
             uint8_t v = 0, m = 0;
-            for (int32_t k = first; k < first + n; ++k) {
-                m |= uint8_t(0x80 >> k);
-                v |= uint8_t(bit[*in++] << (7 - k));
+            if (n == 8) {
+                m = 0xFF;
+                v = uint8_t(bit[in[0]] << 7 | bit[in[1]] << 6 | bit[in[2]] << 5 | bit[in[3]] << 4 |
+                            bit[in[4]] << 3 | bit[in[5]] << 2 | bit[in[6]] << 1 | bit[in[7]]);
+                in += 8;
+            } else {
+                for (int32_t k = first; k < first + n; ++k) {
+                    m |= uint8_t(0x80 >> k);
+                    v |= uint8_t(bit[*in++] << (7 - k));
+                }
             }
             uint8_t& o = out[x >> 3];
             if (rop == Rop::Copy)
@@ -259,7 +266,9 @@ bool BitBltMaskPaint(Bitmap& dst, Box d, const Bitmap& src, int32_t sx, int32_t 
         const uint8_t* in = src.row(sy + y) + (sx + x0);
         uint8_t* out = dst.row(d.y + y) + 3 * size_t(d.x + x0);
         for (int32_t x = x0; x < x1; ++x, ++in, out += 3) {
-            const uint32_t m = maskColours[*in], p = paintColours[*in];
+            const uint32_t m = maskColours[*in] & 0xFFFFFF, p = paintColours[*in];
+            if (m == 0xFFFFFF && (p & 0xFFFFFF) == 0)
+                continue;   // a see-through pixel keeps what is there
             out[0] = uint8_t((out[0] & m) | p);
             out[1] = uint8_t((out[1] & m >> 8) | p >> 8);
             out[2] = uint8_t((out[2] & m >> 16) | p >> 16);

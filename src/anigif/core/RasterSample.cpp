@@ -139,6 +139,38 @@ void composeMaskedCanvas(ArgbOut& out, Box d, BlitSource mask, BlitSource paint,
     }
 }
 
+// The same scaled: per pixel its four samples of the canvas and of the
+// mask averaged, as the two passes' sampler does, in one loop.
+void composeMaskedCanvasScaled(ArgbOut& out, Box d, BlitSource mask, BlitSource paint, const Samples& xs,
+                               const Samples& ys, int32_t x0, int32_t x1, int32_t y0, int32_t y1)
+{
+    const uint32_t m0 = mask.table[0] & 0xFFFFFF;
+    const uint64_t ml[2] = {lanes(mask.table[0]), lanes(mask.table[1])};
+    auto bitAt = [](const uint8_t* row, int32_t x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; };
+    auto at = [](const uint8_t* row, int32_t x) { return lanes(read24(row + 3 * size_t(x))); };
+    for (int32_t y = y0; y < y1; ++y) {
+        const auto& ry = ys[size_t(y)];
+        if (!anySample(ry))
+            continue;
+        const uint8_t *p0 = paint.bits->row(ry[0]), *p1 = paint.bits->row(ry[1]);
+        const uint8_t *k0 = mask.bits->row(ry[0]), *k1 = mask.bits->row(ry[1]);
+        uint32_t* line = out.pixels + size_t(d.y + y) * out.stride + d.x;
+        for (int32_t x = x0; x < x1; ++x) {
+            const auto& t = xs[size_t(x)];
+            if (!anySample(t))
+                continue;
+            const uint32_t p = quarterOf(at(p0, t[0]) + at(p0, t[1]) + at(p1, t[0]) + at(p1, t[1]));
+            const int b00 = bitAt(k0, t[0]), b01 = bitAt(k0, t[1]), b10 = bitAt(k1, t[0]), b11 = bitAt(k1, t[1]);
+            if ((b00 | b01 | b10 | b11) == 0 && m0 == 0) {
+                line[x] = 0xFF000000u | p;
+                continue;
+            }
+            const uint32_t k = quarterOf(ml[b00] + ml[b01] + ml[b10] + ml[b11]);
+            line[x] = PremultipliedFromPair(p, k | p);
+        }
+    }
+}
+
 } // namespace
 
 bool ComposeOntoFreshPair(ArgbOut& out, Box d, BlitSource mask, BlitSource paint, Box s, bool stretch)
@@ -149,8 +181,16 @@ bool ComposeOntoFreshPair(ArgbOut& out, Box d, BlitSource mask, BlitSource paint
     if (mask.bits && ((mask.bits->bpp() != 24 && !mask.table) || mask.bits->width() != paint.bits->width() ||
                       mask.bits->height() != paint.bits->height()))
         return false;
-    for (int32_t y = 0; y < out.height; ++y)
-        std::fill(out.pixels + size_t(y) * out.stride, out.pixels + size_t(y) * out.stride + size_t(out.width), 0u);
+    // Unscaled, every pixel where both the box and the source lie is
+    // written below; the rest of the picture is cleared first, all of it
+    // unless the source covers it.
+    const bool covers = !stretch && d.x <= 0 && d.y <= 0 && int64_t(d.x) + d.w >= out.width &&
+                        int64_t(d.y) + d.h >= out.height && s.x - d.x >= 0 && s.y - d.y >= 0 &&
+                        int64_t(s.x) - d.x + out.width <= paint.bits->width() &&
+                        int64_t(s.y) - d.y + out.height <= paint.bits->height();
+    if (!covers)
+        for (int32_t y = 0; y < out.height; ++y)
+            std::fill(out.pixels + size_t(y) * out.stride, out.pixels + size_t(y) * out.stride + size_t(out.width), 0u);
     out.done = true;
     if (d.w <= 0 || d.h <= 0 || (stretch && (s.w == 0 || s.h == 0)))
         return true;   // the blits draw nothing
@@ -167,6 +207,10 @@ bool ComposeOntoFreshPair(ArgbOut& out, Box d, BlitSource mask, BlitSource paint
 
     if (!stretch && mask.bits && mask.bits->bpp() == 1 && paint.bits->bpp() == 24) {
         composeMaskedCanvas(out, d, mask, paint, s, ys, x0, x1, y0, y1);
+        return true;
+    }
+    if (stretch && mask.bits && mask.bits->bpp() == 1 && paint.bits->bpp() == 24) {
+        composeMaskedCanvasScaled(out, d, mask, paint, xs, ys, x0, x1, y0, y1);
         return true;
     }
     // One sample per pixel from one 8-bit source: a pixel is a table look-up.
