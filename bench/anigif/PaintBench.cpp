@@ -8,8 +8,9 @@
 //   anigif_paint_bench --play [SECONDS]    plays both in a shown control on
 //       the real clock and prints, per case, how long each frame stayed,
 //       the processor time of each paint and the frames skipped
+#include "BenchImage.h"
+
 #include "anigif/core/Composite.h"
-#include "anigif/core/GifEncoder.h"
 #include "anigif/ucAniGIF.h"
 #include "platform/Clock.h"
 
@@ -48,7 +49,6 @@ Bytes recording(bool transparent)
     put16(b, kWidth);
     put16(b, kHeight);
     b.insert(b.end(), {0xF7, 0, 0});
-    std::vector<uint32_t> pal(256);
     for (int i = 0; i < 256; ++i) {
         const uint8_t c[3] = {uint8_t(i * 7), uint8_t(i * 3 + 40), uint8_t(255 - i)};
         b.insert(b.end(), c, c + 3);
@@ -67,15 +67,7 @@ Bytes recording(bool transparent)
         }
         const int disposal = transparent && f > 0 ? 2 : 1;
         b.insert(b.end(), {0x21, 0xF9, 4, uint8_t(disposal << 2 | (transparent ? 1 : 0)), kDelayCs, 0, 0, 0});
-        anigif::EncoderFrame e;
-        e.width = kWidth;
-        e.height = kHeight;
-        e.topRow = px.data();
-        e.rowStep = kWidth;
-        e.palette = pal.data();
-        e.paletteCount = 256;
-        const Bytes one = anigif::EncodeFrameGifBytes(e);
-        b.insert(b.end(), one.begin() + 781, one.end() - 1);   // the image, without header and trailer
+        gifbench::appendImage(b, kWidth, kHeight, px.data());
     }
     b.push_back(0x3B);
     return b;
