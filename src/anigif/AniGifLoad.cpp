@@ -132,17 +132,20 @@ void AniGifControl::remoteFinished(QNetworkReply* reply)
         raiseRemoteFailure();
         return;
     }
-    QByteArray data = reply->read(cap + 1);
-    if (data.size() < 15 || data.size() > cap) {
+    // Read once, into the bytes the load takes over.
+    std::vector<uint8_t> data(size_t(std::max<qint64>(reply->bytesAvailable(), 0)));
+    const qint64 got = reply->read(reinterpret_cast<char*>(data.data()), qint64(data.size()));
+    data.resize(size_t(std::max<qint64>(got, 0)));
+    if (data.size() < 15 || reply->bytesAvailable() > 0) {
         raiseRemoteFailure();
         return;
     }
-    QByteArray sig = data.left(6).toLower();
+    const QByteArray sig = QByteArray(reinterpret_cast<const char*>(data.data()), 6).toLower();
     if (sig != "gif89a" && sig != "gif87a") {
         raiseRemoteFailure();
         return;
     }
-    auto u16 = [&](int at) { return int32_t(uint8_t(data[at])) | int32_t(uint8_t(data[at + 1])) << 8; };
+    auto u16 = [&](int at) { return int32_t(data[size_t(at)]) | int32_t(data[size_t(at + 1)]) << 8; };
     bool cancel = false;
     if (auto h = RemoteLoadComplete) {
         QPointer<AniGifControl> self(this);
@@ -153,8 +156,7 @@ void AniGifControl::remoteFinished(QNetworkReply* reply)
     }
     if (cancel)
         return;
-    engine_.GifBuffer.assign(data.begin(), data.end());
-    data = QByteArray();   // one copy through the load
+    engine_.GifBuffer = std::move(data);
     int32_t frames = engine_.LoadGIFBuffer();
     afterLoad(frames);
 }
