@@ -2,6 +2,7 @@
 // decode of the same bytes: a large animated GIF and the repository's real
 // GIFs, all together and file by file.
 #include "BenchGifs.h"
+#include "BenchImage.h"
 
 #include "anigif/core/GifEncoder.h"
 
@@ -35,7 +36,6 @@ Bytes largeAnimatedGif()
     b.insert(b.end(), {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0});
     Bytes px(size_t(w * h));
     unsigned s = 1;
-    std::vector<uint32_t> pal(256, 0);
     for (int f = 0; f < frames; ++f) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -43,15 +43,7 @@ Bytes largeAnimatedGif()
                 px[size_t(y * w + x)] = uint8_t((x + y + f * 3) / 3 + ((s >> 28) & 3));
             }
         b.insert(b.end(), {0x21, 0xF9, 4, 0x04, 5, 0, 0, 0});
-        anigif::EncoderFrame e;
-        e.width = w;
-        e.height = h;
-        e.topRow = px.data();
-        e.rowStep = w;
-        e.palette = pal.data();
-        e.paletteCount = 256;
-        Bytes one = anigif::EncodeFrameGifBytes(e);
-        b.insert(b.end(), one.begin() + 781, one.end() - 1);
+        gifbench::appendImage(b, w, h, px.data());
     }
     b.push_back(0x3B);
     return b;

@@ -1,14 +1,9 @@
+// The control's members, persisted properties, timer and host events; its
+// loading and painting are beside it (AniGifLoad.cpp, AniGifPaint.cpp).
 #include "anigif/AniGifControl.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QImage>
 #include <QMouseEvent>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPainter>
-#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -75,12 +70,6 @@ void AniGifControl::changed(const QString& name)
 float AniGifControl::toContainer(int32_t pixels) const
 {
     return std::floor(float(pixels) * unitsPerPixel_);
-}
-
-void AniGifControl::afterLoad(int32_t frames)
-{
-    if (frames > 0 && (engine_.Stretch == 1 || engine_.Stretch == 3 || engine_.Stretch == 4))
-        engine_.OnResize();
 }
 
 void AniGifControl::setAnimatedGIF(const std::shared_ptr<Picture>& aGif)
@@ -198,125 +187,6 @@ void AniGifControl::applyCursor()
         unsetCursor();
 }
 
-bool AniGifControl::LoadAnimatedGIF_File(const QString& fileName)
-{
-    QFileInfo info(fileName);
-    if (info.exists() && info.isFile()) {
-        QFile f(fileName);
-        if (f.open(QIODevice::ReadOnly)) {
-            QByteArray all = f.readAll();
-            engine_.GifBuffer.assign(all.begin(), all.end());
-        }
-    }
-    int32_t frames = engine_.LoadGIFBuffer();
-    afterLoad(frames);
-    return frames > 0;
-}
-
-bool AniGifControl::LoadAnimatedGIF_Array(const std::vector<uint8_t>& bytes)
-{
-    if (!bytes.empty())
-        engine_.GifBuffer = bytes;
-    int32_t frames = engine_.LoadGIFBuffer();
-    afterLoad(frames);
-    return frames > 0;
-}
-
-bool AniGifControl::LoadAnimatedGIF_Array(const QByteArray& bytes)
-{
-    return LoadAnimatedGIF_Array(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-}
-
-void AniGifControl::LoadAnimatedGIF_Remote(const QString& remotePath)
-{
-    if (remotePath.isEmpty())
-        return;
-    if (!net_)
-        net_ = new QNetworkAccessManager(this);
-    QUrl url(remotePath);
-    if (url.isRelative() || url.scheme().size() <= 1)
-        url = QUrl::fromLocalFile(remotePath);
-    QNetworkRequest req(url);
-    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
-    // The download this one replaces ends quietly: its abort is no failure.
-    dropRemote();
-    QNetworkReply* reply = net_->get(req);
-    if (!reply) {
-        raiseRemoteFailure();
-        return;
-    }
-    remote_ = reply;
-    const qint64 cap = capFor(url);
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, cap](qint64 received, qint64 total) {
-        if (reply == remote_ && (received > cap || total > cap)) {
-            dropRemote();
-            raiseRemoteFailure();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { remoteFinished(reply); });
-}
-
-qint64 AniGifControl::capFor(const QUrl& url)
-{
-    return url.isLocalFile() ? MaxLocalBytes : MaxRemoteBytes;
-}
-
-void AniGifControl::dropRemote()
-{
-    QNetworkReply* old = remote_;
-    remote_ = nullptr;
-    if (!old)
-        return;
-    old->disconnect(this);
-    old->abort();
-    old->deleteLater();
-}
-
-// Raised from the download's own signals: an event of its own.
-void AniGifControl::raiseRemoteFailure()
-{
-    if (auto h = RemoteLoadFailure)
-        platform::RunEvent(gate_, "AniGif.RemoteLoadFailure", h);
-}
-
-void AniGifControl::remoteFinished(QNetworkReply* reply)
-{
-    reply->deleteLater();
-    if (reply != remote_)
-        return;   // replaced by a later download
-    remote_ = nullptr;
-    // A local file gives no progress while it is read: its size is checked here.
-    const qint64 cap = capFor(reply->url());
-    if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > cap) {
-        raiseRemoteFailure();
-        return;
-    }
-    QByteArray data = reply->read(cap + 1);
-    if (data.size() < 15 || data.size() > cap) {
-        raiseRemoteFailure();
-        return;
-    }
-    QByteArray sig = data.left(6).toLower();
-    if (sig != "gif89a" && sig != "gif87a") {
-        raiseRemoteFailure();
-        return;
-    }
-    auto u16 = [&](int at) { return int32_t(uint8_t(data[at])) | int32_t(uint8_t(data[at + 1])) << 8; };
-    bool cancel = false;
-    if (auto h = RemoteLoadComplete) {
-        QPointer<AniGifControl> self(this);
-        const float w = toContainer(u16(6)), hgt = toContainer(u16(8));
-        platform::RunEvent(gate_, "AniGif.RemoteLoadComplete", [&] { h(w, hgt, cancel); });
-        if (!self || !gate_.isOpen())
-            return;
-    }
-    if (cancel)
-        return;
-    engine_.GifBuffer.assign(data.begin(), data.end());
-    int32_t frames = engine_.LoadGIFBuffer();
-    afterLoad(frames);
-}
-
 void AniGifControl::ReadProperties(const PropertyBag& bag)
 {
     QByteArray gif = bag.ReadProperty(QStringLiteral("GIF")).toByteArray();
@@ -380,100 +250,6 @@ void AniGifControl::RaiseReportOver(int32_t frame)
 {
     if (auto h = reportOver)
         platform::RunEvent(gate_, "AniGif.reportOver", [&] { h(frame); });
-}
-
-QRect AniGifControl::visibleArea(QSize size) const
-{
-    QRect area(QPoint(0, 0), size);
-    const QWidget* w = this;
-    QPoint at(0, 0);   // w's top-left on the control
-    for (; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
-        at -= w->pos();
-        area &= QRect(at, w->parentWidget()->size());
-    }
-    return area.isValid() ? area : QRect();
-}
-
-int64_t AniGifControl::SurfaceBytes(int32_t gifWidth, int32_t gifHeight) const
-{
-    // No fit makes the control larger than this.
-    const QRect area = visibleArea(QSize(std::max(width(), gifWidth), std::max(height(), gifHeight)));
-    return paintingBytes(area.width(), area.height());
-}
-
-// What paintFrame holds for that area: the whole picture while it is kept,
-// else one band's.
-int64_t AniGifControl::paintingBytes(int32_t w, int32_t h)
-{
-    const int64_t all = PaintingBytes(w, h);
-    return all <= kKeptPictureBytes ? all : PaintingBytes(w, PaintingBandRows(w, h));
-}
-
-void AniGifControl::paintFrame(QPainter* painter)
-{
-    // Only the part in view is painted, so no surface outgrows the screen
-    // whatever size the control takes, and it is painted in bands of rows,
-    // so no size asks for more than a band's surfaces. The picture is kept
-    // across frames while it fits the budget; a larger one goes straight to
-    // the screen band by band. A band that drew on the surface leaves it to
-    // be cleared.
-    const QRect area = visibleArea(size());
-    shownArea_ = area;
-    const int32_t w = area.width(), h = area.height();
-    const bool keep = w > 0 && h > 0 && PaintingBytes(w, h) <= kKeptPictureBytes;
-    if (!keep)
-        shown_ = QImage();
-    else if (shown_.size() != area.size())
-        shown_ = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
-    const int32_t rows = PaintingBandRows(w, h);
-    for (int32_t top = 0; top < h && w > 0; top += rows) {
-        const int32_t bh = std::min(rows, h - top);
-        if (!surface_ || surface_->width() != w || surface_->height() != bh) {
-            surface_ = std::make_unique<Surface>(w, bh);
-            surfaceDirty_ = false;
-        } else if (surfaceDirty_) {
-            surface_->clear();
-            surfaceDirty_ = false;
-        }
-        Surface& s = *surface_;
-        QImage band = keep && !shown_.isNull()
-                          ? QImage(shown_.scanLine(top), w, bh, shown_.bytesPerLine(), QImage::Format_ARGB32_Premultiplied)
-                          : QImage(w, bh, QImage::Format_ARGB32_Premultiplied);
-        if (band.isNull() || !s.valid())
-            break;
-        // Straight into the picture when nothing is drawn over the frame.
-        ArgbOut direct{reinterpret_cast<uint32_t*>(band.bits()), size_t(band.bytesPerLine() / 4), w, bh};
-        Dc dc = s.dc();
-        dc.originX = area.x();
-        dc.originY = area.y() + top;
-        if (userMode_)
-            dc.direct = &direct;
-        engine_.PaintFrame(engine_.CurrentFrame, dc);
-        if (!direct.done)
-            surfaceDirty_ = true;
-        if (!userMode_)
-            dc.each([&](Bitmap& b) {
-                DottedRectangle(b, Box{-area.x(), -(area.y() + top), width(), height()}, 0x646464);
-            });
-        if (!direct.done)
-            s.argb(reinterpret_cast<uint32_t*>(band.bits()), size_t(band.bytesPerLine() / 4));
-        if (!keep && painter)
-            painter->drawImage(area.topLeft() + QPoint(0, top), band);
-    }
-    engine_.AfterPaint();
-}
-
-void AniGifControl::paintEvent(QPaintEvent* e)
-{
-    // Every repaint runs the paint step, asked for or not: the last-frame
-    // rule reports at each one, and a control that cleared itself shows
-    // nothing from then on.
-    QPainter p(this);
-    p.setClipRegion(e->region());
-    paintFrame(&p);
-    if (shown_.isNull() || shown_.size() != shownArea_.size())
-        return;
-    p.drawImage(shownArea_.topLeft(), shown_);
 }
 
 void AniGifControl::resizeEvent(QResizeEvent*)

@@ -74,7 +74,7 @@ public:
     // A download larger than this is stopped and fails; a local path (a
     // file: URL or a plain path) may be as large as a GIF the control holds.
     static constexpr qint64 MaxRemoteBytes = platform::MaxPictureBytes;
-    static constexpr qint64 MaxLocalBytes = kMaxBitmapBytes;
+    static constexpr qint64 MaxLocalBytes = kMaxGifFileBytes;
     void LoadAnimatedGIF_Remote(const QString& remotePath);
     bool LoadAnimatedGIF_Array(const std::vector<uint8_t>& bytes);
     bool LoadAnimatedGIF_Array(const QByteArray& bytes);
@@ -143,6 +143,7 @@ protected:
 
 private:
     void afterLoad(int32_t frames);
+    bool loadArray(const uint8_t* bytes, size_t size);
     void remoteFinished(QNetworkReply* reply);
     void dropRemote();   // aborts the running download without a failure
     void raiseRemoteFailure();
@@ -150,12 +151,10 @@ private:
     void mouseEvent(const char* source, const MouseHandler& handler, int16_t buttons, QMouseEvent* e);
     float toContainer(int32_t pixels) const;
 
-    void paintFrame(QPainter* painter);
+    // Paints the part of damage in view (all of it in view when damage is
+    // empty) and returns the part painted.
+    QRect paintFrame(QPainter* painter, const QRect& damage = QRect());
     static qint64 capFor(const QUrl& url);
-    // The picture of what is in view is kept while it and a band's
-    // surfaces take no more than this (a 4K screen's).
-    static constexpr int64_t kKeptPictureBytes = 96LL * 1024 * 1024;
-    static int64_t paintingBytes(int32_t w, int32_t h);
     // The part of a box of that size at the control's top-left that can be
     // seen: inside every parent up to the window (whose own backing store
     // is as large).

@@ -7,7 +7,11 @@
 #include "anigif/ucAniGIF1.h"
 #include "platform/Clock.h"
 
+#include <QColor>
+#include <QCoreApplication>
+#include <QPalette>
 #include <QString>
+#include <QWidget>
 
 #include <vector>
 
@@ -64,5 +68,34 @@ struct Fixture {
     }
 };
 
+// A control placed on a window of its own, shown by show(): for what the
+// control paints. With red, the window's background shows red wherever
+// the control lets it through.
+template <class C>
+struct OnWindow {
+    platform::TestClock clock;
+    QWidget window;
+    C c{clock, &window};
+    OnWindow(QSize windowSize, QRect place, int stretch, bool red = false)
+    {
+        window.resize(windowSize);
+        if (red) {
+            window.setAutoFillBackground(true);
+            QPalette pal = window.palette();
+            pal.setColor(QPalette::Window, QColor(200, 0, 0));
+            window.setPalette(pal);
+        }
+        c.setGeometry(place);
+        c.setStretch(stretch);
+    }
+    // Shown, and the events handled that many times (exposed, repaints
+    // reach the screen).
+    void show(int rounds = 1)
+    {
+        window.show();
+        for (int i = 0; i < rounds; ++i)
+            QCoreApplication::processEvents();
+    }
+};
 
 } // namespace giftest

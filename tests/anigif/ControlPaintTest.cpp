@@ -17,36 +17,16 @@
 using namespace giftest;
 using namespace anigif;
 
-namespace {
-
-// A window whose background shows red wherever a control lets it through.
-void paintRed(QWidget& w)
-{
-    w.setAutoFillBackground(true);
-    QPalette pal = w.palette();
-    pal.setColor(QPalette::Window, QColor(200, 0, 0));
-    w.setPalette(pal);
-}
-
-} // namespace
-
 TEST(AniGifControl, TransparentPixelsShowTheParent)
 {
-    platform::TestClock clock;
-    QWidget table;
-    table.resize(20, 10);
-    paintRed(table);
-    ucAniGIF c(clock, &table);
-    c.setStretch(4);
-    c.move(2, 1);
+    OnWindow<ucAniGIF> w({20, 10}, {2, 1, 4, 4}, 4, true);
     Bytes b = header(4, 2, 2);
     gce(b, 1, 10, true, 0);
     image(b, 0, 0, 4, 2, Bytes{0, 1, 2, 3, 3, 2, 1, 0});
     trailer(b);
-    ASSERT_TRUE(c.LoadAnimatedGIF_Array(b));
-    table.show();
-    QCoreApplication::processEvents();
-    QImage shot = table.grab().toImage();
+    ASSERT_TRUE(w.c.LoadAnimatedGIF_Array(b));
+    w.show();
+    QImage shot = w.window.grab().toImage();
     EXPECT_EQ(QColor(shot.pixel(2, 1)), QColor(200, 0, 0));   // index 0: see-through
     EXPECT_EQ(QColor(shot.pixel(3, 1)), QColor(1, 2, 3));     // colour 1 of the table
     EXPECT_EQ(QColor(shot.pixel(2, 2)), QColor(3, 6, 9));
@@ -55,18 +35,14 @@ TEST(AniGifControl, TransparentPixelsShowTheParent)
 
 TEST(AniGifControl, EveryRepaintRunsThePaintStepAndItsLastFrameRule)
 {
-    platform::TestClock clock;
-    QWidget window;
-    window.resize(20, 20);
-    ucAniGIF c(clock, &window);
-    c.setGeometry(0, 0, 4, 4);
-    c.setStretch(4);
+    OnWindow<ucAniGIF> w({20, 20}, {0, 0, 4, 4}, 4);
+    auto& [clock, window, c] = w;
     std::vector<int> over;
     c.reportOver = [&](int32_t f) { over.push_back(f); };
     // Not opaque, and over the control: its repaints reach the control too.
     QWidget sibling(&window);
     sibling.setGeometry(2, 2, 10, 10);
-    window.show();
+    w.show(0);
     c.setDelayAnimation(0);
     ASSERT_TRUE(c.LoadAnimatedGIF_Array(threeFrames({100, 100, 100})));
     clock.advance(100);
@@ -85,18 +61,11 @@ TEST(AniGifControl, EveryRepaintRunsThePaintStepAndItsLastFrameRule)
 
 TEST(AniGifControl, TheVariantShowsNothingAtTheRepaintAfterItClearedItself)
 {
-    platform::TestClock clock;
-    QWidget window;
-    window.resize(20, 20);
-    paintRed(window);
-    ucAniGIF1 c(clock, &window);
-    c.setGeometry(0, 0, 4, 4);
-    c.setStretch(4);
+    OnWindow<ucAniGIF1> w({20, 20}, {0, 0, 4, 4}, 4, true);
+    auto& [clock, window, c] = w;
     std::vector<int> over;
     c.reportOver = [&](int32_t f) { over.push_back(f); };
-    window.show();
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();   // exposed: repaints reach the screen
+    w.show(5);
     c.setDelayAnimation(0);
     ASSERT_TRUE(c.LoadAnimatedGIF_Array(threeFrames({100, 100, 100})));
     over.clear();   // the first paints, of a control with nothing loaded
@@ -158,33 +127,39 @@ struct KeptSize {
 };
 constexpr KeptSize kKeptSizes[] = {{0, 100, 100}, {1, 50, 50}, {2, 120, 80}, {3, 100, 100}, {4, 100, 100}};
 
+// Optimised GIFs: later frames are small patches over frame 1, opaque on a
+// canvas alone, and with transparency and each disposal on a canvas with
+// its mask.
+struct Suite {
+    const char* name;
+    bool mask;
+};
+constexpr Suite kOptimised[] = {{"animated_loop", false},
+                                {"animated_transparent_frame_norestore_loop", true},
+                                {"animated_transparent_restoreprev_loop", true},
+                                {"animated_transparent_frame_restorebackground_loop", true}};
+
 template <class C>
 void expectEveryLoadShowsFrameOneFirst(bool once)
 {
-    // Optimised GIFs: later frames are small patches over frame 1, with
-    // transparency and each disposal.
-    for (const char* name : {"animated_loop", "animated_transparent_frame_norestore_loop",
-                             "animated_transparent_restoreprev_loop",
-                             "animated_transparent_frame_restorebackground_loop"}) {
-        const Bytes gif = readFile(testsupport::testData(std::string("gif/suite/gifs/") + name + ".gif"));
+    for (const Suite& g : kOptimised) {
+        const Bytes gif = readFile(testsupport::testData(std::string("gif/suite/gifs/") + g.name + ".gif"));
         for (const KeptSize& k : kKeptSizes) {
-            SCOPED_TRACE(std::string(name) + " stretch " + std::to_string(k.stretch));
+            SCOPED_TRACE(std::string(g.name) + " stretch " + std::to_string(k.stretch));
             const auto want = ComposeFrames(gif, {0, k.stretch, k.w, k.h, true});
             ASSERT_EQ(want.size(), 4u);
-            platform::TestClock clock;
-            QWidget window;
-            window.resize(200, 200);
-            Recording<C> c(clock, &window);
-            c.setGeometry(0, 0, k.w, k.h);
-            c.setStretch(k.stretch);
-            window.show();
-            QCoreApplication::processEvents();
+            OnWindow<Recording<C>> w({200, 200}, {0, 0, k.w, k.h}, k.stretch);
+            auto& c = w.c;
+            auto& clock = w.clock;
+            w.show();
             // Loaded twice: into a fresh control, and over the same GIF in play.
             for (int load = 0; load < 2; ++load) {
                 SCOPED_TRACE(load);
                 c.paints.clear();
                 ASSERT_TRUE(c.LoadAnimatedGIF_Array(gif));
                 ASSERT_EQ(c.size(), QSize(k.w, k.h));
+                ASSERT_TRUE(c.engine().Canvas());
+                EXPECT_EQ(c.engine().Mask() != nullptr, g.mask);
                 for (int t = 0; t < (once ? 50 : 80); ++t)
                     clock.advance(100);   // frames of 1 s: the first pass, then the second
                 ASSERT_FALSE(c.paints.empty());
@@ -238,18 +213,18 @@ TEST(AniGifControl, HugeFramesKeepToTheLoadsBudgetAndPaintOnlyWhatIsInView)
             for (int stretch = 0; stretch <= 4; ++stretch) {
                 SCOPED_TRACE(std::string(g.what) + (variant ? " ucAniGIF1" : " ucAniGIF") + " stretch " +
                              std::to_string(stretch));
-                platform::TestClock clock;
-                QWidget window;
-                window.resize(160, 120);
-                std::unique_ptr<AniGifControl> c;
+                std::unique_ptr<OnWindow<ucAniGIF>> plain;
+                std::unique_ptr<OnWindow<ucAniGIF1>> once;
+                const QSize size(160, 120);
+                const QRect place(20, 10, 100, 80);
                 if (variant)
-                    c = std::make_unique<ucAniGIF1>(clock, &window);
+                    once = std::make_unique<OnWindow<ucAniGIF1>>(size, place, stretch);
                 else
-                    c = std::make_unique<ucAniGIF>(clock, &window);
-                c->setGeometry(20, 10, 100, 80);
-                c->setStretch(stretch);
-                window.show();
-                QCoreApplication::processEvents();
+                    plain = std::make_unique<OnWindow<ucAniGIF>>(size, place, stretch);
+                AniGifControl* c = variant ? static_cast<AniGifControl*>(&once->c) : &plain->c;
+                platform::TestClock& clock = variant ? once->clock : plain->clock;
+                QWidget& window = variant ? once->window : plain->window;
+                variant ? once->show() : plain->show();
                 EXPECT_EQ(c->LoadAnimatedGIF_Array(b), g.loads);
                 const bool whole = g.gw == 9000;
                 EXPECT_EQ(c->FrameCount(), !g.loads ? 0 : whole ? int(g.frames.size()) : 1);
@@ -284,18 +259,12 @@ TEST(AniGifControl, AControlPastTheScreensEdgeStillPaintsInItsWindow)
 {
     // The window is larger than the (800 x 600) screen; what is in view is
     // the window's part of the control, wherever the screen ends.
-    platform::TestClock clock;
-    QWidget window;
-    window.resize(1100, 700);
-    ucAniGIF c(clock, &window);
-    c.setStretch(4);
-    c.move(1000, 650);
-    window.show();
+    OnWindow<ucAniGIF> w({1100, 700}, {1000, 650, 4, 4}, 4);
+    w.show();
+    ASSERT_TRUE(w.c.LoadAnimatedGIF_Array(oneFrame()));
     QCoreApplication::processEvents();
-    ASSERT_TRUE(c.LoadAnimatedGIF_Array(oneFrame()));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(c.shownArea(), QRect(0, 0, 4, 4));
-    EXPECT_EQ(QColor(window.grab().toImage().pixel(1001, 651)), QColor(1, 2, 3));
+    EXPECT_EQ(w.c.shownArea(), QRect(0, 0, 4, 4));
+    EXPECT_EQ(QColor(w.window.grab().toImage().pixel(1001, 651)), QColor(1, 2, 3));
 }
 
 
@@ -316,16 +285,9 @@ TEST(AniGifControl, AFailedLoadLeavesAControlShowingAPictureEmptyAtOnce)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        platform::TestClock clock;
-        QWidget window;
-        window.resize(20, 20);
-        paintRed(window);
-        ucAniGIF c(clock, &window);
-        c.setGeometry(0, 0, 4, 4);
-        c.setStretch(4);
-        window.show();
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();   // exposed: repaints reach the screen
+        OnWindow<ucAniGIF> w({20, 20}, {0, 0, 4, 4}, 4, true);
+        auto& [clock, window, c] = w;
+        w.show(5);
         ASSERT_TRUE(c.LoadAnimatedGIF_Array(good));
         clock.advance(30);   // built: its bytes are gone, as a missing file then finds them
         for (int i = 0; i < 5; ++i)
@@ -351,16 +313,11 @@ TEST(AniGifControl, EveryRepaintOfAFrameOnAShownWindowGivesTheSamePicture)
         readFile(testsupport::testData("gif/suite/gifs/animated_transparent_frame_restorebackground_loop.gif"));
     const auto want = ComposeFrames(gif);
     ASSERT_EQ(want.size(), 4u);
-    platform::TestClock clock;
-    QWidget window;
-    window.resize(200, 200);
-    ucAniGIF c(clock, &window);
-    c.setGeometry(0, 0, 100, 100);
-    c.setStretch(4);
+    OnWindow<ucAniGIF> w({200, 200}, {0, 0, 100, 100}, 4);
+    auto& [clock, window, c] = w;
     QWidget sibling(&window);   // not opaque, over the control
     sibling.setGeometry(50, 50, 100, 100);
-    window.show();
-    QCoreApplication::processEvents();
+    w.show();
     c.setDelayAnimation(2);   // loaded and still
     ASSERT_TRUE(c.LoadAnimatedGIF_Array(gif));
     clock.advance(30);   // the rest of the frames built
@@ -397,20 +354,52 @@ TEST(AniGifControl, AControlLargerThanItsBudgetPaintsEveryBandOfIt)
     Bytes b = header(1, 4, 2);
     image(b, 0, 0, 1, 4, Bytes{0, 1, 2, 3});
     trailer(b);
-    platform::TestClock clock;
-    QWidget window;
-    window.resize(4200, 4100);
-    ucAniGIF c(clock, &window);
-    c.setGeometry(0, 0, 4200, 4100);
-    c.setStretch(2);
-    window.show();
-    QCoreApplication::processEvents();
+    OnWindow<ucAniGIF> w({4200, 4100}, {0, 0, 4200, 4100}, 2);
+    auto& c = w.c;
+    w.show();
     ASSERT_TRUE(c.LoadAnimatedGIF_Array(b));
-    const QImage shot = window.grab().toImage();
+    const QImage shot = w.window.grab().toImage();
     EXPECT_TRUE(c.shownPicture().isNull());
     EXPECT_EQ(c.shownArea(), QRect(0, 0, 4200, 4100));
     const QColor stripes[] = {QColor(0, 0, 0), QColor(1, 2, 3), QColor(2, 4, 6), QColor(3, 6, 9)};
     for (int y : {0, 1024, 1025, 2049, 2050, 3074, 3075, 4099})
         for (int x : {0, 2100, 4199})
             EXPECT_EQ(QColor(shot.pixel(x, y)), stripes[y / 1025]) << x << "," << y;
+}
+
+TEST(AniGifControl, ARepaintOfPartOfTheControlComposesThatPartAlone)
+{
+    // On a masked canvas and on frames drawn straight: a repaint of a
+    // rectangle writes the frame there and nothing of the kept picture
+    // around it, which the screen still shows.
+    for (const char* name : {"animated_transparent_frame_restorebackground_loop", "animated_loop"}) {
+        SCOPED_TRACE(name);
+        const Bytes gif = readFile(testsupport::testData(std::string("gif/suite/gifs/") + name + ".gif"));
+        const auto want = ComposeFrames(gif);
+        OnWindow<ucAniGIF> w({200, 200}, {10, 10, 100, 100}, 4);
+        auto& c = w.c;
+        w.show();
+        c.setDelayAnimation(2);   // loaded and still
+        ASSERT_TRUE(c.LoadAnimatedGIF_Array(gif));
+        w.clock.advance(30);
+        c.setAction(3);   // frame 2, paused
+        ASSERT_EQ(c.CurrentFrame(), 2);
+        ASSERT_TRUE(samePixels(c.shownPicture(), want[1]));
+        const uint32_t mark = 0xFF123456u;
+        const_cast<QImage&>(c.shownPicture()).fill(mark);   // the picture the control keeps
+        const QRect part(5, 20, 30, 25);
+        c.repaint(part);
+        const QImage& shown = c.shownPicture();
+        ASSERT_EQ(shown.size(), QSize(100, 100));
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const uint32_t got = reinterpret_cast<const uint32_t*>(shown.constScanLine(y))[x];
+                if (part.contains(x, y))
+                    ASSERT_EQ(got, want[1].argb[size_t(y) * 100 + size_t(x)]) << x << "," << y;
+                else
+                    ASSERT_EQ(got, mark) << x << "," << y;
+            }
+        c.Refresh();
+        EXPECT_TRUE(samePixels(c.shownPicture(), want[1]));
+    }
 }

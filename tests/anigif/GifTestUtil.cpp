@@ -5,6 +5,10 @@
 #include "GifFiles.h"
 #include "GiflibMemory.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <zlib.h>
 #include <QTemporaryDir>
@@ -158,24 +162,64 @@ PillowFrames pillowFrames(const Bytes& gif)
     return out;
 }
 
-const ScreenRecording& screenRecording(int width, int height, int frames)
+namespace {
+
+// Pillow's recording and its reading of it, made once for every test case
+// (each runs in a process of its own) in a folder of the build tree, named
+// by the script's CRC so that a changed script makes them anew. Written
+// under a name of its own and renamed, so cases that run at once never see
+// half a file.
+QByteArray cachedRecording(const QString& gifPath, const QStringList& args)
 {
-    static QTemporaryDir dir;
-    static std::map<std::tuple<int, int, int>, std::unique_ptr<ScreenRecording>> made;
-    auto& r = made[{width, height, frames}];
+    const QString said = gifPath + QStringLiteral(".txt");
+    QFile done(said);
+    if (QFileInfo::exists(gifPath) && done.open(QIODevice::ReadOnly))
+        return done.readAll();
+    QDir().mkpath(QFileInfo(gifPath).path());
+    const QString tmp = gifPath + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+    const QByteArray out = runPillow(QStringList{QStringLiteral("recording"), tmp} + args);
+    if (out.isEmpty() || !QFile::rename(tmp, gifPath)) {
+        QFile::remove(tmp);
+        return QFileInfo::exists(gifPath) && done.open(QIODevice::ReadOnly) ? done.readAll() : out;
+    }
+    QFile txt(said + QStringLiteral(".%1").arg(QCoreApplication::applicationPid()));
+    if (txt.open(QIODevice::WriteOnly) && txt.write(out) == out.size() && txt.flush()) {
+        txt.close();
+        QFile::remove(said);
+        txt.rename(said);
+    }
+    return out;
+}
+
+} // namespace
+
+const ScreenRecording& screenRecording(int width, int height, int frames, bool transparent)
+{
+    static std::map<std::tuple<int, int, int, bool>, std::unique_ptr<ScreenRecording>> made;
+    auto& r = made[{width, height, frames, transparent}];
     if (r)
         return *r;
     r = std::make_unique<ScreenRecording>();
-    r->path = dir.filePath(QStringLiteral("rec-%1x%2x%3.gif").arg(width).arg(height).arg(frames)).toStdString();
+    QFile script(QStringLiteral(ANIGIF_TEST_SOURCE_DIR "/pillow.py"));
+    const QByteArray code = script.open(QIODevice::ReadOnly) ? script.readAll() : QByteArray();
+    const uLong version = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(code.constData()), uInt(code.size()));
+    const QString path = QStringLiteral(ANIGIF_RECORDING_DIR "/rec-%1x%2x%3%4-%5.gif")
+                             .arg(width)
+                             .arg(height)
+                             .arg(frames)
+                             .arg(transparent ? QStringLiteral("-t") : QString())
+                             .arg(qulonglong(version), 8, 16, QLatin1Char('0'));
+    r->path = path.toStdString();
     r->width = width;
     r->height = height;
     r->frames = frames;
+    r->transparent = transparent;
     // Enough frames read to see the later ones repeat.
     const int read = std::min(frames, 14);
-    std::istringstream said(runPillow({QStringLiteral("recording"), QString::fromStdString(r->path),
-                                       QString::number(width), QString::number(height), QString::number(frames),
-                                       QString::number(read)})
-                                .toStdString());
+    QStringList args{QString::number(width), QString::number(height), QString::number(frames), QString::number(read)};
+    if (transparent)
+        args << QStringLiteral("transparent");
+    std::istringstream said(cachedRecording(path, args).toStdString());
     std::string word;
     if (!(said >> word >> r->distinct) || word != "distinct" || r->distinct <= 0)
         return *r;
@@ -184,6 +228,34 @@ const ScreenRecording& screenRecording(int width, int height, int frames)
     while (said >> n >> crc)
         r->pillowCrc.push_back(crc);
     return *r;
+}
+
+uint32_t ScreenRecording::crcOf(const uint32_t* argb, size_t stride) const
+{
+    if (transparent)
+        return crc32Rgba(argb, stride, width, height);
+    bool opaque = false;
+    const uint32_t crc = crc32Rgb(argb, stride, width, height, opaque);
+    return opaque ? crc : ~crc;   // a pixel that should not be see-through is a wrong picture
+}
+
+uint32_t crc32Rgba(const uint32_t* argb, size_t stride, int width, int height)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    std::vector<Bytef> row(size_t(std::max(width, 0)) * 4);
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* in = argb + size_t(y) * stride;
+        for (int x = 0; x < width; ++x) {
+            // A GIF's pixels are opaque or see-through: premultiplied is straight.
+            const uint32_t p = in[x] >> 24 ? in[x] : 0;
+            row[size_t(x) * 4] = Bytef(p >> 16);
+            row[size_t(x) * 4 + 1] = Bytef(p >> 8);
+            row[size_t(x) * 4 + 2] = Bytef(p);
+            row[size_t(x) * 4 + 3] = Bytef(p >> 24);
+        }
+        crc = crc32(crc, row.data(), uInt(row.size()));
+    }
+    return uint32_t(crc);
 }
 
 uint32_t crc32Rgb(const uint32_t* argb, size_t stride, int width, int height, bool& opaque)

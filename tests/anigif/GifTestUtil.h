@@ -151,22 +151,32 @@ PillowFrames pillowFrames(const Bytes& gif);
 
 // A screen recording as Pillow writes one (tests/anigif/pillow.py): a full
 // first frame, then frames below an unchanging title bar with palettes of
-// their own, `distinct` of them over and over. Written once per test binary
-// for each size and count. crc(n) is the CRC-32 of frame n's RGB bytes as
-// Pillow composes it: read by Pillow for the first frames, and for the
-// later ones the frame that holds the same bytes.
+// their own, `distinct` of them over and over; transparent, with a
+// see-through background and every frame after the first restored to it.
+// Made once for all test cases, in the build tree. crc(n) is the CRC-32 of
+// frame n's RGB bytes as Pillow composes it (RGBA, see-through pixels 0,
+// when transparent): read by Pillow for the first frames, and for the
+// later ones the frame that holds the same bytes and stands on the same.
 struct ScreenRecording {
     std::string path;
     int width = 0, height = 0, frames = 0, distinct = 0;
+    bool transparent = false;
     std::vector<uint32_t> pillowCrc;   // of frames 1.. as Pillow read them
     uint32_t crc(int n) const
     {
-        const int read = int(pillowCrc.size());
-        return n <= read ? pillowCrc[size_t(n - 1)] : pillowCrc[size_t(1 + (n - 2) % distinct)];
+        int m = n;
+        while (m > int(pillowCrc.size()))
+            m -= distinct;
+        return pillowCrc[size_t(m - 1)];
     }
+    // Of a picture as the control composes it.
+    uint32_t crcOf(const uint32_t* argb, size_t stride) const;
 };
-const ScreenRecording& screenRecording(int width, int height, int frames);
+const ScreenRecording& screenRecording(int width, int height, int frames, bool transparent = false);
 
+// The CRC-32 of the RGBA bytes of premultiplied pixels that are opaque or
+// see-through (top row first), every see-through pixel 0.
+uint32_t crc32Rgba(const uint32_t* argb, size_t stride, int width, int height);
 // The CRC-32 of the RGB bytes of opaque premultiplied pixels (top row
 // first); opaque set false when a pixel is not.
 uint32_t crc32Rgb(const uint32_t* argb, size_t stride, int width, int height, bool& opaque);

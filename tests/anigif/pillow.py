@@ -4,7 +4,7 @@
     pillow.py frames FILE
         prints WIDTH HEIGHT, then per frame one line: the frame as Pillow
         composes it, RGBA bytes in hex, top row first.
-    pillow.py recording OUT.gif WIDTH HEIGHT FRAMES READ
+    pillow.py recording OUT.gif WIDTH HEIGHT FRAMES READ [transparent]
         writes a screen recording as Pillow writes one: Pillow saves a few
         distinct frames of a desktop (a full first frame, then frames cropped
         below an unchanging title bar, each with its own palette), and OUT
@@ -12,7 +12,10 @@
         FRAMES, byte for byte as Pillow wrote them. Prints "distinct K" (the
         later frames that repeat), then Pillow reads OUT back and prints for
         each of its first READ frames its number and the CRC-32 of its RGB
-        bytes as Pillow composes it.
+        bytes as Pillow composes it. With "transparent" the desktop's
+        background is see-through (index 0) and every frame restores to the
+        background (disposal 2), and the CRC-32 is of the RGBA bytes with
+        every see-through pixel 0.
 """
 import io
 import struct
@@ -84,10 +87,32 @@ def frames(path):
         print(im.convert("RGBA").tobytes().hex(), flush=True)
 
 
-def recording(out, width, height, count, read):
+def seethrough(im, n):
+    """The desktop with its background (the colour 10 + n, which nothing
+    else is drawn in) see-through: index 0."""
+    table = bytes(0 if v == 10 + n else v for v in range(256))
+    out = Image.frombytes("P", im.size, im.tobytes().translate(table))
+    out.putpalette(im.getpalette())
+    return out
+
+
+def composed(im, transparent):
+    if not transparent:
+        return im.tobytes() if im.mode == "RGB" else im.convert("RGB").tobytes()
+    rgba = im.convert("RGBA")
+    clear = Image.new("RGBA", rgba.size, (0, 0, 0, 0))
+    return Image.composite(rgba, clear, rgba.getchannel("A").point(lambda a: 255 if a else 0)).tobytes()
+
+
+def recording(out, width, height, count, read, transparent=False):
     ims = [desktop(width, height, n) for n in range(min(DISTINCT, count))]
     buf = io.BytesIO()
-    ims[0].save(buf, "GIF", save_all=True, append_images=ims[1:], duration=100, loop=0)
+    if transparent:
+        ims = [seethrough(im, n) for n, im in enumerate(ims)]
+        ims[0].save(buf, "GIF", save_all=True, append_images=ims[1:], duration=100, loop=0, disposal=[1] + [2] * (len(ims) - 1),
+                    transparency=0)
+    else:
+        ims[0].save(buf, "GIF", save_all=True, append_images=ims[1:], duration=100, loop=0)
     head, frames = blocks(buf.getvalue())
     with open(out, "wb") as f:
         f.write(head)
@@ -98,12 +123,12 @@ def recording(out, width, height, count, read):
     im = Image.open(out)
     for n in range(min(read, im.n_frames)):
         im.seek(n)
-        rgb = im.tobytes() if im.mode == "RGB" else im.convert("RGB").tobytes()
-        print(n + 1, zlib.crc32(rgb), flush=True)
+        print(n + 1, zlib.crc32(composed(im, transparent)), flush=True)
 
 
 if __name__ == "__main__":
     if sys.argv[1] == "frames":
         frames(sys.argv[2])
     else:
-        recording(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6]))
+        recording(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6]),
+                  len(sys.argv) > 7 and sys.argv[7] == "transparent")

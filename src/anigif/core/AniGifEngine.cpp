@@ -16,6 +16,13 @@ int32_t RoundHalfEven(double v)
     return int32_t(r);
 }
 
+std::string GifFileTooLarge(int64_t bytes)
+{
+    auto mb = [](int64_t b) { return std::to_string((b + 1024 * 1024 - 1) / (1024 * 1024)); };
+    return "not read: " + std::to_string(bytes) + " bytes (" + mb(bytes) + " MB), more than the " +
+           mb(kMaxGifFileBytes) + " MB a load may hold";
+}
+
 AniGifEngine::AniGifEngine(Host& host, bool clearsAfterLastFrame)
     : host_(host), clearsAfterLastFrame_(clearsAfterLastFrame)
 {

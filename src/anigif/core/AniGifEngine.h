@@ -16,6 +16,12 @@
 
 namespace anigif {
 
+// GIF bytes past this are not read by any loader: a load holds them within
+// the same budget as all else.
+constexpr int64_t kMaxGifFileBytes = kMaxBitmapBytes;
+// What a load says of GIF bytes of that size, too large to be read.
+std::string GifFileTooLarge(int64_t bytes);
+
 class AniGifEngine {
 public:
     class Host {
@@ -57,6 +63,13 @@ public:
     // Why the last load shows less than the whole GIF (its first frame
     // only, or nothing); empty when it shows every frame it found.
     const std::string& LoadReport() const { return loadReport_; }
+    // A loader that did not take the bytes it was given says why; the
+    // report keeps it while the control shows nothing of another load.
+    void NoteUnread(std::string why)
+    {
+        if (CurrentFrame == 0)
+            loadReport_ = std::move(why);
+    }
     // Frames held decoded in the strip up to this many bytes; a larger
     // animation keeps its GIF bytes and decodes each frame as it is painted.
     static constexpr int64_t kStripBytes = 64LL * 1024 * 1024;
@@ -130,6 +143,7 @@ private:
     void DrawFrame(int32_t index, Dc dc, bool stretch, Box box);
     void AdvanceCanvas(int32_t frameIndex);
     void DisposeCanvasFrame();
+    void ClearCanvas();
     // On demand: the frame's indices into the strip's one band; false
     // when they cannot be had.
     bool EnsureBand(int32_t frame) const;

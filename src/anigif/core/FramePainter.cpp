@@ -54,8 +54,11 @@ bool AniGifEngine::PaintFrame(int32_t frameIndex, Dc dc)
 // The canvas brought to frameIndex as composed: the disposal of the frame
 // it shows, then every frame up to frameIndex drawn in order, each but the
 // last disposed of. After a wrap or a jump back it starts from frame 1,
-// whose disposal before drawing clears it. Frames no paint reached are
-// composed all the same, so each frame stands on the ones before it.
+// whose disposal before drawing clears it. Frames no paint reached count
+// all the same, so each frame stands on the ones before it; but one that
+// disposes of itself leaves only its disposal, so it is neither decoded
+// nor drawn: restore-to-previous leaves the canvas as it was, and
+// restore-to-background clears its rectangle.
 void AniGifEngine::AdvanceCanvas(int32_t frameIndex)
 {
     int32_t from = 1;
@@ -67,6 +70,13 @@ void AniGifEngine::AdvanceCanvas(int32_t frameIndex)
     saveMask_.clear();
     for (int32_t i = from; i <= frameIndex; ++i) {
         const FrameRecord& f = Frame(i);
+        if (i < frameIndex && (f.Disposal == 2 || f.Disposal == 3)) {
+            if (i == 1)
+                ClearCanvas();
+            if (f.Disposal == 2)
+                ApplyDisposal(i, true, saveCanvas_, saveMask_);
+            continue;
+        }
         ApplyDisposal(i, false, saveCanvas_, saveMask_);
         DrawFrame(i, Dc(canvas_.get()), false, Box{f.Left, f.Top, f.Width, f.Height});
         canvasFrame_ = i;
@@ -144,6 +154,15 @@ void AniGifEngine::DrawFrame(int32_t index, Dc dc, bool stretch, Box box)
         stripPaletteSlot_ = f.PaletteSlot;
         if (straight({strip_.get(), maskTable}, {strip_.get(), strip_->colorTable().data()}, s))
             return;
+        // Unscaled onto 24 bits (the canvas), both passes in one.
+        bool fused = !stretch;
+        dc.each([&](Bitmap& t) { fused = fused && t.bpp() == 24 && &t != strip_.get(); });
+        if (fused) {
+            uint32_t paintTable[256] = {};
+            std::copy_n(loaded.begin(), std::min<size_t>(loaded.size(), 256), paintTable);
+            dc.each([&](Bitmap& t) { BitBltMaskPaint(t, box, *strip_, s.x, s.y, maskTable, paintTable); });
+            return;
+        }
         // The two passes, each with its own colours.
         strip_->SetDIBColorTable(0, 256, maskTable);
         blit(*strip_, s, Rop::And);
@@ -158,6 +177,14 @@ void AniGifEngine::DrawFrame(int32_t index, Dc dc, bool stretch, Box box)
             return;
         blit(*strip_, s, Rop::Copy);
     }
+}
+
+// Empty, as frame 1 finds it: black and all transparent.
+void AniGifEngine::ClearCanvas()
+{
+    std::memset(canvas_->bits(), 0, canvas_->byteSize());
+    if (mask_)
+        std::memset(mask_->bits(), 0xFF, mask_->byteSize());
 }
 
 void AniGifEngine::ApplyDisposal(int32_t frameIndex, bool afterDraw, std::vector<uint8_t>& saveCanvas,
@@ -177,11 +204,8 @@ void AniGifEngine::ApplyDisposal(int32_t frameIndex, bool afterDraw, std::vector
     const size_t mBytes = empty ? 0 : size_t((x1 - 1) / 8) - mFirst + 1;
 
     if (!afterDraw) {
-        if (frameIndex == 1) {
-            std::memset(canvas_->bits(), 0, canvas_->byteSize());
-            if (mask_)
-                std::memset(mask_->bits(), 0xFF, mask_->byteSize());
-        }
+        if (frameIndex == 1)
+            ClearCanvas();
         if (empty)
             return;
         if (f.Disposal == 3) {

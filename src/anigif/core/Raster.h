@@ -81,6 +81,13 @@ struct Box {
 void StretchBlt(Bitmap& dst, Box d, const Bitmap& src, Box s, Rop rop, bool halftone = false);
 void BitBlt(Bitmap& dst, Box d, const Bitmap& src, int32_t sx, int32_t sy, Rop rop);
 
+// The two passes of a transparent frame in one: an And of src through
+// maskColours, then a Paint through paintColours (256 entries each), as
+// BitBlt would do them. False, and nothing drawn, unless src has 8 bits, dst
+// 24 and they differ.
+bool BitBltMaskPaint(Bitmap& dst, Box d, const Bitmap& src, int32_t sx, int32_t sy, const uint32_t* maskColours,
+                     const uint32_t* paintColours);
+
 // Mirrors the box of a bitmap onto itself on the given axes (the effect of
 // a self-blit with a negative source width or height).
 void FlipInPlace(Bitmap& b, Box d, bool flipX, bool flipY);
@@ -165,6 +172,19 @@ inline int64_t PaintingBytes(int64_t width, int64_t height)
         return 0;
     const int64_t pair = 2 * BitmapBytes(24, width, PaintingBandRows(width, height));
     return width > kMaxBitmapBytes / 4 / height ? INT64_MAX / 4 : pair + 4 * width * height;
+}
+
+// A painter keeps the picture of what is in view across frames while it
+// and a band's surfaces take no more than this (a 4K screen's); a larger
+// one goes out band by band as it is painted.
+constexpr int64_t kKeptPictureBytes = 96LL * 1024 * 1024;
+
+// What a painter that keeps to that rule holds for w x h: the whole
+// picture while it is kept, else one band's.
+inline int64_t ShownPaintingBytes(int64_t width, int64_t height)
+{
+    const int64_t all = PaintingBytes(width, height);
+    return all <= kKeptPictureBytes ? all : PaintingBytes(width, PaintingBandRows(width, height));
 }
 
 // A 24-bit surface pair (over black, over white) that yields premultiplied

@@ -180,10 +180,61 @@ void StretchBlt(Bitmap& dst, Box d, const Bitmap& src, Box s, Rop rop, bool half
     }
 }
 
+namespace {
+
+// An 8-bit source into a 1-bit bitmap, a byte of the row at a time: each
+// index's bit once from the table, then up to eight pixels per store.
+void blit8To1(Bitmap& dst, Box d, const Bitmap& src, int32_t sx, int32_t sy, Rop rop)
+{
+    int32_t x0, x1, y0, y1;
+    clipRun(d.x, sx, d.w, dst.width(), src.width(), x0, x1);
+    clipRun(d.y, sy, d.h, dst.height(), src.height(), y0, y1);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    uint8_t bit[256] = {};
+    const auto& table = src.colorTable();
+    for (size_t i = 0; i < std::min<size_t>(table.size(), 256); ++i)
+        bit[i] = nearerWhite(table[i]) ? 1 : 0;
+    for (int32_t y = y0; y < y1; ++y) {
+        const uint8_t* in = src.row(sy + y) + (sx + x0);
+        uint8_t* out = dst.row(d.y + y);
+        for (int32_t x = d.x + x0, end = d.x + x1; x < end;) {
+            const int32_t first = x & 7, n = std::min(8 - first, end - x);
+            uint8_t v = 0, m = 0;
+            if (n == 8) {
+                m = 0xFF;
+                v = uint8_t(bit[in[0]] << 7 | bit[in[1]] << 6 | bit[in[2]] << 5 | bit[in[3]] << 4 |
+                            bit[in[4]] << 3 | bit[in[5]] << 2 | bit[in[6]] << 1 | bit[in[7]]);
+                in += 8;
+            } else {
+                for (int32_t k = first; k < first + n; ++k) {
+                    m |= uint8_t(0x80 >> k);
+                    v |= uint8_t(bit[*in++] << (7 - k));
+                }
+            }
+            uint8_t& o = out[x >> 3];
+            if (rop == Rop::Copy)
+                o = uint8_t((o & ~m) | v);
+            else if (rop == Rop::And)
+                o &= uint8_t(v | ~m);
+            else
+                o |= v;
+            x += n;
+        }
+    }
+}
+
+} // namespace
+
 void BitBlt(Bitmap& dst, Box d, const Bitmap& src, int32_t sx, int32_t sy, Rop rop)
 {
     if (d.w <= 0 || d.h <= 0)
         return;
+    // A frame's band onto the mask: every frame of a GIF with a mask.
+    if (dst.bpp() == 1 && src.bpp() == 8) {
+        blit8To1(dst, d, src, sx, sy, rop);
+        return;
+    }
     // Into 24 bits, row by row: every frame of an animation is painted this way.
     if (dst.bpp() == 24 && &dst != &src) {
         int32_t x0, x1, y0, y1;
@@ -199,6 +250,31 @@ void BitBlt(Bitmap& dst, Box d, const Bitmap& src, int32_t sx, int32_t sy, Rop r
         return;
     }
     StretchBlt(dst, d, src, Box{sx, sy, d.w, d.h}, rop, false);
+}
+
+bool BitBltMaskPaint(Bitmap& dst, Box d, const Bitmap& src, int32_t sx, int32_t sy, const uint32_t* maskColours,
+                     const uint32_t* paintColours)
+{
+    if (dst.bpp() != 24 || src.bpp() != 8 || &dst == &src)
+        return false;
+    int32_t x0, x1, y0, y1;
+    clipRun(d.x, sx, d.w, dst.width(), src.width(), x0, x1);
+    clipRun(d.y, sy, d.h, dst.height(), src.height(), y0, y1);
+    if (d.w <= 0 || d.h <= 0 || x0 >= x1 || y0 >= y1)
+        return true;
+    for (int32_t y = y0; y < y1; ++y) {
+        const uint8_t* in = src.row(sy + y) + (sx + x0);
+        uint8_t* out = dst.row(d.y + y) + 3 * size_t(d.x + x0);
+        for (int32_t x = x0; x < x1; ++x, ++in, out += 3) {
+            const uint32_t m = maskColours[*in] & 0xFFFFFF, p = paintColours[*in];
+            if (m == 0xFFFFFF && (p & 0xFFFFFF) == 0)
+                continue;   // a see-through pixel keeps what is there
+            out[0] = uint8_t((out[0] & m) | p);
+            out[1] = uint8_t((out[1] & m >> 8) | p >> 8);
+            out[2] = uint8_t((out[2] & m >> 16) | p >> 16);
+        }
+    }
+    return true;
 }
 
 void FlipInPlace(Bitmap& b, Box d, bool flipX, bool flipY)
@@ -255,12 +331,21 @@ void FillRect(Bitmap& dst, Box d, bool white)
         } else if (dst.bpp() == 8) {
             std::memset(r + x0, white ? 0xFF : 0, size_t(x1 - x0));
         } else {
-            for (int32_t x = x0; x < x1; ++x) {
-                uint8_t m = uint8_t(0x80 >> (x & 7));
+            // Whole bytes between the partial first and last ones.
+            for (int32_t x = x0; x < x1;) {
+                const int32_t first = x & 7, n = std::min(8 - first, x1 - x);
+                const uint8_t m = uint8_t((0xFF >> first) & (0xFF << (8 - first - n)));
+                if (first == 0 && n == 8) {
+                    const int32_t whole = (x1 - x) / 8;
+                    std::memset(r + (x >> 3), white ? 0xFF : 0, size_t(whole));
+                    x += whole * 8;
+                    continue;
+                }
                 if (white)
                     r[x >> 3] |= m;
                 else
                     r[x >> 3] &= uint8_t(~m);
+                x += n;
             }
         }
     }

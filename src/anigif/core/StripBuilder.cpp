@@ -149,7 +149,12 @@ bool AniGifEngine::BuildFrameStrip(bool firstPass, bool startAfter)
     if (held < 0 && !stripOnlyFirst_) {
         // Frame 1 alone, as a still.
         const int32_t all = n;
-        const int64_t need = std::max<int64_t>(stripBytes, bandBytes) + fixed + std::max<int64_t>(canvasBytes, 0);
+        // The least that would show them all: the frames in the strip, or
+        // one band and the GIF bytes it is decoded from.
+        const int64_t cb = std::max<int64_t>(canvasBytes, 0);
+        int64_t need = std::max<int64_t>(bandBytes, 0) + int64_t(GifBuffer.size()) + fixed + cb;
+        if (stripBytes >= 0 && stripBytes <= StripLimit)
+            need = std::min(need, stripBytes + fixed + cb);
         int64_t w1 = 0, h1 = 0;
         const int64_t one = BitmapBytes(8, Frame(1).Width, Frame(1).Height);
         const int64_t fixed1 = decodeOf(1, w1, h1) + surfaces;
@@ -164,7 +169,7 @@ bool AniGifEngine::BuildFrameStrip(bool firstPass, bool startAfter)
             n = 1;
             loadReport_ = "frames 2 to " + std::to_string(all) + " are not shown: " + std::to_string(all) +
                           " frames of " + std::to_string(idx_.GifWidth) + " x " + std::to_string(idx_.GifHeight) +
-                          " need " + std::to_string(need / (1024 * 1024)) + " MB, more than the " +
+                          " need " + std::to_string((need + 1024 * 1024 - 1) / (1024 * 1024)) + " MB, more than the " +
                           std::to_string(kMaxBitmapBytes / (1024 * 1024)) + " MB a load may hold";
         }
     }
