@@ -7,7 +7,12 @@
 #include "Utf8.h"
 
 #include "chat/ChatLog.h"
+#include "chat/ScoreBoard.h"
 #include "shell/MainForm.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +80,28 @@ TEST(ServerFrames, TheSettlementsClaimsShowOnTheSheetAndTheLevelLabels)
     EXPECT_EQ(h.rig.fl().TaxPercent, 5);
     EXPECT_EQ(h.rig.fl().PigeonTaskMult, 2);
     EXPECT_EQ(h.rig.fl().droppedFrames, 0);
+}
+
+// With the wealth factor and the cap every line of a column is in view on
+// the board, the final score last, without scrolling.
+TEST(ServerFrames, AWealthSheetsColumnsShowEveryLineOnTheBoard)
+{
+    OneHand h;
+    ASSERT_TRUE(h.seat({"--wealth", "4", "--settle", "tax=5", "--settle", "cap=1"}));
+    ASSERT_TRUE(h.play());
+    chat::Score& score = h.rig.client->chat().score();
+    ASSERT_TRUE(score.Visible());
+    QApplication::processEvents();
+    for (int s = 0; s < 3; ++s) {
+        SCOPED_TRACE(s);
+        auto* list = qobject_cast<QListWidget*>(score.State(s)->widget());
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->count(), 0);
+        EXPECT_TRUE(list->item(list->count() - 1)->text().startsWith(u("最终分：")));
+        EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+        const QRect last = list->visualItemRect(list->item(list->count() - 1));
+        EXPECT_LE(last.bottom(), list->viewport()->height()) << list->count() << " rows";
+    }
 }
 
 TEST(ServerFrames, AGoldBarRoomCountsInGoldBars)
