@@ -5,7 +5,9 @@
 
 #include "platform/Pictures.h"
 
+#include <QGuiApplication>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -34,6 +36,20 @@ void giveFace(platform::Image& button, int id)
 void centre(platform::Form& f, double left, double top, double width, double height)
 {
     f.Move(left + (width - f.Width()) / 2, top + (height - f.Height()) / 2);
+}
+
+// The departure dialog comes up just after a board the table raised and
+// activated, and a window manager may take the board's requests last (the
+// two stack in one layer over a full-screen table): whenever another of the
+// program's windows comes forward while the dialog is on view, the dialog
+// goes back on top of it, leaving the keyboard where the player put it.
+void keepAboveTheOthers(platform::Form& dialog)
+{
+    QWidget* w = dialog.widget();
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, w, [w](QWindow* now) {
+        if (now && w->isVisible() && now != w->windowHandle())
+            w->raise();
+    });
 }
 
 // A click runs after the control's own event has returned: the handler may
@@ -141,11 +157,20 @@ void ExitDialogs::showOtherExit(const QString& message, double left, double top,
         other_ = std::make_unique<OtherExitWindow>();
         other_->imgOK.Click = later(&onOtherOK, other_->form.widget());
         other_->imgCancel.Click = later(&onOtherCancel, other_->form.widget());
+        keepAboveTheOthers(other_->form);
     }
     other_->setMessage(message);
     other_->form.setTopMost(true);
     centre(other_->form, left, top, width, height);
+    // Over a board on view the dialog is the board's own: a window manager
+    // keeps a window above the one it belongs to, whichever request it
+    // takes last. The window system reads the owner when the window maps.
+    platform::Form* const before = other_->form.Owner();
+    other_->form.setOwner(standOver ? standOver() : nullptr);
+    if (other_->form.Visible() && other_->form.Owner() != before)
+        other_->form.setVisible(false);
     other_->form.setVisible(true);
+    other_->form.ZOrder(0);
 }
 
 bool ExitDialogs::otherExitShown() const

@@ -43,6 +43,8 @@ public:
 class ExitDialogs {
 public:
     std::function<void()> onExitOK, onExitCancel, onOtherOK, onOtherCancel;
+    // The window the departure dialog comes up over (a board on view), or null.
+    std::function<platform::Form*()> standOver;
 
     // Shows frmExit centred in the rectangle (twips).
     void showExit(bool inHand, double left, double top, double width, double height);
