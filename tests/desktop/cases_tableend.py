@@ -1,6 +1,6 @@
 """The end of a table as a player meets it, on the three screen sizes under
 openbox and fluxbox: the chat line keeps its typing across a toolbar
-pop-up; a seat out of coins and a closing notice during a hand show their
+pop-up, and the table its keys; a seat out of coins and a closing notice during a hand show their
 board, then the departure dialog on top of it, whole, and a real click on
 回大厅 reaches the dialog and brings the hall back."""
 
@@ -11,8 +11,8 @@ import time
 from cases_look import keep_look
 from common import ACT_S, UP_S, case, log, wait_for
 from pictures import opaque_match, painted
-from rig import CHAT_LOG, READY
-from steps import new_popup, popup_gone, table_comes_up
+from rig import CHAT_LOG, EXIT_CANCEL_AT, EXIT_SIZE, READY
+from steps import exit_button, new_popup, popup_gone, table_comes_up
 
 # The departure dialog: 4410 twips wide, 回大厅 and 留下 at (720, 1680) and
 # (2400, 1680) twips, each 1410 x 420 with its picture stretched over it.
@@ -57,6 +57,21 @@ def typing_goes_on_after_a_popup(d, tag):
     d.check(got, "%s: the typing before and after the pop-up goes out as one line \"abcd\"" % tag)
     sent = [l for l in d.server_out.snapshot()[sent_at:] if re.match(r"^recv \d+ 19 ", l)]
     d.check(len(sent) == 1, "%s: one chat line reaches the server (%d)" % (tag, len(sent)))
+    # The table's keys: a click on the felt gives them to the table, and a
+    # toolbar pop-up opened and closed leaves them there.
+    d.click_felt()
+    before = d.popups()
+    d.click_toolbar(CHAT_LOG)
+    log_window = new_popup(d, before)
+    d.click_toolbar(CHAT_LOG)
+    d.check(log_window and popup_gone(d, log_window), "%s: 聊天 opens and closes the chat log again" % tag)
+    before = d.popups()
+    d.key("Escape")
+    dlg = new_popup(d, before)
+    d.check(dlg and (dlg.w, dlg.h) == EXIT_SIZE, "%s: Esc on the table then opens the exit dialog (%r)" % (tag, dlg))
+    if dlg:
+        exit_button(d, dlg, EXIT_CANCEL_AT)
+        d.check(popup_gone(d, dlg), "%s: its Cancel closes it" % tag)
 
 
 def stacking(d):
