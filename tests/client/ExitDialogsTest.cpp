@@ -6,6 +6,8 @@
 #include "chat/HeroBoard.h"
 #include "chat/ScoreBoard.h"
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -86,9 +88,19 @@ TEST(ExitDialogs, TheDepartureDialogBelongsToTheBoardOnView)
     rig.form().ShowOtherExit(u("有人离开"));
     EXPECT_EQ(w->form.Owner(), &rig.client->chat().score().form);
     EXPECT_TRUE(w->form.Visible());
-    // The player closed the board before the second showing.
+    // The player closes the board: the dialog is the table's again, on view.
+    rig.client->chat().score().Hide();
+    EXPECT_TRUE(pumpUntil([&] { return w->form.Owner() == table; }, 3000));
+    EXPECT_TRUE(w->form.Visible());
+    // The board again, closed before the second showing.
+    rig.client->chat().ShowScoreCentred();
+    rig.form().ShowOtherExit(u("有人离开"));
+    ASSERT_EQ(w->form.Owner(), &rig.client->chat().score().form);
     rig.client->chat().score().Hide();
     rig.form().ShowOtherExit(u("有人离开"));
+    EXPECT_EQ(w->form.Owner(), table);
+    EXPECT_TRUE(w->form.Visible());
+    QApplication::processEvents();
     EXPECT_EQ(w->form.Owner(), table);
     EXPECT_TRUE(w->form.Visible());
 }

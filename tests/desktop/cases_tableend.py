@@ -20,6 +20,9 @@ DEPARTURE_W = 294
 DEPARTURE_OK_AT = (720 / 15, 1680 / 15)
 DEPARTURE_CANCEL_AT = (2400 / 15, 1680 / 15)
 DEPARTURE_BUTTON = (94, 28)
+# The boards' close buttons, by the board's width: the score board's at 424,
+# the history board's at 488.
+BOARD_CLOSE_LEFT = {464: 424, 527: 488}
 # After its first showing the table pauses 2 s, closes the link, pauses 2 s
 # more and shows the dialog again; a late answer of the window manager
 # comes some time after that.
@@ -79,10 +82,11 @@ def stacking(d):
     return [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", out)]   # bottom to top
 
 
-def dialog_on_top(d, tag, provoke, what):
+def dialog_on_top(d, tag, provoke, what, close_board=False):
     """Provoke ends the table during a hand: its board shows, then the
     departure dialog, which ends above the board with its picture and its
-    buttons in view; a click on 回大厅 closes it and restores the hall."""
+    buttons in view (and stays when the player closes the board first); a
+    click on 回大厅 closes it and restores the hall."""
     before = d.popups()
     restores = d.hall_out.count(r"^show 9 restore")
     provoke()
@@ -125,6 +129,14 @@ def dialog_on_top(d, tag, provoke, what):
     if t:
         keep_look(d, re.sub(r"[^a-z0-9]+", "-", (tag.split(", ")[-1] + " %dx%d" % d.screen).lower()), path,
                   (t.x, t.y, t.x + t.w, t.y + t.h))
+    if close_board:
+        # 关闭 in the board's top right corner, left of the dialog.
+        close_left = BOARD_CLOSE_LEFT.get(board.w)
+        if d.check(close_left, "%s: the board is the score or history board (%r)" % (tag, board)):
+            d.click(board.x + close_left + 12, board.y + 8)
+            d.check(popup_gone(d, board), "%s: 关闭 closes the board" % tag)
+            time.sleep(1)
+            d.check((lambda w: w and w.shown)(d.window(dlg.id)), "%s: the departure dialog stays" % tag)
     d.click(dlg.x + DEPARTURE_OK_AT[0] + DEPARTURE_BUTTON[0] / 2, dlg.y + DEPARTURE_OK_AT[1] + DEPARTURE_BUTTON[1] / 2)
     d.check(popup_gone(d, dlg), "%s: a click on 回大厅 closes the departure dialog" % tag)
     d.check(wait_for(lambda: d.hall_out.count(r"^show 9 restore") > restores, ACT_S),
@@ -174,7 +186,8 @@ def table_end(d, screen, wm):
     dealt(d, tag)
     other_bit = 1 << ((int(seat.group(1)) + 1) % 3)
     dialog_on_top(d, tag + ", a seat out of coins",
-                  lambda: server_command(d, "out-of-coins * %d %d" % (other_bit, other_bit)), "a seat out of coins")
+                  lambda: server_command(d, "out-of-coins * %d %d" % (other_bit, other_bit)), "a seat out of coins",
+                  close_board=True)
 
     comes_back(d, tag)
     dealt(d, tag + ", again")
