@@ -35,6 +35,7 @@ Client::Client(platform::Clock& clock, ClientOptions options) : host_(clock, std
     chat_ = MakeChat(*this);
     flowBoards_ = std::make_unique<FlowBoards>(*chat_);
     flow_->setBoardsPort(flowBoards_.get());
+    shell_->form().dialogs.standOver = [this] { return chat_ ? chat_->BoardOnView() : nullptr; };
     // Slot 9: a seat's speech bubble and the words box go after their time.
     shell_->registerStep(9, "bubble expiry", [this] {
         const int16_t seat = flow_->LastBubbleSeat;

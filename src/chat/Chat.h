@@ -101,6 +101,9 @@ public:
     void ToggleHero();
     void ShowScoreCentred();
     void ShowHeroCentred();
+    // The board on view the table brought forward last, else the other one
+    // on view, else null.
+    platform::Form* BoardOnView() const;
     void OpenHand(int hand);             // a double click on the history board
     void Tou_MouseMove(int index);
     void HideInformation();              // the pointer is over the table
@@ -160,6 +163,7 @@ private:
     std::unique_ptr<huifu> phrases_;
     std::unique_ptr<SpeakBoxes> speakBoxes_;
     std::unique_ptr<Score> score_;
+    platform::Form* shownLast_ = nullptr;   // the board showCentred brought forward last
     std::unique_ptr<Hero> hero_;
     std::unique_ptr<Information> information_;
 };

@@ -77,10 +77,21 @@ void Chat::showCentred(platform::Form& board)
     board.setTop(g.Top + (g.Height - board.Height()) / 2);
     showUnfocused(board);
     board.ZOrder(0);
+    shownLast_ = &board;
 }
 
 void Chat::ShowScoreCentred() { showCentred(score().form); }
 void Chat::ShowHeroCentred() { showCentred(hero().form); }
+
+platform::Form* Chat::BoardOnView() const
+{
+    if (shownLast_ && shownLast_->Visible())
+        return shownLast_;
+    for (platform::Form* f : {score_ ? &score_->form : nullptr, hero_ ? &hero_->form : nullptr})
+        if (f && f->Visible())
+            return f;
+    return nullptr;
+}
 
 void Chat::HideBoards()
 {

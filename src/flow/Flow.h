@@ -191,6 +191,10 @@ private:
     // The own move.
     Selection collectSelection(bool markRaised);
     void makePlay(const Selection& sel, int type, std::span<const int16_t> ranks);
+    // The first n of PlayedCardImages fly to the own played-cards row.
+    void layOutOwnPlay(int n);
+    // The server's move for the own seat, no own move before it.
+    void showServersPlayForOwnSeat(const protocol::PlayReport& in);
     void ownPlaySound(int type, int n);
     void queueMove(const MovePlan& plan);
     void queuePass();

@@ -93,8 +93,6 @@ void Flow::PlaySelectedCards(bool viaRightClick)
 void Flow::makePlay(const Selection& sel, int type, std::span<const int16_t> ranks)
 {
     shell::Shell& sh = shell_;
-    const auto& form = shell_.form();
-    const double sx = form.ScaleX, sy = form.ScaleY;
     const Token started = token();
     CanPlay = 0;
     CountdownSeconds = TurnSeconds;
@@ -112,20 +110,11 @@ void Flow::makePlay(const Selection& sel, int type, std::span<const int16_t> ran
     moveShownToPrevious(0, true, false, false);
 
     const int n = plan.count;
-    const Rect rowCard = table_->CardRect(1, 0);
     for (int i = 0; i < n; ++i) {
         const SelectedCard& c = sel.cards[static_cast<size_t>(plan.entryAt[static_cast<size_t>(i)])];
-        const int p = c.Image;
-        table_->SetCardVisible(0, p, false);
-        table_->SizeCard(0, p, rowCard.Width, rowCard.Height);
-        const double left = Seats[0].PlayAnchorX + 24 * sx - 90 * sx * (0.11 * n + 0.39) + 0.22 * rowCard.Width * i;
-        table_->MoveCard(0, p, left, Seats[0].PlayAnchorY + 24 * sy);
-        table_->ShowCardFace(0, p, FaceIndex(c.Card));
-        table_->CardToFront(0, p);
-        ShownPlay.at(0, i) = static_cast<int16_t>(p);
-        PlayedCardImages[static_cast<size_t>(i)] = {c.Card, static_cast<int16_t>(p)};
+        PlayedCardImages[static_cast<size_t>(i)] = {c.Card, c.Image};
     }
-    table_->AnimatePlayedCards(n, 0, PlayedCardImages, Seats[0], 0);
+    layOutOwnPlay(n);
     if (!still(started))   // the flight handles events: back at the hall, nothing is sent
         return;
     ownPlaySound(type, n);
@@ -138,6 +127,59 @@ void Flow::makePlay(const Selection& sel, int type, std::span<const int16_t> ran
     if (!table_->HandInValueOrder())
         table_->SortHandByGroups(Seats[0], Seats[0].CardCount, table_->UcDiZhuVisible());
     HideNotice();
+}
+
+void Flow::layOutOwnPlay(int n)
+{
+    const auto& form = shell_.form();
+    const double sx = form.ScaleX, sy = form.ScaleY;
+    const Rect rowCard = table_->CardRect(1, 0);
+    for (int i = 0; i < n; ++i) {
+        const PlayedImage& c = PlayedCardImages[static_cast<size_t>(i)];
+        const int p = c.Image;
+        table_->SetCardVisible(0, p, false);
+        table_->SizeCard(0, p, rowCard.Width, rowCard.Height);
+        const double left = Seats[0].PlayAnchorX + 24 * sx - 90 * sx * (0.11 * n + 0.39) + 0.22 * rowCard.Width * i;
+        table_->MoveCard(0, p, left, Seats[0].PlayAnchorY + 24 * sy);
+        table_->ShowCardFace(0, p, FaceIndex(c.Card));
+        table_->CardToFront(0, p);
+        ShownPlay.at(0, i) = static_cast<int16_t>(p);
+    }
+    table_->AnimatePlayedCards(n, 0, PlayedCardImages, Seats[0], 0);
+}
+
+void Flow::showServersPlayForOwnSeat(const protocol::PlayReport& in)
+{
+    // The cards leave the hand as at an own move, silently as at the
+    // automatic one; a card the hand does not hold has nothing to show.
+    SeatRecord& own = Seats[0];
+    const int count = own.CardCount < 0 ? 0 : (own.CardCount > 20 ? 20 : own.CardCount);
+    std::array<int16_t, 20> taken{};
+    int n = 0;
+    for (const int32_t code : in.Cards) {
+        const uint8_t id = rules::CardId(static_cast<rules::CardCode>(code));
+        for (int i = 0; i < count; ++i) {
+            const HandSlot& slot = own.Slot[static_cast<size_t>(i)];
+            if (taken[static_cast<size_t>(i)] || rules::CardId(static_cast<rules::CardCode>(slot.Card)) != id
+                || slot.Image < 0 || slot.Image >= 20)
+                continue;
+            taken[static_cast<size_t>(i)] = 1;
+            PlayedCardImages[static_cast<size_t>(n++)] = {slot.Card, slot.Image};
+            break;
+        }
+    }
+    const int type = in.Type;
+    Beat.LastPlayType = static_cast<int16_t>(type == 10 ? 0 : type);
+    table_->HideOwnPrevTrick();
+    moveShownToPrevious(0, true, false, false);
+    const Token started = token();
+    layOutOwnPlay(n);
+    if (!still(started))   // the flight handles events: back at the hall, the hand is gone
+        return;
+    ShownPlay.setCount(0, static_cast<int16_t>(n));
+    table_->RemovePlayedCards(own, taken, HandCentreX);
+    if (!table_->HandInValueOrder())
+        table_->SortHandByGroups(own, own.CardCount, table_->UcDiZhuVisible());
 }
 
 void Flow::ownPlaySound(int type, int n)

@@ -16,27 +16,36 @@ void Flow::OnPlayReport(const protocol::PlayReport& in)
         drop(protocol::CmdPlayReport, "the seat byte names no seat from the own one");
         return;
     }
-    // Another seat's play must fit the hand the seat holds: its cards have
-    // pictures for the 16 dealt slots only.
-    if (n > 0 && s != 0) {
+    // With the own turn still open no own move preceded the report: the
+    // server moved for the seat (its own time for the turn ran out first).
+    const bool serverMoved = s == 0 && MyTurn == -1 && CanPlay == -1;
+    // Another seat's play, or the server's for the own seat, must fit the
+    // hand the seat holds: its cards have pictures for the dealt slots only.
+    if (n > 0 && (s != 0 || serverMoved)) {
         const SeatRecord& seat = Seats[static_cast<size_t>(s)];
-        if (n > seat.CardCount || PlayedCount[static_cast<size_t>(s - 1)] + n > 16) {
+        if (n > seat.CardCount || (s != 0 && PlayedCount[static_cast<size_t>(s - 1)] + n > 16)) {
             drop(protocol::CmdPlayReport, "the play names more cards than the seat holds");
             return;
         }
     }
-    if (s == 0 && MyTurn == -1 && CanPlay == -1) {
-        // The server moved for the own seat (its own time for the turn ran
-        // out first): the turn is over on the screen too, as at an own move.
+    if (serverMoved) {
+        // The turn is over on the screen too, as at an own move, and
+        // nothing stays raised for a play that is no longer the player's.
         if (Beat.LastPlayType == 0)
             shiftLeadButtons(-1);
         endTurn();
+        table_->LowerAllRaised(Seats[0]);
+        table_->SetSelectedCount(0);
+        HideNotice();
     }
     const Token started = token();
     if (in.NewTrick)
         hidePlayedCardsOfAllSeats();
     if (n > 0) {
-        showOtherPlay(s, in);
+        if (serverMoved)
+            showServersPlayForOwnSeat(in);
+        else
+            showOtherPlay(s, in);
         if (!still(started))   // its animations handle events: a way back to the hall ends the report here
             return;
     } else {

@@ -100,9 +100,6 @@ SheetRowLines RowLines(const SheetRowInput& in)
     out.upper << QString();
     out.upper << (in.coinChange > 0 ? QStringLiteral("   扣税：") + QString::number(in.taxPercent) + QStringLiteral("%")
                                     : QStringLiteral(" "));
-    // Every column keeps a row between the tax and the final score, as
-    // between the sheet's other lines, so the winner's do not touch.
-    out.upper << QString();
     out.upper << out.lower;
     return out;
 }

@@ -41,8 +41,7 @@ struct SheetRowInput {
     int taxPercent = 0;
 };
 
-// Lines 11 to 15 of a row's column (an empty row before the last), and
-// the lower list's line.
+// Lines 11 to 15 of a row's column, and the lower list's line.
 struct SheetRowLines {
     QStringList upper;
     QString lower;

@@ -4,6 +4,7 @@
 #include "Fonts.h"
 #include "Layering.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QFocusEvent>
@@ -368,6 +369,53 @@ void Control::SetFocus()
 {
     if (widget_)
         widget_->setFocus(Qt::OtherFocusReason);
+}
+
+namespace {
+
+// On a click Qt gives the focus to the first widget from the one clicked up
+// that takes focus on a click; a widget that takes it for the one that has
+// its window's focus already ends that walk with nothing moved.
+class FocusKeeper : public QObject {
+public:
+    explicit FocusKeeper(QWidget* w) : QObject(w), w_(w)
+    {
+        w->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, [this] { aim(); });
+        aim();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        // The pointer comes in before it clicks: the window's focus may
+        // have moved meanwhile without the application's.
+        if (e->type() == QEvent::Enter || e->type() == QEvent::ParentChange)
+            aim();
+        return false;
+    }
+
+private:
+    void aim()
+    {
+        QWidget* held = w_->window()->focusWidget();
+        const bool keep = held && held != w_ && !w_->isAncestorOf(held);
+        w_->setFocusProxy(keep ? held : nullptr);
+        // Without a focus in the window the click goes on up as before.
+        w_->setFocusPolicy(keep ? Qt::ClickFocus : Qt::NoFocus);
+    }
+
+    QWidget* w_;
+};
+
+} // namespace
+
+void Control::keepFocusOnClick()
+{
+    if (!widget_ || widget_->property("keepsFocus").toBool())
+        return;
+    widget_->setProperty("keepsFocus", true);
+    new FocusKeeper(widget_);
 }
 
 bool Control::HasFocus() const

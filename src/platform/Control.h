@@ -106,6 +106,10 @@ public:
 
     virtual void SetFocus();
     bool HasFocus() const;
+    // A click on the control leaves the keyboard focus where it is in its
+    // window, instead of handing it to the nearest container that takes
+    // focus on a click.
+    void keepFocusOnClick();
 
     Container* container() const { return container_; }
     QWidget* widget() const { return widget_.data(); }

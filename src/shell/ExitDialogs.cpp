@@ -5,7 +5,11 @@
 
 #include "platform/Pictures.h"
 
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -35,6 +39,51 @@ void centre(platform::Form& f, double left, double top, double width, double hei
 {
     f.Move(left + (width - f.Width()) / 2, top + (height - f.Height()) / 2);
 }
+
+// The departure dialog comes up just after a board the table raised and
+// activated, and a window manager may take the board's requests last (the
+// two stack in one layer over a full-screen table): whenever another of the
+// program's windows comes forward while the dialog is on view, the dialog
+// goes back on top of it, leaving the keyboard where the player put it.
+void keepAboveTheOthers(platform::Form& dialog)
+{
+    QWidget* w = dialog.widget();
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, w, [w](QWindow* now) {
+        if (now && w->isVisible() && now != w->windowHandle())
+            w->raise();
+    });
+}
+
+} // namespace
+
+// Tells when the board the departure dialog belongs to goes: a window
+// manager may put a window whose owner is gone under a full-screen table.
+class OwnerWatch : public QObject {
+public:
+    using QObject::QObject;
+    std::function<void()> gone;
+    void watch(QWidget* w)
+    {
+        if (on_)
+            on_->removeEventFilter(this);
+        on_ = w;
+        if (w)
+            w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == on_ && e->type() == QEvent::Hide && gone)
+            gone();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> on_;
+};
+
+namespace {
 
 // A click runs after the control's own event has returned: the handler may
 // destroy the dialog it came from.
@@ -144,11 +193,35 @@ void ExitDialogs::showOtherExit(const QString& message, double left, double top,
         other_ = std::make_unique<OtherExitWindow>();
         other_->imgOK.Click = later(&onOtherOK, other_->form.widget());
         other_->imgCancel.Click = later(&onOtherCancel, other_->form.widget());
+        keepAboveTheOthers(other_->form);
+        ownerWatch_ = new OwnerWatch(other_->form.widget());
+        // Once the board is closed the dialog is the table's again; later,
+        // as the board's hide is still being handled.
+        ownerWatch_->gone = [this, w = other_->form.widget()] {
+            QTimer::singleShot(0, w, [this] {
+                if (other_ && other_->form.Visible())
+                    showOtherExitOver(nullptr);
+            });
+        };
     }
     other_->setMessage(message);
     other_->form.setTopMost(true);
     centre(other_->form, left, top, width, height);
+    showOtherExitOver(standOver ? standOver() : nullptr);
+}
+
+void ExitDialogs::showOtherExitOver(platform::Form* board)
+{
+    // Over a board on view the dialog is the board's own: a window manager
+    // keeps a window above the one it belongs to, whichever request it
+    // takes last. The window system reads the owner when the window maps.
+    platform::Form* const before = other_->form.Owner();
+    other_->form.setOwner(board);
+    ownerWatch_->watch(board ? board->widget() : nullptr);
+    if (other_->form.Visible() && other_->form.Owner() != before)
+        other_->form.setVisible(false);
     other_->form.setVisible(true);
+    other_->form.ZOrder(0);
 }
 
 bool ExitDialogs::otherExitShown() const

@@ -40,9 +40,13 @@ public:
 
 // The two dialogs: each window is created when first shown, holds its own
 // state, and is destroyed when unloaded.
+class OwnerWatch;
+
 class ExitDialogs {
 public:
     std::function<void()> onExitOK, onExitCancel, onOtherOK, onOtherCancel;
+    // The window the departure dialog comes up over (a board on view), or null.
+    std::function<platform::Form*()> standOver;
 
     // Shows frmExit centred in the rectangle (twips).
     void showExit(bool inHand, double left, double top, double width, double height);
@@ -53,7 +57,11 @@ public:
 
     // Shows frmOtherExit with its message, topmost, centred in the rectangle.
     void showOtherExit(const QString& message, double left, double top, double width, double height);
-    void unloadOtherExit() { other_.reset(); }
+    void unloadOtherExit()
+    {
+        other_.reset();
+        ownerWatch_ = nullptr;   // went with the window
+    }
     bool otherExitShown() const;
     QString otherExitText() const;
 
@@ -61,8 +69,12 @@ public:
     OtherExitWindow* otherExitWindow() const { return other_.get(); }
 
 private:
+    // Shows the departure dialog as the board's own, or the table's.
+    void showOtherExitOver(platform::Form* board);
+
     std::unique_ptr<ExitWindow> exit_;
     std::unique_ptr<OtherExitWindow> other_;
+    OwnerWatch* ownerWatch_ = nullptr;   // a child of the dialog's window
 };
 
 } // namespace shell

@@ -32,6 +32,8 @@ void TableView::LayoutSeatPanels()
     }
     for (int b = 0; b <= 8; ++b) {
         platform::Image& btn = AnNiu[b];
+        // The chat line keeps its typing across a pop-up the toolbar opens.
+        btn.keepFocusOnClick();
         btn.setStretch(false);
         ToolbarLatched[size_t(b)] = 0;
         ToolbarHover[size_t(b)] = false;
@@ -98,6 +100,8 @@ void TableView::LayoutSeatPanels()
     LoadStill(imgword2, named.Word2);
     imgword1.ZOrder(0);
     imgword2.ZOrder(0);
+    imgword1.keepFocusOnClick();
+    imgword2.keepFocusOnClick();
 
     if (links.ResetDialectPath)
         links.ResetDialectPath();

@@ -148,6 +148,67 @@ TEST_P(Clicks, ToolbarChromeAndActionButtonsWithAHandDealt)
     clickToolbarAndChrome("with a hand dealt");
 }
 
+// The toolbar lies on the table picture, which takes the focus on a click:
+// a toolbar click leaves it where it was, in the chat line or on the table,
+// while a click on the felt still gives the table its keys.
+TEST_P(Clicks, AToolbarClickLeavesTheFocusWhereItWas)
+{
+    t->seat();
+    table::TableView& v = t->view();
+    QWidget* top = t->window();
+    top->activateWindow();
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == top; }, 3000));
+    auto clickAt = [&](QWidget* w, QPoint at) {
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(top, at));
+        QApplication::processEvents();
+    };
+    auto typeIntoFocus = [&](const char* text) {
+        QWidget* f = QApplication::focusWidget();
+        ASSERT_NE(f, nullptr);
+        QTest::keyClicks(f, text);
+    };
+    QWidget* chat = v.Chat.widget();
+    QWidget* pic1 = t->rig.client->table().Pic1.widget();
+    clickAt(chat, chat->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), chat);
+    typeIntoFocus("ab");
+    // The chat log opened and closed again, the score board, the phrases,
+    // the send button.
+    using Button = std::pair<platform::Control*, std::string>;
+    const Button buttons[] = {{&v.AnNiu[1], "AnNiu1"}, {&v.AnNiu[1], "AnNiu1"},     {&v.AnNiu[5], "AnNiu5"},
+                              {&v.AnNiu[5], "AnNiu5"}, {&v.imgword1, "imgword1"}, {&v.imgword1, "imgword1"},
+                              {&v.AnNiu[0], "AnNiu0"}};
+    for (const auto& [button, name] : buttons) {
+        clickCentre(*button, name);
+        if (QApplication::activeWindow() != top) {
+            top->activateWindow();
+            ASSERT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == top; }, 3000)) << name;
+        }
+        QWidget* held = top->focusWidget();
+        EXPECT_EQ(held, chat) << "after " << name << ": " << (held ? held->metaObject()->className() : "none");
+        if (name != "AnNiu0") {
+            EXPECT_EQ(v.Chat.Text().toStdString(), "ab") << name;
+        }
+    }
+    typeIntoFocus("cd");
+    EXPECT_EQ(v.Chat.Text().toStdString(), "cd");   // the send emptied the line, the typing goes on in it
+
+    // The felt: the table has the focus, and keeps it across a toolbar click.
+    clickAt(pic1, {pic1->width() / 2, pic1->height() / 3});
+    ASSERT_EQ(QApplication::focusWidget(), pic1);
+    clickCentre(v.AnNiu[6], "AnNiu6");
+    clickCentre(v.AnNiu[6], "AnNiu6");
+    if (QApplication::activeWindow() != top) {
+        top->activateWindow();
+        ASSERT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == top; }, 3000));
+    }
+    EXPECT_EQ(top->focusWidget(), pic1);
+    ASSERT_FALSE(t->rig.form().dialogs.exitShown());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(t->rig.form().dialogs.exitShown());   // Esc reached the table
+    t->rig.form().ToggleExit();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothScales, Clicks, ::testing::Values(std::pair{1280, 1024}, std::pair{800, 600}),
                          [](const auto& info) { return info.param.first >= 1024 ? "Large" : "Small"; });
 

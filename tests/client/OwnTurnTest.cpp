@@ -241,3 +241,108 @@ TEST_F(OwnTurn, TheServersMoveForTheOwnSeatEndsTheTurnOnTheScreen)
         EXPECT_DOUBLE_EQ(v.Operation[1].Left(), c.leads ? hintLeft : hintLeft + 0.8 * w);
     }
 }
+
+// The server plays for the own seat while its turn is open: the cards leave
+// the hand as another seat's leave that seat, lie in the own played-cards
+// row, raised cards go down, and the next automatic lead names a card the
+// hand still holds.
+TEST(OwnTurnServersMove, TheServersPlayForTheOwnSeatLeavesTheHand)
+{
+    // PlainHand(7): ids 2 and 15 are the tens, id 6 the queen, id 16 a four.
+    const struct {
+        const char* what;
+        bool leads;
+        uint8_t type;
+        std::vector<int> ids;      // what the server plays
+        std::vector<int> raised;   // what the player had raised
+    } cases[] = {
+        {"a lead: a single from the middle of the hand, another card raised", true, 1, {6}, {16}},
+        {"following a pair of 4s: the tens, one of them raised with another card", false, 2, {2, 15}, {2, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClientRig r;
+        SeatedTable t(r);
+        table::TableView& v = r.client->table().view();
+        flow::SeatRecord& hand = r.fl().Seats[0];
+        auto slotOf = [&](int id) {
+            for (int j = 0; j < hand.CardCount; ++j)
+                if ((static_cast<uint32_t>(hand.Slot[size_t(j)].Card) >> 24) == uint32_t(id))
+                    return j;
+            return -1;
+        };
+        auto raisedSlots = [&] {
+            std::vector<int> out;
+            for (int j = 0; j < hand.CardCount; ++j)
+                if (v.IsRaised(hand.Slot[size_t(j)].Image))
+                    out.push_back(j);
+            return out;
+        };
+        ASSERT_TRUE(t.seat());
+        ASSERT_TRUE(t.deal(PlainHand(7), c.leads ? 1 : 2));
+        if (!c.leads)
+            t.dispatch(PlayReportFrame(2, 1, false, 2, {CardCodeOf(4, 4, 40), CardCodeOf(4, 8, 41)}));
+        ASSERT_EQ(r.fl().MyTurn, -1);
+        for (int id : c.raised) {
+            ASSERT_GE(slotOf(id), 0) << id;
+            click(v.cardImage0[hand.Slot[size_t(slotOf(id))].Image].widget());
+        }
+        ASSERT_EQ(raisedSlots().size(), c.raised.size());
+        std::vector<uint32_t> played;
+        std::vector<int> images;
+        for (int id : c.ids) {
+            const int j = slotOf(id);
+            ASSERT_GE(j, 0) << id;
+            played.push_back(static_cast<uint32_t>(hand.Slot[size_t(j)].Card));
+            images.push_back(hand.Slot[size_t(j)].Image);
+        }
+        t.dispatch(PlayReportFrame(1, 2, false, c.type, played));
+
+        const int left = 16 - static_cast<int>(c.ids.size());
+        EXPECT_EQ(hand.CardCount, left);
+        for (int id : c.ids)
+            EXPECT_EQ(slotOf(id), -1) << id;
+        EXPECT_EQ(r.fl().droppedFrames, 0);
+        // The played cards in the own row, in the report's order.
+        ASSERT_EQ(r.fl().ShownPlay.usable(0), static_cast<int>(images.size()));
+        const flow::Rect rowCard{0, 0, v.cardImage1[0].Width(), v.cardImage1[0].Height()};
+        for (size_t k = 0; k < images.size(); ++k) {
+            const platform::Image& card = v.cardImage0[images[k]];
+            EXPECT_EQ(r.fl().ShownPlay.at(0, int(k)), images[k]) << k;
+            EXPECT_TRUE(card.Visible()) << k;
+            EXPECT_EQ(card.Top(), hand.PlayAnchorY) << k;
+            EXPECT_EQ(card.Width(), rowCard.Width) << k;
+            EXPECT_EQ(card.Height(), rowCard.Height) << k;
+            if (k > 0) {
+                EXPECT_GT(card.Left(), v.cardImage0[images[k - 1]].Left()) << k;
+            }
+        }
+        // The hand: every card down, shown, closed up at one pitch.
+        EXPECT_TRUE(raisedSlots().empty());
+        for (int j = 0; j < left; ++j) {
+            const platform::Image& card = v.cardImage0[hand.Slot[size_t(j)].Image];
+            EXPECT_TRUE(card.Visible()) << j;
+            EXPECT_EQ(card.Top(), v.HandTop) << j;
+            if (j > 0) {
+                EXPECT_NEAR(card.Left() - v.cardImage0[hand.Slot[size_t(j - 1)].Image].Left(), 19.8, 1) << j;
+            }
+        }
+        EXPECT_EQ(r.fl().MyTurn, 0);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(v.Operation[size_t(i)].Visible()) << i;
+
+        // Both others pass and the own seat leads a new trick, which times out.
+        t.dispatch(PlayReportFrame(2, 4, false));
+        t.dispatch(PlayReportFrame(4, 1, true));
+        ASSERT_EQ(r.fl().MyTurn, -1);
+        std::vector<int> held;
+        for (int j = 0; j < hand.CardCount; ++j)
+            held.push_back(static_cast<int>(static_cast<uint32_t>(hand.Slot[size_t(j)].Card) >> 24));
+        ASSERT_TRUE(r.tickUntil([&] { return r.lastQueued()[3] == 7; }, 400, 0));
+        const protocol::Frame f = r.lastQueued();
+        EXPECT_EQ(f[15], 2);
+        EXPECT_EQ(f[17], 1);
+        EXPECT_NE(std::find(held.begin(), held.end(), int(f[20])), held.end()) << int(f[20]);
+        EXPECT_EQ(hand.CardCount, left - 1);
+    }
+}

@@ -7,11 +7,18 @@
 #include "Utf8.h"
 
 #include "chat/ChatLog.h"
+#include "chat/ScoreBoard.h"
 #include "shell/MainForm.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+#include <QListWidget>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 using namespace testsupport;
 
@@ -75,6 +82,28 @@ TEST(ServerFrames, TheSettlementsClaimsShowOnTheSheetAndTheLevelLabels)
     EXPECT_EQ(h.rig.fl().TaxPercent, 5);
     EXPECT_EQ(h.rig.fl().PigeonTaskMult, 2);
     EXPECT_EQ(h.rig.fl().droppedFrames, 0);
+}
+
+// With the wealth factor and the cap every line of a column is in view on
+// the board, the final score last, without scrolling.
+TEST(ServerFrames, AWealthSheetsColumnsShowEveryLineOnTheBoard)
+{
+    OneHand h;
+    ASSERT_TRUE(h.seat({"--wealth", "4", "--settle", "tax=5", "--settle", "cap=1"}));
+    ASSERT_TRUE(h.play());
+    chat::Score& score = h.rig.client->chat().score();
+    ASSERT_TRUE(score.Visible());
+    QApplication::processEvents();
+    for (int s = 0; s < 3; ++s) {
+        SCOPED_TRACE(s);
+        auto* list = qobject_cast<QListWidget*>(score.State(s)->widget());
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->count(), 0);
+        EXPECT_TRUE(list->item(list->count() - 1)->text().startsWith(u("最终分：")));
+        EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+        const QRect last = list->visualItemRect(list->item(list->count() - 1));
+        EXPECT_LE(last.bottom(), list->viewport()->height()) << list->count() << " rows";
+    }
 }
 
 TEST(ServerFrames, AGoldBarRoomCountsInGoldBars)
@@ -182,4 +211,52 @@ TEST(ServerFrames, ASystemTextGoesToTheTickerAndTheLogAndANoticeFillsItsField)
         EXPECT_EQ(h.rig.form().dialogs.otherExitText(), notice);
         EXPECT_EQ(h.rig.fl().droppedFrames, 0);
     }
+}
+
+// A server that moves for a person at its own turn limit, before the
+// client's own time-out (this seed's first lead is the own seat's): each
+// card it plays for the own seat leaves the hand, the count follows, and
+// the client sends no move of its own.
+TEST(ServerFrames, TheServersMovesForTheOwnSeatLeaveTheHand)
+{
+    OneHand h;
+    ASSERT_TRUE(h.seat({"--move-at-limit", "1200", "--seed", "1"}));
+    flow::Flow& fl = h.rig.fl();
+    fl.TimeoutsBeforeAutoPlay = 0;
+    ASSERT_EQ(fl.TurnSeconds, 15);
+    h.rig.client->entry([&] { h.view().AnNiu_Click(2); });   // Ready
+    ASSERT_TRUE(h.rig.tickUntil([&] { return fl.GameInProgress == -1; }, 2000, 5));
+    const QString seat = h.server.lineStarting("game seat ").section(' ', 2, 2);
+    const QString own = "game move " + seat + " ";
+    int moves = 0, played = 0;
+    auto count = [&] {
+        moves = played = 0;
+        for (const QString& l : h.server.lines()) {
+            if (!l.startsWith(own))
+                continue;
+            ++moves;
+            if (l.contains(" play "))
+                played += l.section(' ', 4, 4).section('x', 1, 1).toInt();
+        }
+    };
+    // The ticks keep to about the real clock: the client's own 16 s stay
+    // far off while the server moves after 1.2 s.
+    ASSERT_TRUE(h.rig.tickUntil([&] {
+        count();
+        return moves >= 3 && played >= 1 && fl.Seats[0].CardCount == 16 - played && h.rig.sh().RecvRing.waiting() == 0;
+    }, 800, 50)) << moves << " moves, " << played << " cards played, " << fl.Seats[0].CardCount << " held\n"
+                 << h.server.lines().filter(QRegularExpression("^game")).join('\n').toStdString();
+    EXPECT_GE(h.server.count("game turn limit " + seat), 3);
+    EXPECT_EQ(h.server.count(own + "ignored"), 0);
+    EXPECT_EQ(fl.droppedFrames, 0);
+    EXPECT_EQ(fl.RoundsPlayed, 0);
+    // The hand left: distinct cards, each shown down in its place.
+    std::set<uint32_t> ids;
+    for (int j = 0; j < fl.Seats[0].CardCount; ++j) {
+        const auto& slot = fl.Seats[0].Slot[size_t(j)];
+        ids.insert(static_cast<uint32_t>(slot.Card) >> 24);
+        EXPECT_TRUE(h.view().cardImage0[slot.Image].Visible()) << j;
+        EXPECT_FALSE(h.view().IsRaised(slot.Image)) << j;
+    }
+    EXPECT_EQ(static_cast<int>(ids.size()), fl.Seats[0].CardCount);
 }

@@ -140,21 +140,21 @@ TEST(SheetLines, RowLinesByRoomWealthAndSign)
     const Case cases[] = {
         // A coin room without wealth.
         {{true, 120, 100, 0, "1", false, 5},
-         {u("总分:120金币"), "", u("   扣税：5%"), "", u("最终分：100金币")}, u("最终分：100金币")},
+         {u("总分:120金币"), "", u("   扣税：5%"), u("最终分：100金币")}, u("最终分：100金币")},
         // A lost row: both negative, no tax line.
-        {{true, -120, -100, 0, "1", false, 5}, {u("总分:-120金币"), "", " ", "", u("最终分：-100金币")}, u("最终分：-100金币")},
+        {{true, -120, -100, 0, "1", false, 5}, {u("总分:-120金币"), "", " ", u("最终分：-100金币")}, u("最终分：-100金币")},
         // A sign byte 0 with zero values stays "0".
-        {{true, 0, 0, 0, "1", false, 5}, {u("总分:0金币"), "", " ", "", u("最终分：0金币")}, u("最终分：0金币")},
+        {{true, 0, 0, 0, "1", false, 5}, {u("总分:0金币"), "", " ", u("最终分：0金币")}, u("最终分：0金币")},
         // Wealth: subtotal, factor, the product and the cap.
         {{true, 50, 40, 3, "3", true, 0},
-         {u("小计:50金币"), u("财富加倍 ×3"), "", u("总分:150金币"), u("封顶"), "", u("   扣税：0%"), "", u("最终分：40金币")},
+         {u("小计:50金币"), u("财富加倍 ×3"), "", u("总分:150金币"), u("封顶"), "", u("   扣税：0%"), u("最终分：40金币")},
          u("最终分：40金币")},
         // Wealth with a caption of 0: the three lines and the single total.
         {{true, 50, 40, 3, "0", true, 0},
-         {u("小计:50金币"), u("财富加倍 ×0"), "", u("总分:50金币"), "", u("   扣税：0%"), "", u("最终分：40金币")},
+         {u("小计:50金币"), u("财富加倍 ×0"), "", u("总分:50金币"), "", u("   扣税：0%"), u("最终分：40金币")},
          u("最终分：40金币")},
         // A gold-bar room: the full-width colon and the bar unit.
-        {{false, 9, 7, 0, "1", false, 2}, {u("总分：9金条"), "", u("   扣税：2%"), "", u("最终分：7金条")}, u("最终分：7金条")},
+        {{false, 9, 7, 0, "1", false, 2}, {u("总分：9金条"), "", u("   扣税：2%"), u("最终分：7金条")}, u("最终分：7金条")},
     };
     for (const auto& c : cases) {
         const SheetRowLines lines = RowLines(c.in);

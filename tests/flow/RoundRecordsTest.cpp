@@ -94,3 +94,29 @@ TEST_F(Records, AShorterListGrowsAndAFailedWriteStaysSilent)
     SaveRoundRecord(dir.path() + "/missing/folder/info.qn", 1, Sample());
     EXPECT_FALSE(platform::FileExists(dir.path() + "/missing/folder/info.qn"));
 }
+
+// Files of the build before this one hold an empty row between the tax and
+// the final score: such a hand still reads back as it was written, beside
+// a hand written now.
+TEST_F(Records, AHandWithTheEarlierEmptyRowBeforeTheFinalScoreReadsBack)
+{
+    const QStringList earlier{u("总分:30金币"), "", u("扣税：5%"), "", u("最终分：25金币")};
+    QList<std::pair<QString, QString>> keys;
+    for (int list : ScoreSheet::Lists) {
+        const QStringList lines = list == 0 ? earlier : QStringList{};
+        keys.append({QString("count( %1 )").arg(list), QString::number(lines.size())});
+        for (int j = 0; j < lines.size(); ++j)
+            keys.append({QString("count( %1 )( %2 )").arg(list).arg(j), lines[j]});
+    }
+    ini().WriteIniKeys("juNum:1", keys);
+    ScoreSheet now;
+    now.State[0] = {u("总分:30金币"), "", u("扣税：5%"), u("最终分：25金币")};
+    SaveRoundRecord(file(), 2, now);
+
+    ScoreSheet back;
+    LoadRoundRecord(file(), 1, back);
+    EXPECT_EQ(back.State[0], (QStringList{u("总分:30金币"), " ", u("扣税：5%"), " ", u("最终分：25金币")}));
+    LoadRoundRecord(file(), 2, back);
+    EXPECT_EQ(back.State[0], (QStringList{u("总分:30金币"), " ", u("扣税：5%"), u("最终分：25金币")}));
+    EXPECT_EQ(ini().GetIniKey("juNum:2", "count( 0 )"), "4");
+}

@@ -34,7 +34,7 @@ TEST_F(Settle, TheSheetByLinesAndTheReveal)
     f.dispatch(protocol::EncodeSettlement(Sheet(true)));
     const auto& st = f.fl().Sheet.State;
     EXPECT_EQ(st[0], (QStringList{u("   初始：1000金币"), "", u("房间番数：5金币"), "", u("关14张：×14"), " ",
-                                  u("飞鸽任务：×2"), " ", u("大通关： ×48"), "", u("总分:30金币"), "", u("   扣税：5%"), "",
+                                  u("飞鸽任务：×2"), " ", u("大通关： ×48"), "", u("总分:30金币"), "", u("   扣税：5%"),
                                   u("最终分：25金币")}));
     EXPECT_EQ(st[1][4], u("关2张：×2"));
     EXPECT_EQ(st[1][7], u("小关： ×30"));
@@ -120,7 +120,7 @@ TEST_F(Settle, TheRecordIsWrittenAndTheReadyGoesSixteenSecondsLater)
     f.dispatch(protocol::EncodeSettlement(Sheet(true)));
     platform::classIniFile ini;
     ini.setINIFileName(flow::RoundRecordFile(f.rig.client->programFolder()));
-    EXPECT_EQ(ini.GetIniKey("juNum:1", "count( 0 )"), "15");
+    EXPECT_EQ(ini.GetIniKey("juNum:1", "count( 0 )"), "14");
     EXPECT_EQ(f.table.countdown, 15);
     f.seconds(15);
     EXPECT_EQ(f.table.countdown, 0);

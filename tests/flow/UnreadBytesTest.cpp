@@ -111,13 +111,22 @@ TEST(UnreadBytes, PlayReports)
         for (uint8_t i = 0; i < 3; ++i)
             t.dispatch(wire::Report(2, 2, 0, 3, wire::PlainRun(5, 2, static_cast<uint8_t>(70 + 5 * i))));
     };
+    // This table has no link, so no move of its own goes out: the turn is
+    // left as the own move leaves it.
+    auto ownMoved = [](AssembledTable& t) {
+        Dealt(t, 1);
+        t.rig.fl().CanPlay = 0;
+    };
     RunAll({
-        {"the left seat's pair, the right seat next", [](AssembledTable& t) { Dealt(t); }, pair, br::PlayReport(pair, false)},
-        {"a single, the own seat next", [](AssembledTable& t) { Dealt(t); }, toOwn, br::PlayReport(toOwn, false)},
-        {"the own seat's play, filed as shown", [](AssembledTable& t) { Dealt(t, 1); }, own, br::PlayReport(own, true)},
-        {"a pass that gives the own seat a new trick", [](AssembledTable& t) { Dealt(t); }, pass, br::PlayReport(pass, false)},
-        {"a bomb", [](AssembledTable& t) { Dealt(t, 4); }, bomb, br::PlayReport(bomb, false)},
-        {"the last card, next seat 0", nearlyOut, last, br::PlayReport(last, false)},
+        {"the left seat's pair, the right seat next", [](AssembledTable& t) { Dealt(t); }, pair, br::PlayReport(pair, br::Mover::OtherSeat)},
+        {"a single, the own seat next", [](AssembledTable& t) { Dealt(t); }, toOwn, br::PlayReport(toOwn, br::Mover::OtherSeat)},
+        {"the own seat's play after its own move, filed as shown", ownMoved, own,
+         br::PlayReport(own, br::Mover::OwnMove)},
+        {"the server's play for the own seat", [](AssembledTable& t) { Dealt(t, 1); }, own,
+         br::PlayReport(own, br::Mover::ServerForOwnSeat)},
+        {"a pass that gives the own seat a new trick", [](AssembledTable& t) { Dealt(t); }, pass, br::PlayReport(pass, br::Mover::OtherSeat)},
+        {"a bomb", [](AssembledTable& t) { Dealt(t, 4); }, bomb, br::PlayReport(bomb, br::Mover::OtherSeat)},
+        {"the last card, next seat 0", nearlyOut, last, br::PlayReport(last, br::Mover::OtherSeat)},
     }, 200);
 }
 

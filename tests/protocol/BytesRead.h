@@ -97,17 +97,25 @@ inline Mask Deal()
     return m;
 }
 
+// Who made the play a report names.
+enum class Mover { OtherSeat, OwnMove, ServerForOwnSeat };
+
 // 6: the seat, the next seat (whole byte), the sub-code and the count;
 // for another seat's play also the type and its n cards. The own seat's
-// play is filed as shown, its type and cards unread.
-inline Mask PlayReport(const Frame& f, bool ownSeatMoved)
+// play after its own move is filed as shown, its type and cards unread;
+// the server's play for it takes the cards the ids name off the hand.
+inline Mask PlayReport(const Frame& f, Mover mover)
 {
     Mask m = Header(6);
     m[6] = m[11] = m[15] = m[17] = true;
     const int n = f[17];
-    if (n > 0 && !ownSeatMoved) {
+    if (n > 0 && mover == Mover::OtherSeat) {
         m[18] = true;
         Mark(m, 20, 20 + 4 * n - 1);
+    } else if (n > 0 && mover == Mover::ServerForOwnSeat) {
+        m[18] = true;
+        for (int k = 0; k < n; ++k)
+            m[23 + 4 * k] = true;
     }
     return m;
 }

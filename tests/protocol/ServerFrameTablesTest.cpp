@@ -371,9 +371,9 @@ TEST(ServerFrameNoise, DecodersReadOnlyTheBytesTheClientReads)
 
     const Frame play = wire::Report(2, 4, 0, 3, {wire::Plain(5, 1, 1), wire::Plain(6, 2, 2), wire::Plain(7, 4, 3),
                                                  wire::Plain(8, 8, 4), wire::Wild(12, 1, 5, 9)});
-    ExpectNoiseIgnored("play", play, br::PlayReport(play, false), DecodePlayReport, 2);
+    ExpectNoiseIgnored("play", play, br::PlayReport(play, br::Mover::OtherSeat), DecodePlayReport, 2);
     const Frame pass = wire::Report(4, 1, 1);
-    ExpectNoiseIgnored("pass", pass, br::PlayReport(pass, false), DecodePlayReport, 3);
+    ExpectNoiseIgnored("pass", pass, br::PlayReport(pass, br::Mover::OtherSeat), DecodePlayReport, 3);
 
     wire::SettlementFields s;
     s.seatA = 2;

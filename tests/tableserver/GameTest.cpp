@@ -22,10 +22,11 @@ struct Table : ::testing::Test {
     std::unique_ptr<Game> game;
     Journal a, b, watcher;
 
-    void make(int seats = 3)
+    void make(int seats = 3, bool moveAtLimit = false)
     {
         GameOptions o;
         o.seats = seats;
+        o.moveAtLimit = moveAtLimit;
         o.seed = 5;
         o.botDelayMs = BotDelay;
         game = std::make_unique<Game>(o, clock, [this](const std::string& l) { lines.push_back(l); });
@@ -166,6 +167,35 @@ TEST_F(Table, TheTurnLimitTakesASilentPersonForGoneAndNeverMovesForHim)
         EXPECT_EQ(game->hand(), nullptr);
         EXPECT_FALSE(game->isHuman(silent));
     }
+}
+
+// Told to, the server moves for a person at the limit instead, as the
+// client's own time-out would, and reports that move to the person too.
+TEST_F(Table, AtTheLimitTheServerCanMoveForThePerson)
+{
+    make(3, true);
+    ASSERT_EQ(sit(a, "p1"), 0);
+    clock.advance(BotDelay);
+    game->ready(0);
+    ASSERT_NE(game->hand(), nullptr);
+    for (int turn = 0; turn < 3 && game->hand(); ++turn) {
+        untilPersonMoves();
+        if (!game->hand())
+            break;
+        ASSERT_EQ(game->hand()->toMove(), 0);
+        const Move expected = TimeoutMove(*game->hand(), 0);
+        const size_t before = a.reports.size();
+        clock.advance(game->options().turnLimitMs - 1);
+        ASSERT_EQ(a.reports.size(), before);
+        clock.advance(1);
+        ASSERT_EQ(a.reports.size(), before + 1) << turn;
+        const Report& r = a.reports.back();
+        EXPECT_EQ(r.seat, 0);
+        EXPECT_EQ(r.move.pass, expected.pass);
+        EXPECT_EQ(r.move.cards, expected.cards);
+        EXPECT_TRUE(game->isHuman(0));
+    }
+    EXPECT_FALSE(a.heard("left in play 0"));
 }
 
 TEST_F(Table, ALostLinkHoldsTheHandUntilTheReconnect)

@@ -177,6 +177,10 @@ bool Config::parseArgs(const QStringList& args, QString* error)
             if (!number(0, INT32_MAX, &n))
                 return false;
             wealth = static_cast<std::int32_t>(n);
+        } else if (a == "--move-at-limit") {
+            if (!number(1, 600000, &n))
+                return false;
+            moveAtLimitMs = int(n);
         } else if (a == "--last-next") {
             if (!number(0, 255, &n))
                 return false;

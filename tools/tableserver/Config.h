@@ -25,6 +25,7 @@ struct Config {
     bool noise = false;                  // random bytes wherever the client reads nothing (from seed)
     std::int32_t wealth = 0;             // every record's wealth value; 0 for none
     std::uint8_t lastNext = 0;           // offset 11 of the report of a hand's last card
+    int moveAtLimitMs = 0;               // a person's turn limit after which the server moves for it; 0: none
 
     // What the settlements claim beyond the scores (the coin changes stay
     // as the table scores them).

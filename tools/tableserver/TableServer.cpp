@@ -22,6 +22,10 @@ TableServer::TableServer(Config config, bool controlled) : config_(std::move(con
     options.seats = config_.seats;
     options.seed = config_.seed;
     options.botDelayMs = config_.botDelayMs;
+    if (config_.moveAtLimitMs > 0) {
+        options.turnLimitMs = config_.moveAtLimitMs;
+        options.moveAtLimit = true;
+    }
     game_ = std::make_unique<Game>(options, scheduler_, [](const std::string& line) {
         report("game " + QString::fromStdString(line));
     });

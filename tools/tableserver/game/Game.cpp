@@ -256,10 +256,14 @@ void Game::armTurnLimit()
         turnLimit_.reset();
         if (!hand_ || handNumber_ != number || hand_->toMove() != s)
             return;
-        // The server never moves for a client (its own cards would differ
-        // from what its table shows): a client that does not move by itself
-        // is taken for gone.
         log("turn limit " + std::to_string(s));
+        if (options_.moveAtLimit) {
+            // The move a client's own time-out makes, reported to the client too.
+            move(s, TimeoutMove(*hand_, s));
+            return;
+        }
+        // By default the server never moves for a client: one that does not
+        // move by itself is taken for gone.
         leave(s);
     });
 }

@@ -23,6 +23,7 @@ struct GameOptions {
     std::uint64_t seed = 1;
     int botDelayMs = 900;              // how long a bot takes to ready or move
     int turnLimitMs = 25000;           // longer than the client's own 16 s; then the seat is gone
+    bool moveAtLimit = false;          // at the limit the server moves for the seat instead
     int holdInHandMs = 70000;          // a lost link during a hand waits this long for a reconnect
     int holdBetweenHandsMs = 10000;    // ... and between hands, where client and server may disagree about the hand
     int roomMultiplier = 10;
