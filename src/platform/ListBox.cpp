@@ -22,6 +22,11 @@ namespace platform {
 
 namespace {
 
+int ShownRoomOf(const QListWidget* list)
+{
+    return std::max(1, list->viewport()->width() - 2 * TextMargin(list));
+}
+
 // Draws each item's rows, one line each (Cut) or cut at the list's
 // visible width (Wrap), every line at least pitch high; an item's rows are
 // cut once and kept until its text, the width or the font changes. The
@@ -98,7 +103,7 @@ public:
     {
         if (way_ != ListOverflow::Wrap)
             return {text};
-        const int room = std::max(1, list_->viewport()->width() - 2 * TextMargin(list_));
+        const int room = ShownRoomOf(list_);
         // Rows of texts the list no longer holds are not kept for long.
         if (room != room_ || font != font_ || rows_.size() > 4 * list_->count() + 64) {
             rows_.clear();
@@ -262,6 +267,11 @@ int ListBox::RowRoom() const
 {
     const int bar = list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
     return std::max(1, list_->width() - 2 * list_->frameWidth() - bar - 2 * TextMargin(list_));
+}
+
+int ListBox::ShownRoom() const
+{
+    return ShownRoomOf(list_);
 }
 
 QStringList ListBox::ShownRows(int index) const

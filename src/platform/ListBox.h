@@ -52,6 +52,9 @@ public:
     // less the margins the style keeps around a row's text: the room of
     // rows cut before the list shows them.
     int RowRoom() const;
+    // The pixels a wrapped row has now: the visible width, beside the
+    // scroll bar only while it shows.
+    int ShownRoom() const;
     // The lines item index is drawn in: its text cut as the list's way has
     // it; empty for an index outside the list.
     QStringList ShownRows(int index) const;

@@ -246,7 +246,7 @@ TEST_P(Overflow, ScoreListsBreakLongTotalsBeforeTheUnitAndStayLevel)
         ExpectRowsWrappedWhole(l, 12, what.c_str());
         for (int k = 0; k < l.ListCount(); ++k) {
             const QStringList rows = l.ShownRows(k);
-            const QStringList faults = RowBreakFaults(rows, l.List(k), listOf(l)->font(), l.RowRoom(), QString());
+            const QStringList faults = RowBreakFaults(rows, l.List(k), listOf(l)->font(), l.ShownRoom(), QString());
             EXPECT_TRUE(faults.isEmpty()) << what << " row " << k << ": " << faults.join(QLatin1Char('\n')).toStdString();
             const int units = static_cast<int>(rows.filter(u("金")).size());
             EXPECT_LE(units, 1) << what << " row " << k << ": the unit is cut";
