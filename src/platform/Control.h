@@ -4,6 +4,7 @@
 // z-order, tooltip, pointer, font, and the events as std::function members.
 
 #include "platform/EventGuard.h"
+#include "platform/InUse.h"
 #include "platform/Units.h"
 
 #include <QColor>
@@ -177,7 +178,7 @@ private:
     int fontPixels_ = 0;
     QColor foreColor_ = Qt::black;
     bool leftPressed_ = false;
-    int dispatching_ = 0;
+    InUse use_;   // its events' handlers on the stack
     EventGate gate_ = EventGate::current();
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -239,9 +239,11 @@ TEST_F(LinkDownInHand, AConnectTheProxySitsOnGetsTheNextAttemptAndTheHandGoesOn)
 
 // Proxies that answer every step late, as a distant one on a poor link
 // does: 1.2 s with a user and password (three round trips, 3.6 s), 1.7 s
-// without (3.4 s). The first reconnect attempt's handshake outlasts the
-// driver's 3 s interval while it still answers: it is let run and gets
-// through with the 28, nothing is given up, and the hand goes on.
+// without (3.4 s), and slower than the driver's 3 s interval for each
+// reply: 3.2 s without, 4.0 s with a login (12 s). The first reconnect
+// attempt's handshake outlasts the interval while it still answers: it is
+// let run and gets through with the 28, nothing is given up, and the hand
+// goes on.
 struct SlowProxyCase {
     int replyMs;
     std::string user, password;
@@ -279,7 +281,8 @@ TEST_P(LinkDownBehindASlowProxy, TheHandshakeStillAnsweringIsLetRunAndTheHandGoe
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, LinkDownBehindASlowProxy,
-                         ::testing::Values(SlowProxyCase{1200, "puser", "ppass"}, SlowProxyCase{1700, "", ""}),
+                         ::testing::Values(SlowProxyCase{1200, "puser", "ppass"}, SlowProxyCase{1700, "", ""},
+                                           SlowProxyCase{3200, "", ""}, SlowProxyCase{4000, "puser", "ppass"}),
                          [](const ::testing::TestParamInfo<SlowProxyCase>& i) {
                              return std::to_string(i.param.replyMs) + (i.param.user.empty() ? "MsNoLogin" : "MsWithLogin");
                          });
