@@ -16,9 +16,11 @@ The scale case runs one desktop scale of any screen (matrix.py runs them
 all): Xft.dpi N, QT_SCALE_FACTOR F, and the whole pixel factor K that the
 client must choose.
 
-The rig is in rig.py, the X helpers in xscreen.py, the picture checks in
-pictures.py, the steps the cases share in steps.py, and the cases in the
-modules cases_*.py, each registered there with common.case().
+The rig is in rig.py, the desktops it runs on (Xvfb, its monitors, the
+window managers, weston) in desktops.py, the X helpers in xscreen.py, the
+picture checks in pictures.py, the steps the cases share in steps.py, and
+the cases in the modules cases_*.py, each registered there with
+common.case().
 
 A failing case keeps its screenshots and logs under the artifacts folder
 and prints where they are. It ends with a line "N passed, N failed".

@@ -1,8 +1,7 @@
-"""The rig: a virtual X screen under openbox or fluxbox (or weston's Xwayland),
-the table server with its bots and the hall stand-in, which launches the
-installed client; the checks and the evidence a failing check keeps."""
+"""The rig: the table server with its bots and the hall stand-in, which
+launches the installed client, on a desktop of desktops.py; the checks and
+the evidence a failing check keeps."""
 
-import glob
 import json
 import os
 import random
@@ -11,9 +10,9 @@ import shutil
 import subprocess
 import tempfile
 import threading
-import time
 
 from common import UP_S, CaseFailed, log, wait_for
+from desktops import Desktops
 from xscreen import XScreen
 
 
@@ -82,7 +81,7 @@ class Lines:
         return wait_for(seen, timeout)
 
 
-class Desktop(XScreen):
+class Desktop(Desktops, XScreen):
     """Xvfb, openbox, the table server and the hall with its client."""
 
     def __init__(self, args, case):
@@ -133,127 +132,6 @@ class Desktop(XScreen):
         if r.returncode != 0:
             raise CaseFailed("cmake --install failed:\n" + r.stdout.decode(errors="replace"))
 
-    def start_xvfb(self, screen):
-        """An X server on a screen of that size; its display name."""
-        rfd, wfd = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(wfd), "-screen", "0", "%dx%dx24" % screen,
-                                 "-nolisten", "tcp", "-noreset"],
-                                pass_fds=(wfd,), stdout=subprocess.DEVNULL,
-                                stderr=open(os.path.join(self.tmp, "xvfb.err"), "wb"))
-        os.close(wfd)
-        self.procs.append(xvfb)
-        number = b""
-        end = time.monotonic() + UP_S
-        while not number.endswith(b"\n") and time.monotonic() < end:
-            chunk = os.read(rfd, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(rfd)
-        if not number.strip():
-            raise CaseFailed("Xvfb did not start")
-        return ":" + number.decode().strip()
-
-    def start_x(self, screen, wm="openbox", monitors=None):
-        """Xvfb, its RandR monitors when given ((name, w, h, x, y, primary),
-        the first of them on the screen's output), and the window manager."""
-        self.env["DISPLAY"] = self.start_xvfb(screen)
-        self.screen = screen
-        for k, (name, w, h, x, y, primary) in enumerate(monitors or []):
-            # Without an output a monitor stands beside the screen's own.
-            r = subprocess.run(["xrandr", "--setmonitor", ("*" if primary else "") + name,
-                                "%d/%dx%d/%d+%d+%d" % (w, w * 254 // 960, h, h * 254 // 960, x, y),
-                                "screen" if k == 0 else "none"], env=self.env,
-                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-            if r.returncode != 0:
-                raise CaseFailed("xrandr --setmonitor %s failed: %s" % (name, r.stdout.decode(errors="replace")))
-            if primary:
-                self.screen, self.origin = (w, h), (x, y)
-        if monitors:
-            listed = self.x(["xrandr", "--listmonitors"])
-            if ("Monitors: %d" % len(monitors)) not in listed:
-                raise CaseFailed("the X server does not list the monitors:\n" + listed)
-        self.start_wm(wm)
-
-    def start_wm(self, wm):
-        if wm == "fluxbox":
-            # Its own settings folder, made with its defaults.
-            env = dict(self.env, HOME=self.tmp)
-            argv = ["fluxbox", "-rc", os.path.join(self.tmp, "fluxbox-init")]
-        else:
-            env, argv = None, ["openbox", "--sm-disable"]
-        self.wm = self.spawn(argv, wm, env=env)
-        ok = wait_for(lambda: "window id #" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]), UP_S)
-        if not ok:
-            raise CaseFailed("%s did not take the screen" % wm)
-
-    def start_weston(self, screen, plugin):
-        """A Wayland desktop: weston with its Xwayland, whose window manager is
-        weston's. Weston draws into a window of an Xvfb of its own (its X11
-        back end, no GPU), which gives it a seat: the input goes to that X
-        server and reaches the programs through weston, as a person's does,
-        and that screen shows what weston composes. (Its headless back end
-        has no seat, and Xwayland then dies of the first key.) plugin: Qt's
-        Wayland platform plug-in on the plug-in path, unpacked from its
-        packages."""
-        host = self.start_xvfb(screen)
-        self.input_display = host
-        # Where Xwayland's socket goes; an X server makes it, weston does not.
-        if not os.path.isdir("/tmp/.X11-unix"):
-            os.makedirs("/tmp/.X11-unix", exist_ok=True)
-            os.chmod("/tmp/.X11-unix", 0o1777)
-        socket = "wl-" + os.path.basename(self.tmp)
-        weston_log = os.path.join(self.tmp, "weston.log")
-        # Windows come up without its animations, which take input meanwhile.
-        config = os.path.join(self.tmp, "weston.ini")
-        with open(config, "w") as f:
-            f.write("[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n")
-        self.wm = self.spawn(["weston", "--config=" + config, "--backend=x11-backend.so", "--use-pixman", "--xwayland",
-                              "--width=%d" % screen[0], "--height=%d" % screen[1], "--socket=" + socket,
-                              "--idle-time=0", "--log=" + weston_log], "weston", env=dict(self.env, DISPLAY=host))
-
-        def display():
-            try:
-                with open(weston_log, errors="replace") as f:
-                    m = re.search(r"xserver listening on display (:\d+)", f.read())
-                return m.group(1) if m else None
-            except OSError:
-                return None
-
-        number = wait_for(display, UP_S)
-        if not number:
-            raise CaseFailed("weston started no Xwayland")
-        self.env.update({"DISPLAY": number, "WAYLAND_DISPLAY": socket, "XDG_SESSION_TYPE": "wayland"})
-        self.screen = screen
-        # The first X client starts Xwayland, and weston's window manager with it.
-        ok = wait_for(lambda: "window id #" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]), UP_S)
-        if not ok:
-            raise CaseFailed("Xwayland did not come up under weston")
-        # Weston's pointer and the outer one meet at the corner (see click).
-        self.x(["xdotool", "mousemove", "0", "0"])
-        if plugin:
-            self.unpack_wayland_plugin()
-
-    def unpack_wayland_plugin(self):
-        cache = os.environ.get("TC_DEB_CACHE") or os.path.join(
-            os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache"), "tableclient", "debs")
-        root = os.path.join(self.tmp, "qtwayland")
-        for package in ("qt6-wayland", "libqt6waylandclient6"):
-            debs = sorted(glob.glob(os.path.join(cache, package + "_*.deb")))
-            if not debs:
-                raise CaseFailed("no %s package in %s: scripts/install-deps --tests fetches it" % (package, cache))
-            subprocess.run(["dpkg-deb", "-x", debs[-1], root], check=True)
-        lib = os.path.join(root, "usr", "lib", subprocess.check_output(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"],
-                                                                    text=True).strip())
-        self.env["QT_PLUGIN_PATH"] = os.path.join(lib, "qt6", "plugins")
-        self.env["LD_LIBRARY_PATH"] = lib + (":" + self.env["LD_LIBRARY_PATH"] if self.env.get("LD_LIBRARY_PATH") else "")
-        # The plug-in works there: a Qt program asked for Wayland starts on it.
-        hall = os.path.join(self.prefix, "hall", "hallstandin")
-        r = subprocess.run([hall, "--help"], env=dict(self.env, QT_QPA_PLATFORM="wayland"),
-                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=UP_S)
-        self.require(r.returncode == 0, "Qt's Wayland plug-in on the plug-in path draws on weston (%d: %s)"
-                     % (r.returncode, r.stdout.decode(errors="replace").strip()[-300:]))
-
     def start_server(self, account, key, bot_delay=150, seed=7):
         server = os.path.join(self.prefix, "server", "tableserver")
         # The launch line's port is a 16-bit signed number.
@@ -299,27 +177,13 @@ class Desktop(XScreen):
             pass
         return None
 
-    def set_resources(self, text):
-        """X resources, as a desktop sets them at its start (Xft.dpi)."""
-        r = subprocess.run(["xrdb", "-nocpp", "-merge"], input=text.encode(), env=self.env,
-                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        if r.returncode != 0 or text.split(":")[0] not in self.x(["xrdb", "-query"]):
-            raise CaseFailed("xrdb did not take %r: %s" % (text, r.stdout.decode(errors="replace")))
-
     def start(self, screen, account, bot_delay=150, seed=7, resources=None, desktop="openbox", monitors=None,
               plugin=False):
         """desktop: openbox or fluxbox on Xvfb (with monitors), or weston."""
         key = "k%08x" % random.getrandbits(32)
         self.account = account
         self.install()
-        self.wm_places = desktop in ("fluxbox", "weston")
-        self.compositor_places = desktop == "weston"
-        if desktop == "weston":
-            self.start_weston(screen, plugin)
-        else:
-            self.start_x(screen, desktop, monitors)
-        if resources:
-            self.set_resources(resources)
+        self.start_desktop(screen, desktop, monitors, plugin, resources)
         self.start_server(account, key, bot_delay, seed)
         self.start_hall(account, key)
 
