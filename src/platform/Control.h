@@ -137,6 +137,10 @@ public:
     virtual void copyDesignFrom(const Control& other);
 
 protected:
+    // Its events' handlers on the stack: one that runs a box or a wait may
+    // destroy the control, whose widget then goes once that event is over.
+    const InUse& inUse() const { return use_; }
+
     // widget is parented to the container's widget (top-level without one).
     Control(Container* parent, QWidget* widget, bool visible = true);
 

@@ -43,6 +43,7 @@ protected:
             // The window system asks: an event of its own.
             const EventGate gate = form_->eventGate();
             close = false;
+            const InUse::Scope inUse(form_->inUse());
             RunEvent(gate, "Form.QueryUnload", [&] { close = form_->askUnload(0); });
             if (!gate.isOpen())
                 close = true;   // the program ended inside: nothing holds the window
@@ -278,6 +279,7 @@ void Form::resizeMaybe()
     lastSize_ = size;
     if (Resize) {
         auto h = Resize;
+        const InUse::Scope scope(inUse());
         RunEvent(eventGate(), "Form.Resize", h);
     }
 }
@@ -387,6 +389,7 @@ void Form::movedBySystem()
     setPositionFromPixels(at);
     if (Moved) {
         auto h = Moved;
+        const InUse::Scope scope(inUse());
         RunEvent(eventGate(), "Form.Moved", h);
     }
 }
