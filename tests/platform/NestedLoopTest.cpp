@@ -13,12 +13,12 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QLocalSocket>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUuid>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -78,11 +78,7 @@ TEST(NestedLoop, AFormDestroyedInsideItsOwnClickStaysUntilTheClickIsOver)
         NestedLoop([&] { f.reset(); });
         keptDuring = !w.isNull();
     };
-    const QPointF at(5, 5);
-    QMouseEvent down(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, {});
-    QMouseEvent up(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, {});
-    QApplication::sendEvent(w, &down);
-    QApplication::sendEvent(w, &up);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(f, nullptr);
     EXPECT_TRUE(keptDuring);
     ASSERT_FALSE(w.isNull());   // asked for once the click was over
