@@ -67,6 +67,8 @@ public:
     void stopListening() { server_.close(); }
     bool listenAgain() { return server_.listen(QHostAddress::LocalHost, static_cast<quint16>(port_)); }
     void setClock(platform::Clock* clock) { clock_ = clock; }
+    // Later handshake steps are answered this late.
+    void setReplyMs(int ms) { replyMs_ = ms; }
     int connections() const { return static_cast<int>(tunnels_.size()); }
     // What came before the CONNECT's answer, and when the CONNECT came.
     QByteArray handshake(int i) const { return tunnel(i).before; }

@@ -286,3 +286,31 @@ INSTANTIATE_TEST_SUITE_P(Replies, LinkDownBehindASlowProxy,
                          [](const ::testing::TestParamInfo<SlowProxyCase>& i) {
                              return std::to_string(i.param.replyMs) + (i.param.user.empty() ? "MsNoLogin" : "MsWithLogin");
                          });
+
+// A proxy fast at the start that answers each step 3.5 s late once the link
+// is lost: the first attempt's handshake is given up as stalled, and each
+// attempt after it waits longer, until one gets through with the 28 and the
+// hand goes on.
+TEST_F(LinkDownInHand, AProxyThatTurnsSlowGetsMoreTimeAtEachAttempt)
+{
+    ForwardingProxy proxy(server.port(), 20);
+    proxy.setClock(&rig.clock);
+    ASSERT_NO_FATAL_FAILURE(seatAndAwaitTheOwnTurn(proxy.port()));
+    proxy.setReplyMs(3500);
+    ASSERT_TRUE(DropTheLink(server, rig));
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().frmReconnectLoaded; }, 400, 5));
+    ASSERT_TRUE(inRealTime([&] { return rig.sh().LoggedIn == -1; }, 800));
+    EXPECT_GT(reconnectSession(), 1);
+    const int last = proxy.connections() - 1;
+    ASSERT_GE(last, 2);
+    EXPECT_TRUE(proxy.givenUp(1));
+    EXPECT_FALSE(proxy.givenUp(last));
+    EXPECT_EQ(proxy.firstCommand(last), 28);
+    EXPECT_LT(rig.sh().ReconnectAttempts, shell::ReconnectAttemptLimit);
+
+    flow::Flow& fl = rig.fl();
+    ASSERT_TRUE(rig.tickUntil([&] { return fl.RoundsPlayed == 1; }, 30000, 1));
+    EXPECT_TRUE(server.waitLine("game settle 1 winner "));
+    EXPECT_TRUE(rig.client->messageBoxes().isEmpty()) << rig.client->messageBoxes().join('\n').toStdString();
+    EXPECT_FALSE(rig.client->ended());
+}
