@@ -10,6 +10,7 @@
 #include "platform/desktop/QtPlatform.h"
 #include "platform/core/StartupTrace.h"
 #include "platform/System.h"
+#include "shell/MainForm.h"
 #include "shell/Shell.h"
 #include "sound/Sound.h"
 #include "table/Layout.h"
@@ -18,6 +19,9 @@
 #include <QScreen>
 
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -30,7 +34,15 @@ int main(int argc, char** argv)
     }
     // The screen the start-up measures is the one after this factor.
     platform::DesktopScaleForQt scale(table::SmallTableWidthPx, table::SmallTableHeightPx);
-    QApplication qapp(argc, argv);
+    const std::vector<std::string> arguments(argv, argv + argc);
+    std::optional<QApplication> qapp(std::in_place, argc, argv);
+    // Of a list of platforms Qt took X: the program starts again on X, fitted.
+    if (scale.tookXFromList(QGuiApplication::platformName().toStdString())) {
+        qapp.reset();
+        display.restoreEnvironment();   // what Qt said of the list, said
+        scale.restartOnX(arguments);
+        qapp.emplace(argc, argv);
+    }
     scale.restoreEnvironment();
     display.restoreEnvironment();
     platform::TraceMark("application");
@@ -46,7 +58,7 @@ int main(int argc, char** argv)
     }
     platform::RealClock clock;
 
-    QStringList args = qapp.arguments();
+    QStringList args = qapp->arguments();
     args.removeFirst();
     const platform::System system(args);
 
@@ -80,5 +92,6 @@ int main(int argc, char** argv)
     if (!client.shell().FormLoad(system.CommandLine().toStdString()))
         return exitCode;
     platform::TraceMark("start-up done");
-    return qapp.exec();
+    client.mainForm().view.form.KeepOnScreens();
+    return QApplication::exec();
 }

@@ -11,6 +11,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 namespace chat {
@@ -24,8 +26,30 @@ inline std::unique_ptr<platform::Image> MakePortrait(platform::Form& form, doubl
     return img;
 }
 
-// A nickname from its left to `right` (the next portrait or the window's
-// edge): a longer one is read in turns, paced by clock.
+// Pixels a nickname keeps clear of the portraits beside it and of the
+// window's frame, and the frame drawn along a board picture's edge.
+inline constexpr double NameGap = 6;
+inline constexpr double BoardFrame = 5;
+
+// Where the three nicknames lie beside their portraits: from the designed
+// left, at least NameGap past the own portrait, to NameGap short of the
+// next portrait or, for the last, of the frame of a window `width` wide.
+struct NameRoom {
+    double left, right;
+};
+inline std::array<NameRoom, 3> NameRooms(const std::array<double, 3>& touLeft, double touWidth,
+                                         const std::array<double, 3>& designLeft, double width)
+{
+    std::array<NameRoom, 3> out;
+    for (size_t i = 0; i < 3; ++i) {
+        out[i].left = std::max(designLeft[i], touLeft[i] + touWidth + NameGap);
+        out[i].right = (i + 1 < 3 ? touLeft[i + 1] : width - BoardFrame) - NameGap;
+    }
+    return out;
+}
+
+// A nickname from its left to `right` (short of the next portrait or the
+// window's frame): a longer one is read in turns, paced by clock.
 inline std::unique_ptr<platform::Label> MakeNameLabel(platform::Form& form, double left, double top, double right,
                                                       platform::Clock* clock)
 {
@@ -36,7 +60,7 @@ inline std::unique_ptr<platform::Label> MakeNameLabel(platform::Form& form, doub
     label->setForeColor(QColor(255, 255, 128));
     label->setBackStyle(0);
     label->Move(left, top, right - left, 0);
-    label->setOverflow(platform::Overflow::InTurns, clock);
+    label->setOverflow(platform::LabelOverflow::InTurns, clock);
     return label;
 }
 
@@ -54,7 +78,7 @@ inline std::unique_ptr<platform::ListBox> MakeBoardList(platform::Form& form, do
     list->setBackColor(QColor(255, 192, 128));
     list->Move(left, top, width, height);
     list->setFontPixelSize(static_cast<int>(points * 96 / 72 + 0.5));
-    list->setOverflow(platform::Overflow::Wrap);
+    list->setOverflow(platform::ListOverflow::Wrap);
     list->widget()->setFocusPolicy(Qt::ClickFocus);
     return list;
 }

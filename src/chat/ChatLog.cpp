@@ -2,7 +2,7 @@
 
 #include "chat/ChatText.h"
 #include "chat/Popups.h"
-#include "platform/TextRoom.h"
+#include "platform/OverflowRows.h"
 #include "platform/core/Gbk.h"
 
 #include <QFontInfo>
@@ -67,15 +67,40 @@ void AddRowsAtListWidth(platform::ListBox& list, const QString& text)
 {
     const qsizetype nul = text.indexOf(QChar(0));
     const QString body = nul < 0 ? text : text.left(nul);
-    const auto* box = qobject_cast<const QListWidget*>(list.widget());
-    if (body.isEmpty() || !box)
+    if (body.isEmpty())
         return;
-    // The room of a row beside the scroll bar the log soon needs; a pixel
-    // spare, so the list's own wrapping never breaks a row again.
-    const int room = box->width() - 2 * box->frameWidth() -
-                     box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box) - 2 * platform::TextMargin(box) - 1;
-    for (const QString& row : platform::RowsAtWidth(box->font(), body, std::max(room, 1), QStringLiteral(" ")))
-        list.AddItem(row);
+    // Cut once, here: the log's list shows each row on one line. The first
+    // row keeps the line's count at the log's columns, the others -1.
+    const QStringList rows = platform::RowsAtWidth(list.widget()->font(), body, list.RowRoom(), QStringLiteral(" "));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        list.AddItem(rows[i]);
+        list.setItemData(list.ListCount() - 1, i == 0 ? RowsAtColumns(body, LogColumns) : -1);
+    }
+}
+
+int RowsAtColumns(const QString& line, int columns)
+{
+    const std::vector<int> widths = GbkColumnWidths(line);
+    const size_t n = widths.size();
+    int rows = 0, c = 0;
+    for (size_t i = 1; i <= n; ++i) {
+        if (i == n || c >= columns) {
+            ++rows;
+            c = 0;
+        }
+        c += widths[i - 1];
+    }
+    return rows;
+}
+
+int LogRows(const platform::ListBox& list)
+{
+    int rows = 0;
+    for (int i = 0; i < list.ListCount(); ++i) {
+        const int counted = list.ItemData(i);
+        rows += counted > 0 ? counted : counted == 0 ? 1 : 0;
+    }
+    return rows;
 }
 
 void ScrollToLastRow(platform::ListBox& list)
@@ -109,7 +134,7 @@ void Talk::Load()
     // more where the desktop's points are larger) with room between them,
     // and a row wider than the list wraps inside it.
     Text1.setFontSize(g.ScaleX >= 1.0f ? LogPointsLarge : LogPointsSmall);
-    Text1.setOverflow(platform::Overflow::Wrap, QFontInfo(Text1.widget()->font()).pixelSize() + RowGap);
+    Text1.setRowPitch(QFontInfo(Text1.widget()->font()).pixelSize() + RowGap);
     ApplyPopupAlpha(form, links_.system);
     Place();
 }

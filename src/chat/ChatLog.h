@@ -30,8 +30,21 @@ inline constexpr double LogPointsSmall = 8.25;
 
 
 // Appends the rows of text, cut at its first NUL, wrapped at the list's
-// width as it is laid out (TextRoom.h): each row shows on one line.
+// width as it is laid out (OverflowRows.h): each row shows on one line.
 void AddRowsAtListWidth(platform::ListBox& list, const QString& text);
+
+// The rows a line takes at a number of columns, a double-byte character
+// counting two: the first row takes the character at which the limit is
+// reached, every later row leaves it to the next.
+int RowsAtColumns(const QString& line, int columns);
+
+// The columns a log row is counted at.
+inline constexpr int LogColumns = 44;
+
+// The rows the log holds, each line counted at LogColumns, so that the
+// count follows neither the font nor the dpi; a row added on its own
+// counts one.
+int LogRows(const platform::ListBox& list);
 
 // Pixels between one row's glyphs and the next row's.
 inline constexpr int RowGap = 2;

@@ -63,7 +63,7 @@ void clearChatLine(platform::TextBox& box)
 void Chat::Chat_KeyPress(int& KeyAscii)
 {
     Talk& log = talk();
-    if (log.Text1.ListCount() > 100)
+    if (LogRows(log.Text1) > 100)
         log.Text1.Clear();
     if (KeyAscii != 13 || (links_.spectator && links_.spectator()))
         return;

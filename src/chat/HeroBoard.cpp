@@ -33,23 +33,28 @@ Hero::Hero(const ChatLinks& links) : links_(links)
     Num->Click = [this] { Num_Click(); };
     Num->DblClick = [this] { Num_DblClick(); };
     const double gradeLeft[3] = {142, 274, 403};
-    const double touLeft[3] = {144, 280, 408};
-    const double idLeft[3] = {193, 321, 457};
-    const double idRight[3] = {touLeft[1] - 4, touLeft[2] - 4, 527 - 4};
+    const std::array<double, 3> touLeft = {144, 280, 408};
+    const double touWidth = 41;
+    const std::array<NameRoom, 3> names = NameRooms(touLeft, touWidth, {193, 321, 457}, 527);
     for (size_t i = 0; i < 3; ++i) {
         const int k = static_cast<int>(i);
         Grade[i] = MakeBoardList(form, gradeLeft[i], 96, 115, 226, 10.5);
         Grade[i]->Click = [this, k] { Grade_Click(k); };
         Grade[i]->DblClick = [this, k] { Grade_DblClick(k); };
-        Tou[i] = MakePortrait(form, touLeft[i], 42, 41, 41);
-        ID[i] = MakeNameLabel(form, idLeft[i], 64, idRight[i], links_.clock);
+        Tou[i] = MakePortrait(form, touLeft[i], 42, touWidth, 41);
+        ID[i] = MakeNameLabel(form, names[i].left, 64, names[i].right, links_.clock);
         sunScore[i] = std::make_unique<platform::Label>(form);
         sunScore[i]->setFontName(QStringLiteral("宋体"));
         sunScore[i]->setFontSize(12);
         sunScore[i]->setForeColor(QColor(255, 255, 0));
         sunScore[i]->setBackStyle(0);
         sunScore[i]->Move(touLeft[i], 344, 113, 33);
+        // A long running total is read in turns in its box.
+        sunScore[i]->setOverflow(platform::LabelOverflow::InTurns, links_.clock);
     }
+    // A hand's row wrapped in one column keeps the hand numbers and the
+    // columns level.
+    platform::ListBox::LevelRows({Num.get(), Grade[0].get(), Grade[1].get(), Grade[2].get()});
     SetUpCloseButton(Image1, DesignPicture("hero_close.png"), 488);
     Image1.Click = [this] { form.Hide(); };
     form.Load = [this] { Load(); };

@@ -38,7 +38,7 @@ Information::Information(const ChatLinks& links) : links_(links)
         v->setForeColor(QColor(255, 255, 255));
         // To the card's edge; a longer value is read in turns.
         v->Move(128, top, 220 - 4 - 128, 20);
-        v->setOverflow(platform::Overflow::InTurns, links_.clock);
+        v->setOverflow(platform::LabelOverflow::InTurns, links_.clock);
     }
     form.Load = [this] { Load(); };
 }

@@ -17,7 +17,7 @@ huifu::huifu(const ChatLinks& links) : links_(links)
         l->setFontSize(14.25);
         l->Click = [l] { l->setToolTipText(l->List(l->ListIndex())); };
         // A phrase is chosen by what it says: a long one wraps, whole.
-        l->setOverflow(platform::Overflow::Wrap);
+        l->setOverflow(platform::ListOverflow::Wrap);
     }
     List2.setToolTipText(QStringLiteral("双击后发送你想说的话"));
     SetUpLogChrome(form, Pic1, Label1);

@@ -2,7 +2,7 @@
 
 #include "rules/CardCode.h"
 
-#include "platform/TextRoom.h"
+#include "platform/OverflowRows.h"
 
 #include <QPixmap>
 #include <QTimer>
@@ -169,10 +169,10 @@ void Chooser::open(const rules::Readings& r, int n)
         lb.setCaption(ReadingCaption(r, k, n));
         lb.setVisible(k < 4);
         lb.setEnabled(k < 4);
-        lineH = std::max(lineH, double(platform::CaptionPixels(lb, lb.Caption()).height()));
+        lineH = std::max(lineH, double(lb.CaptionPixels(lb.Caption()).height()));
     }
-    const double buttonH = std::max({19.0, double(platform::CaptionPixels(lbNext, QStringLiteral("上一页")).height()),
-                                     double(platform::CaptionPixels(lbCancel, lbCancel.Caption()).height())});
+    const double buttonH = std::max({19.0, double(lbNext.CaptionPixels(QStringLiteral("上一页")).height()),
+                                     double(lbCancel.CaptionPixels(lbCancel.Caption()).height())});
     layOut(lineH, buttonH);
     lbNext.setEnabled(combCount > 3);
     form.setVisible(true);

@@ -1,5 +1,9 @@
 #include "Fonts.h"
 
+#include <QCoreApplication>
+#include <QFontDatabase>
+
+#include <cstdio>
 #include <mutex>
 
 namespace platform {
@@ -9,6 +13,18 @@ namespace {
 struct DesignFace {
     const char16_t* design;
     const char* face;
+};
+
+// The Debian package each face comes with (scripts/install-deps).
+struct FacePackage {
+    const char* face;
+    const char* package;
+};
+constexpr FacePackage kPackages[] = {
+    {"AR PL UMing CN", "fonts-arphic-uming"},
+    {"AR PL UKai CN", "fonts-arphic-ukai"},
+    {"WenQuanYi Zen Hei", "fonts-wqy-zenhei"},
+    {"WenQuanYi Micro Hei", "fonts-wqy-microhei"},
 };
 
 // Song (Ming) serif for the Song faces, whose half-width Latin is fixed
@@ -41,6 +57,24 @@ QString mapFontName(const QString& designName)
     return faces.isEmpty() ? name : faces.front();
 }
 
+QString MissingFacesNote(const QStringList& installed, bool anyChineseFace)
+{
+    QStringList missing, packages;
+    for (const FacePackage& p : kPackages) {
+        const QString face = QString::fromLatin1(p.face);
+        if (!installed.contains(face, Qt::CaseInsensitive)) {
+            missing << face;
+            packages << QString::fromLatin1(p.package);
+        }
+    }
+    if (missing.isEmpty())
+        return QString();
+    const QString what = anyChineseFace ? QStringLiteral("some of the table's Chinese faces are missing, others stand in")
+                                        : QStringLiteral("no Chinese face is installed, so its text shows as boxes");
+    return what + QStringLiteral(" (missing: ") + missing.join(QStringLiteral(", ")) +
+           QStringLiteral("; Debian's packages ") + packages.join(QLatin1Char(' ')) + QStringLiteral(" install them)");
+}
+
 void installDesignFaces()
 {
     static std::once_flag once;
@@ -49,6 +83,11 @@ void installDesignFaces()
             const QString design = QString::fromUtf16(f.design);
             QFont::insertSubstitutions(design, designFaces(design));
         }
+        // Qt draws boxes for what no face has, silently: said once here.
+        const QString note = MissingFacesNote(QFontDatabase::families(),
+                                              !QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty());
+        if (!note.isEmpty())
+            std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(note));
     });
 }
 

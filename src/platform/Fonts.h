@@ -20,8 +20,14 @@ QStringList designFaces(const QString& designName);
 // one of the Chinese design fonts).
 QString mapFontName(const QString& designName);
 
-// Registers the design names as substitutions; makeFont does it once.
+// Registers the design names as substitutions; makeFont does it once, and
+// says on the standard error which of the faces are missing (one line).
 void installDesignFaces();
+
+// That line without the program's name, for these installed families and
+// whether any face at all draws Chinese: which faces are missing and the
+// packages that install them; empty when none is.
+QString MissingFacesNote(const QStringList& installed, bool anyChineseFace);
 
 // A font with the design's name, size in points and weight.
 QFont makeFont(const QString& designName, double points, bool bold = false);

@@ -1,95 +1,11 @@
 #include "Form.h"
 
-#include "ControlWidget.h"
-#include "System.h"
+#include "FormWidget.h"
 
-#include <QCloseEvent>
-#include <QMoveEvent>
 #include <QPainter>
 #include <QWindow>
 
 namespace platform {
-
-class FormWidget : public Sealed<QWidget> {
-public:
-    explicit FormWidget(Form& f) : form_(&f), alive_(std::make_shared<bool>(true)) {}
-    Form* form_;
-    std::shared_ptr<bool> alive_;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (!form_)
-            return;
-        QPainter p(this);
-        p.fillRect(rect(), form_->backColor_);
-        if (!form_->picture_.isNull())
-            p.drawPixmap(0, 0, form_->picture_);
-        if (!form_->canvas_.isNull())
-            p.drawPixmap(0, 0, form_->canvas_);
-    }
-    // Nothing of a minimised window is seen, so it paints (and decodes the
-    // pictures it shows) only once restored; a grab still renders it.
-    void paintOnlyWhenRestored()
-    {
-        const bool on = !isMinimized();
-        if (updatesEnabled() != on)
-            setUpdatesEnabled(on);
-    }
-    void closeEvent(QCloseEvent* e) override
-    {
-        bool close = true;
-        if (form_) {
-            // The window system asks: an event of its own.
-            const EventGate gate = form_->eventGate();
-            close = false;
-            const InUse::Scope inUse(form_->inUse());
-            RunEvent(gate, "Form.QueryUnload", [&] { close = form_->askUnload(0); });
-            if (!gate.isOpen())
-                close = true;   // the program ended inside: nothing holds the window
-        }
-        if (close)
-            e->accept();
-        else
-            e->ignore();
-    }
-    void changeEvent(QEvent* e) override
-    {
-        QWidget::changeEvent(e);
-        if (e->type() != QEvent::WindowStateChange)
-            return;
-        paintOnlyWhenRestored();
-        if (form_) {
-            // Where a window manager put the window while it was minimised
-            // (placed it at its first restore) counts from now on.
-            form_->movedBySystem();
-            if (form_)
-                form_->resizeMaybe();
-        }
-    }
-    void resizeEvent(QResizeEvent* e) override
-    {
-        QWidget::resizeEvent(e);
-        if (form_)
-            form_->resizeMaybe();
-    }
-    void moveEvent(QMoveEvent* e) override
-    {
-        QWidget::moveEvent(e);
-        if (form_)
-            form_->movedBySystem();
-    }
-    void showEvent(QShowEvent* e) override
-    {
-        paintOnlyWhenRestored();
-        QWidget::showEvent(e);
-        if (form_) {
-            form_->movedBySystem();
-            if (form_)
-                form_->resizeMaybe();
-        }
-    }
-};
 
 Form::Form() : Control(nullptr, new FormWidget(*this), false)
 {
@@ -141,63 +57,6 @@ void Form::EnsureLoaded()
         Load();
 }
 
-namespace {
-Qt::WindowState qtState(int state)
-{
-    return state == 1 ? Qt::WindowMinimized : state == 2 ? Qt::WindowMaximized : Qt::WindowNoState;
-}
-}
-
-void Form::Show()
-{
-    EnsureLoaded();
-    if (hiddenMinimised_)
-        return;   // shown already, minimised
-    if (!window_->isVisible() && ownState_ == 1 && !WindowSystemMinimises()) {
-        minimiseByHiding();
-        return;
-    }
-    // A hidden window has no state of the window manager's: a minimise that
-    // it put on this one with its owner (and that came in after the hide)
-    // would map it iconic and, with it, iconify the owner. It shows as the
-    // program last set it.
-    if (!window_->isVisible() && WindowState() != ownState_)
-        window_->setWindowState(qtState(ownState_));
-    showWindow(&QWidget::show);
-}
-
-void Form::Hide()
-{
-    hiddenMinimised_ = false;
-    window_->hide();
-}
-
-bool Form::Visible() const
-{
-    return window_->isVisible() || hiddenMinimised_;
-}
-
-// Where the window system has no minimised state (a Wayland shell, an X
-// window manager without one), a minimise it was asked for would be
-// ignored, or reported back as normal soon after, and so read as the
-// user's restore. The window is unmapped instead and counts as shown,
-// minimised, until the program restores it.
-void Form::minimiseByHiding()
-{
-    hiddenMinimised_ = true;
-    window_->setWindowState(Qt::WindowNoState);
-    window_->hide();
-    resizeMaybe();
-}
-
-void Form::setVisible(bool on)
-{
-    if (on)
-        Show();
-    else
-        Hide();
-}
-
 bool Form::askUnload(int mode)
 {
     if (!loaded_)
@@ -228,60 +87,6 @@ bool Form::UnloadForm()
     if (*alive)
         Hide();
     return true;
-}
-
-int Form::WindowState() const
-{
-    if (hiddenMinimised_)
-        return 1;
-    const Qt::WindowStates s = window_->windowState();
-    if (s & Qt::WindowMinimized)
-        return 1;
-    if (s & Qt::WindowMaximized)
-        return 2;
-    return 0;
-}
-
-void Form::setWindowState(int state)
-{
-    ownState_ = state == 1 || state == 2 ? state : 0;
-    const Qt::WindowState s = qtState(ownState_);
-    if (hiddenMinimised_) {
-        if (ownState_ == 1)
-            return;
-        hiddenMinimised_ = false;
-        showWindow(ownState_ == 2 ? &QWidget::showMaximized : &QWidget::showNormal);
-        return;
-    }
-    if (!window_->isVisible()) {
-        window_->setWindowState(s);
-        return;
-    }
-    if (s == Qt::WindowMinimized && !WindowSystemMinimises())
-        minimiseByHiding();
-    else if (s == Qt::WindowMinimized)
-        showWindow(&QWidget::showMinimized);
-    else if (s == Qt::WindowMaximized)
-        showWindow(&QWidget::showMaximized);
-    else
-        showWindow(&QWidget::showNormal);
-}
-
-void Form::resizeMaybe()
-{
-    if (!window_->isVisible() && !hiddenMinimised_)
-        return;
-    const int state = WindowState();
-    const QSize size = window_->size();
-    if (state == lastState_ && size == lastSize_)
-        return;
-    lastState_ = state;
-    lastSize_ = size;
-    if (Resize) {
-        auto h = Resize;
-        const InUse::Scope scope(inUse());
-        RunEvent(eventGate(), "Form.Resize", h);
-    }
 }
 
 void Form::setAlpha(int alpha)
@@ -372,7 +177,22 @@ void Form::showWindow(void (QWidget::*how)())
 {
     applyFlags();   // the owner may have come since the flags were set
     attachOwner();
+    window_->winId();
+    window_->windowHandle()->installEventFilter(window_);   // once: a second install replaces the first
     (window_->*how)();
+}
+
+// A form is of its design's size: the window says so (its least and most
+// size the same), and a tiling window manager floats it at that size
+// rather than fit it into a tile.
+void Form::applyGeometry()
+{
+    QWidget* w = widget();
+    if (!w)
+        return;
+    const QRect r = pixelRect();
+    w->setFixedSize(r.size());
+    w->setGeometry(r);
 }
 
 // The window manager moved the window (a drag, a placement of its own): the

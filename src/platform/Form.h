@@ -71,6 +71,10 @@ public:
     // over; null for none. A form is never owned by itself.
     static void setPopupOwner(Form* owner);
 
+    // From now on, when monitors come and go, the window stays whole on one
+    // of them (ScreenPlace.h), and Moved tells where it went.
+    void KeepOnScreens();
+
     // Lets the window system move the window with the mouse until the button
     // is released (a drag strip's mouse-down). False where it cannot.
     bool StartSystemMove();
@@ -109,7 +113,10 @@ private:
     QWidget* ownerWidget() const;
     void movedBySystem();
     void minimiseByHiding();
+    bool stateFromSystem(Qt::WindowStates states);
+    void placeOnScreens();
     void resizeMaybe();
+    void applyGeometry() override;
     bool askUnload(int mode);
 
     FormWidget* window_;
@@ -127,7 +134,11 @@ private:
     int lastState_ = -1;
     int ownState_ = 0;   // the state the program last set
     bool hiddenMinimised_ = false;   // unmapped, standing for a minimised window
+    // The window system showed the window minimised since the program last
+    // asked it to minimise: only then is its normal state a restore.
+    bool systemMinimised_ = false;
     QSize lastSize_;
+    bool keepsOnScreens_ = false;
     QPointer<QWidget> owner_;
 };
 

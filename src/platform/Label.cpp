@@ -2,7 +2,9 @@
 
 #include "ControlWidget.h"
 #include "Layering.h"
+#include "OverflowRows.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
@@ -65,10 +67,27 @@ Label::Label(Container& parent)
     applyBack();
 }
 
+QString Label::shownText(const QString& text) const
+{
+    if (overflow_ != LabelOverflow::Wrap)
+        return text;
+    return RowsAtWidth(label_->font(), text, std::max(1, label_->contentsRect().width())).join(QLatin1Char('\n'));
+}
+
+QSize Label::CaptionPixels(const QString& text) const
+{
+    const QRect inner = label_->contentsRect();
+    const QFontMetrics m(label_->font());
+    const bool qtWraps = label_->wordWrap();
+    const int flags = int(label_->alignment()) | (qtWraps ? Qt::TextWordWrap : 0);
+    const QRect need = m.boundingRect(QRect(0, 0, qtWraps ? inner.width() : 1 << 20, 1 << 20), flags, shownText(text));
+    return {need.width() + label_->width() - inner.width(), need.height() + label_->height() - inner.height()};
+}
+
 void Label::setCaption(const QString& text)
 {
     caption_ = text;
-    label_->setText(text);
+    label_->setText(shownText(text));
     scroll_ = 0;
     measure();
     fit();
@@ -84,17 +103,20 @@ void Label::measure()
 
 int Label::OverflowPixels() const
 {
-    if (wordWrap_)
+    if (wordWrap_ || overflow_ == LabelOverflow::Wrap)
         return 0;
     return std::max(0, captionPx_ - (label_->width() - 2 * label_->frameWidth()));
 }
 
-void Label::setOverflow(Overflow o, Clock* clock)
+void Label::setOverflow(LabelOverflow o, Clock* clock)
 {
     overflow_ = o;
     clock_ = clock;
     turn_.reset();
-    if (o == Overflow::InTurns && clock) {
+    // Wrapped rows are cut here, not again by the label.
+    label_->setWordWrap(wordWrap_ && o != LabelOverflow::Wrap);
+    label_->setText(shownText(caption_));
+    if (o == LabelOverflow::InTurns && clock) {
         turn_ = std::make_unique<Timer>(*clock, TimerPace::Exact);
         turn_->setInterval(Turns::StepMs);
         turn_->TimerEvent = [this] { stepTurn(); };
@@ -107,6 +129,17 @@ void Label::setOverflow(Overflow o, Clock* clock)
 void Label::applyGeometry()
 {
     Control::applyGeometry();
+    if (overflow_ == LabelOverflow::Wrap) {
+        label_->setText(shownText(caption_));
+    } else if (overflow_ == LabelOverflow::GrowLeft) {
+        // The shown box, not the placed one: a later move keeps the growth
+        // on the left.
+        const QSize need = CaptionPixels(caption_);
+        QRect box = pixelRect();
+        box.setLeft(std::min(box.left(), box.right() + 1 - need.width()));
+        box.setHeight(std::max(box.height(), need.height()));
+        widget()->setGeometry(box);
+    }
     if (!turn_)
         return;
     applyScroll();
@@ -203,7 +236,7 @@ void Label::setAutoSize(bool on)
 void Label::setWordWrap(bool on)
 {
     wordWrap_ = on;
-    label_->setWordWrap(on);
+    label_->setWordWrap(on && overflow_ != LabelOverflow::Wrap);
     fit();
 }
 
@@ -217,14 +250,16 @@ void Label::setBorderStyle(int s)
 
 void Label::fit()
 {
-    if (overflow_ == Overflow::Grow || overflow_ == Overflow::InTurns) {
+    if (overflow_ == LabelOverflow::GrowLeft) {
+        applyGeometry();
+        return;
+    }
+    if (overflow_ == LabelOverflow::Wrap || overflow_ == LabelOverflow::InTurns) {
         // Never below the design: a short caption leaves the box as it is.
-        const QSize need = CaptionPixels(*this, caption_);
-        const QRect box = pixelRect();
-        const int width = overflow_ == Overflow::Grow ? std::max(box.width(), need.width()) : box.width();
-        const int height = std::max(box.height(), need.height());
-        if (width != box.width() || height != box.height())
-            setSizeFromPixels(QSize(width, height));
+        label_->setText(shownText(caption_));
+        const int height = std::max(pixelRect().height(), CaptionPixels(caption_).height());
+        if (height != pixelRect().height())
+            setHeightFromPixels(height);
         return;
     }
     if (!autoSize_)
@@ -245,7 +280,6 @@ void Label::copyDesignFrom(const Control& other)
         backColor_ = o->backColor_;
         applyBack();
         wordWrap_ = o->wordWrap_;
-        label_->setWordWrap(wordWrap_);
         autoSize_ = o->autoSize_;
         setBorderStyle(o->borderStyle_);
         setOverflow(o->overflow_, o->clock_);

@@ -4,7 +4,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Control.h"
-#include "platform/TextRoom.h"
+#include "platform/Overflow.h"
 
 #include <memory>
 
@@ -39,13 +39,16 @@ public:
     int BorderStyle() const { return borderStyle_; }
     void setBorderStyle(int s);
 
-    // What a caption wider than the box does (TextRoom.h). Grow: the box
-    // grows to it. InTurns: the box keeps its width and grows to one line's
-    // height, and the caption is read in turns paced by clock, which must
-    // outlive the label; no timer runs while it fits. Elements made from
-    // this label take its way.
-    Overflow overflow() const { return overflow_; }
-    void setOverflow(Overflow o, Clock* clock = nullptr);
+    // What a caption wider than the box does (Overflow.h). GrowLeft: the
+    // box shown grows to it towards the left, its right edge kept (the
+    // label's own Left and Width stay as placed). Wrap: the caption is cut
+    // into rows at the box's width (OverflowRows.h), inside a word too, and
+    // the box grows to their height. InTurns: the box keeps its width and
+    // grows to one line's height, and the caption is read in turns paced by
+    // clock, which must outlive the label; no timer runs while it fits.
+    // Elements made from this label take its way.
+    LabelOverflow overflow() const { return overflow_; }
+    void setOverflow(LabelOverflow o, Clock* clock = nullptr);
     bool TurnRunning() const { return turn_ && turn_->Enabled(); }
 
     // OverflowPixels: how much wider than the box the one-line caption is,
@@ -55,6 +58,9 @@ public:
     int ScrollPixels() const { return scroll_; }
     // Where the caption is laid out, in the label's own pixels.
     QRect CaptionRect() const;
+    // The pixels the label needs to show text whole: its font, its
+    // alignment, its frame, and its wrapping at its present width.
+    QSize CaptionPixels(const QString& text) const;
 
     void copyDesignFrom(const Control& other) override;
 
@@ -68,6 +74,8 @@ protected:
 
 private:
     void fit();
+    // The caption as the label shows it: cut into rows when it wraps.
+    QString shownText(const QString& text) const;
     void applyBack();
     void measure();
     void applyScroll();
@@ -85,7 +93,7 @@ private:
     int borderStyle_ = 0;
     int scroll_ = 0;
     int captionPx_ = 0;   // the caption's width on one line
-    Overflow overflow_ = Overflow::Cut;
+    LabelOverflow overflow_ = LabelOverflow::Cut;
     Clock* clock_ = nullptr;
     std::unique_ptr<Timer> turn_;
     int restMs_ = Turns::RestMs;

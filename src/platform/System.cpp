@@ -10,8 +10,19 @@
 
 namespace platform {
 
+namespace {
+bool minimiseIgnored = false;
+}
+
+void NoteMinimiseIgnored()
+{
+    minimiseIgnored = true;
+}
+
 bool WindowSystemMinimises()
 {
+    if (minimiseIgnored)
+        return false;
     const QString name = QGuiApplication::platformName();
     if (name == QLatin1String("xcb")) {
         auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

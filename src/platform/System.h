@@ -23,6 +23,9 @@ struct OsVersion {
 // Wayland shell, nor an X window manager that has no minimised state. Where
 // it does not, a minimised window is hidden instead.
 bool WindowSystemMinimises();
+// A window manager that says it minimises was seen to ignore a minimise (a
+// tiling one): from now on WindowSystemMinimises() is false.
+void NoteMinimiseIgnored();
 
 class System {
 public:

@@ -2,6 +2,7 @@
 
 #include "ControlWidget.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -35,6 +36,15 @@ TextBox::TextBox(Container& parent, bool multiLine) : Control(&parent, makeEdito
         listenOn(line_, line_);
     }
     applyColours();
+}
+
+QSize TextBox::TextPixels(const QString& text) const
+{
+    if (!line_)
+        return {};
+    const QFontMetrics m(line_->font());
+    const QSize least = line_->minimumSizeHint();   // the widest character and the frame
+    return {least.width() - m.maxWidth() + m.horizontalAdvance(text), least.height()};
 }
 
 QString TextBox::Text() const

@@ -39,6 +39,9 @@ public:
     QColor BackColor() const { return backColor_; }
     void setBackColor(const QColor& c);
 
+    // The pixels a one-line box needs to show text whole.
+    QSize TextPixels(const QString& text) const;
+
     void copyDesignFrom(const Control& other) override;
 
 private:

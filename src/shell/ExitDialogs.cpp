@@ -1,7 +1,7 @@
 #include "shell/ExitDialogs.h"
 
 #include "shell/MainWindow.h"
-#include "platform/TextRoom.h"
+#include "platform/OverflowRows.h"
 
 #include "platform/Pictures.h"
 
@@ -98,12 +98,15 @@ OtherExitWindow::OtherExitWindow()
 void OtherExitWindow::setMessage(const QString& text)
 {
     constexpr double designHeight = 2430, buttonsTop = 1680, twips = 15;
-    Label1.setOverflow(platform::Overflow::Cut);
+    // The text wraps at the dialog's width, a long name inside the word too;
+    // more rows than the design's take the dialog's whole width, then its
+    // height.
+    Label1.setOverflow(platform::LabelOverflow::Wrap);
     Label1.Move(360, 360, 3855, 900);
     Label1.setCaption(text);
-    if (platform::CaptionPixels(Label1, text).height() * twips > Label1.Height()) {
+    if (Label1.Height() > 900) {
         Label1.Move(120, 360, form.Width() - 240, 900);
-        Label1.setOverflow(platform::Overflow::Grow);
+        Label1.setCaption(text);
     }
     const double below = std::max(0.0, Label1.Top() + Label1.Height() + 60 - buttonsTop);
     imgOK.setTop(buttonsTop + below);

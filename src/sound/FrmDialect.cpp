@@ -2,7 +2,6 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
-#include "platform/TextRoom.h"
 #include "sound/IniNumbers.h"
 
 #include <algorithm>
@@ -50,7 +49,7 @@ FrmDialect::FrmDialect(DialectChooserEnv env) : env_(std::move(env))
     // A row as high as its text at the desktop's font size, grown around
     // its designed row: the rows keep the design's tops, which the window's
     // picture was drawn for.
-    const double need = platform::CaptionPixels(first, QString::fromUtf8("普通话")).height();
+    const double need = first.CaptionPixels(QString::fromUtf8("普通话")).height();
     if (need > first.Height())
         first.Move(first.Left(), first.Top() - (need - first.Height()) / 2, first.Width(), need);
     first.setVisible(false);

@@ -4,7 +4,6 @@
 
 #include "table/TableView.h"
 
-#include "platform/TextRoom.h"
 
 #include <QFontMetrics>
 
@@ -53,7 +52,7 @@ void TableView::LayoutCardArea()
     Time_Img.setVisible(false);
     // The clock's two digits show whole at the desktop's font size: the box
     // grows around the designed one's centre.
-    const QSize digits = platform::CaptionPixels(Number, QStringLiteral("88"));
+    const QSize digits = Number.CaptionPixels(QStringLiteral("88"));
     Number.setWidth(std::max(L.Number.Width, double(digits.width())));
     Number.setHeight(std::max(L.Number.Height, double(digits.height())));
     PlaceNumber(Time_Img.Left() + L.NumberOffset.Left, Time_Img.Top() + L.NumberOffset.Top);

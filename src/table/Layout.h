@@ -26,6 +26,8 @@ inline bool IsSmall(double s) { return s < 1.0; }
 
 // The name plates' designed box, in the table's pixels at every scale.
 constexpr double NamePlateWidth = 161, NamePlateHeight = 25;
+// Pixels between the location's room and the advert frame on its right.
+constexpr double LocationGap = 4;
 
 // Nearest whole number, an exact half to the even neighbour (312.5 -> 312).
 int16_t RoundHalfEven(double v);

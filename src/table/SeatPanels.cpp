@@ -61,6 +61,10 @@ void TableView::LayoutSeatPanels()
     }
 
     surface.Location.Move(L.Location.Left, L.Location.Top);
+    // Its room ends short of the advert frame on its right (at the small
+    // scale the designed width would reach under it); a longer text grows
+    // to the left.
+    surface.Location.setWidth(std::min(surface.Location.Width(), CardArea(s).Bird.Left - LocationGap - L.Location.Left));
     surface.Location.ZOrder(0);
 
     imgword1.Move(L.imgword1.Left, L.imgword1.Top, L.imgword1.Width, L.imgword1.Height);

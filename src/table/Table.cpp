@@ -1,6 +1,6 @@
 #include "table/Table.h"
 
-#include "platform/TextRoom.h"
+#include "platform/Overflow.h"
 
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
@@ -58,7 +58,7 @@ void Table::applyDesign()
         box->setFontSize(form.SysmsgFontSize);
     Location.setFontSize(form.LocationFontSize);
     Location.setCaption(form.LocationCaption);
-    Location.setOverflow(platform::Overflow::Grow);
+    Location.setOverflow(platform::LabelOverflow::GrowLeft);
 }
 
 void Table::ShowBackground(bool large, bool blue)

@@ -131,7 +131,7 @@ void TableView::design()
         platform::Label& l = (*a)[0];
         l.setBackStyle(0);
         l.setForeColor(LightCyan);
-        l.setOverflow(platform::Overflow::InTurns, &clock_);
+        l.setOverflow(platform::LabelOverflow::InTurns, &clock_);
     }
     Nid[0].Move(0, 0, NamePlateWidth, NamePlateHeight);
     Cash[0].Move(0, 0, 161, 17);

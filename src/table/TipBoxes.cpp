@@ -2,7 +2,6 @@
 
 #include "table/TableView.h"
 
-#include "platform/TextRoom.h"
 
 namespace table {
 
@@ -12,7 +11,7 @@ void TableView::GifPlayer_MouseMove(int, int, double X, double Y)
     lblShow.setFontSize(ScaleX == 1.0f ? 15 : 11);
     // The box takes the room its text needs at the desktop's font size; the
     // pointer keeps its side of the box.
-    const QSize need = platform::TextBoxPixels(lblShow, tip);
+    const QSize need = lblShow.TextPixels(tip);
     const Rect r = BonusTipRect(GifPlayer.Left(), GifPlayer.Top(), GifPlayer.Width(), X, Y, ScaleX,
                                 need.width(), need.height());
     lblShow.Move(r.Left, r.Top, r.Width, r.Height);

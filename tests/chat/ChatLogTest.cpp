@@ -1,6 +1,7 @@
 // The chat log window: opening and closing, Alt then C, the layout by
 // scale and system version.
 #include "ChatRig.h"
+#include "RowBreaks.h"
 #include "Mouse.h"
 
 #include "chat/ChatLog.h"
@@ -87,6 +88,28 @@ TEST(ChatLog, LayoutByScaleAndTranslucencyBySystem)
         EXPECT_DOUBLE_EQ(w.List1.Height(), 1815);
         EXPECT_DOUBLE_EQ(w.List2.FontSize(), 12);
         EXPECT_EQ(w.form.Alpha(), 200);
+    }
+}
+
+// Lines with marks beside words, as the server's system texts reach the
+// log on the large and the small table: cut at the log's width, no word
+// that fits a row cut, no mark parted from its word.
+TEST(ChatLog, RowsKeepWordsAndMarksTogetherAtBothScales)
+{
+    for (const float scale : {1.0f, 0.78125f}) {
+        ChatRig rig;
+        rig.geometry.ScaleX = rig.geometry.ScaleY = scale;
+        platform::ListBox& log = rig.chat->talk().Text1;
+        for (const QString& line : testsupport::LinesWithMarks()) {
+            const int first = log.ListCount();
+            rig.chat->ReceiveChatMessage(ChatRig::incoming(0x10, line));
+            QStringList rows;
+            for (int i = first; i < log.ListCount(); ++i)
+                rows << log.List(i);
+            EXPECT_GE(rows.size(), 2) << scale << ": " << line.toStdString();
+            const QStringList faults = testsupport::RowBreakFaults(rows, line, log.widget()->font(), log.RowRoom());
+            EXPECT_TRUE(faults.isEmpty()) << scale << ": " << faults.join(QLatin1Char('\n')).toStdString();
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 // prefix, spectators and the send button.
 #include "ChatRig.h"
 
+#include "chat/ChatLog.h"
+
 #include <gtest/gtest.h>
 
 using chattest::ChatRig;
@@ -191,6 +193,42 @@ TEST(ChatSend, KeyPressEmptiesALogOfMoreThanOneHundredRows)
     rig.chat->Chat_KeyPress(key);
     EXPECT_EQ(log.ListCount(), 0);
     EXPECT_EQ(key, 'a');   // the key still reaches the box
+}
+
+// The log's rows are counted as the log's 44 columns make them, whatever
+// rows its width and font make: 33 lines of 100 letters are 99 rows and
+// stay, the 34th makes 102, on the large and the small table alike, though
+// the list, in a larger font, shows many more.
+TEST(ChatSend, TheLogCountsItsLinesAtItsColumnsAtEitherScale)
+{
+    for (const float scale : {1.0f, 0.78125f}) {
+        ChatRig rig;
+        rig.geometry.ScaleX = rig.geometry.ScaleY = scale;
+        platform::ListBox& log = rig.chat->talk().Text1;
+        log.setFontSize(24);
+        const QString line(100, QLatin1Char('i'));
+        ASSERT_EQ(chat::RowsAtColumns(line, chat::LogColumns), 3);
+        for (int i = 0; i < 33; ++i)
+            rig.chat->ReceiveChatMessage(ChatRig::incoming(0x10, line));
+        ASSERT_GT(log.ListCount(), 100) << scale << ": the list shows more rows than are counted";
+        int key = 'a';
+        rig.chat->Chat_KeyPress(key);
+        EXPECT_GT(log.ListCount(), 0) << scale;
+        rig.chat->ReceiveChatMessage(ChatRig::incoming(0x10, line));
+        rig.chat->Chat_KeyPress(key);
+        EXPECT_EQ(log.ListCount(), 0) << scale;
+    }
+    // The rule's rows of a line: the first takes the character at the
+    // limit, the later ones leave it to the next.
+    struct Case {
+        int characters;
+        bool wide;
+        int rows;
+    } cases[] = {{0, false, 0}, {1, false, 1}, {44, false, 1}, {45, false, 1}, {46, false, 2},
+                 {100, false, 3}, {134, false, 4}, {30, true, 2}, {23, true, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(chat::RowsAtColumns(QString(c.characters, c.wide ? QChar(0x4E2D) : QChar('x')), 44), c.rows)
+            << c.characters << (c.wide ? " wide" : "");
 }
 
 TEST(ChatSend, NoticeFramePassesTheChatBranchUnchanged)

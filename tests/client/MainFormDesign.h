@@ -148,8 +148,9 @@ inline const DesignRow MainFormDesign[] = {
     {.control = "Speak(2)", .large = {720, 300}, .small = {750 * S - 10, 290 * S, 81, 81}, .visible = F::No},
 
     // ---- location plate and phrase buttons ----
-    {.control = "Location", .large = {760, 669, 161, 25}, .small = {760 * S, 669 * S, 161, 25}, .back = Transparent, .fore = Green,
-     .font = Song, .fontLarge = 12, .fontSmall = 10, .note = "the launch line's location is short"},
+    {.control = "Location", .large = {760, 669, 161, 25}, .small = {760 * S, 669 * S, 938 * S - 4 - 760 * S, 25}, .back = Transparent,
+     .fore = Green, .font = Song, .fontLarge = 12, .fontSmall = 10,
+     .note = "the launch line's location is short; on the small table the room ends short of the advert frame"},
     {.control = "imgLocation", .large = {626, 653, 398, 50}, .small = {625 * S, 654 * S, 312, 40}, .picture = F::Yes},
     {.control = "imgword1", .large = {635.5, 658, 52, 21}, .small = GridSmall(635.5, 658), .picture = F::Yes,
      .ownPointer = F::Yes, .note = "unstretched: the face's size; the small face's is only about 44x17"},

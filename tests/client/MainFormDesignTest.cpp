@@ -8,7 +8,6 @@
 #include "platform/ListBox.h"
 #include "platform/PictureBox.h"
 #include "platform/TextBox.h"
-#include "platform/TextRoom.h"
 
 #include <QTest>
 #include <QWindow>
@@ -189,7 +188,7 @@ void Compare(const DesignRow& row, const Actual& a, bool large, const Actual* fr
     if (row.rowHigh)
         box.height = std::max(box.height, a.rowHeight);
     if (row.roomFor && a.label) {
-        const QSize need = platform::CaptionPixels(*a.label, QString::fromUtf8(row.roomFor));
+        const QSize need = a.label->CaptionPixels(QString::fromUtf8(row.roomFor));
         const double w = std::max(box.width, double(need.width())), h = std::max(box.height, double(need.height()));
         box.left -= (w - box.width) / 2;
         box.top -= (h - box.height) / 2;

@@ -113,11 +113,13 @@ inline const Design Boards[] = {
     {.name = "Score.Tou(0)", .left = 8, .top = 48, .width = 45, .height = 41, .stretch = 1},
     {.name = "Score.Tou(1)", .left = 168, .top = 48, .width = 45, .height = 41, .stretch = 1},
     {.name = "Score.Tou(2)", .left = 336, .top = 48, .width = 45, .height = 41, .stretch = 1},
-    {.name = "Score.ID(0)", .left = 64, .top = 72, .width = 100, .fore = Rgb(255, 255, 128), .font = "宋体", .points = 10.5,
+    // The names keep 6 px from the portraits on both sides and from the
+    // window's 5-px frame.
+    {.name = "Score.ID(0)", .left = 64, .top = 72, .width = 98, .fore = Rgb(255, 255, 128), .font = "宋体", .points = 10.5,
      .bold = 1, .transparent = 1},
-    {.name = "Score.ID(1)", .left = 216, .top = 72, .width = 116, .fore = Rgb(255, 255, 128), .font = "宋体", .points = 10.5,
+    {.name = "Score.ID(1)", .left = 219, .top = 72, .width = 111, .fore = Rgb(255, 255, 128), .font = "宋体", .points = 10.5,
      .bold = 1, .transparent = 1},
-    {.name = "Score.ID(2)", .left = 392, .top = 72, .width = 68, .fore = Rgb(255, 255, 128), .font = "宋体", .points = 10.5,
+    {.name = "Score.ID(2)", .left = 392, .top = 72, .width = 61, .fore = Rgb(255, 255, 128), .font = "宋体", .points = 10.5,
      .bold = 1, .transparent = 1},
     {.name = "Score.State(0)", .left = 8, .top = 104, .width = 145, .height = 206, .back = Rgb(255, 192, 128),
      .font = "宋体", .points = 9, .bold = 1},
@@ -145,11 +147,13 @@ inline const Design Boards[] = {
     {.name = "Hero.Tou(0)", .left = 144, .top = 42, .width = 41, .height = 41, .stretch = 1},
     {.name = "Hero.Tou(1)", .left = 280, .top = 42, .width = 41, .height = 41, .stretch = 1},
     {.name = "Hero.Tou(2)", .left = 408, .top = 42, .width = 41, .height = 41, .stretch = 1},
-    {.name = "Hero.ID(0)", .left = 193, .top = 64, .width = 83, .fore = Rgb(255, 255, 128), .font = "宋体", .points = 10.5,
+    // The names keep 6 px from the portraits on both sides and from the
+    // window's 5-px frame.
+    {.name = "Hero.ID(0)", .left = 193, .top = 64, .width = 81, .fore = Rgb(255, 255, 128), .font = "宋体", .points = 10.5,
      .bold = 1, .transparent = 1},
-    {.name = "Hero.ID(1)", .left = 321, .top = 64, .width = 83, .fore = Rgb(255, 255, 128), .font = "宋体", .points = 10.5,
+    {.name = "Hero.ID(1)", .left = 327, .top = 64, .width = 75, .fore = Rgb(255, 255, 128), .font = "宋体", .points = 10.5,
      .bold = 1, .transparent = 1},
-    {.name = "Hero.ID(2)", .left = 457, .top = 64, .width = 66, .fore = Rgb(255, 255, 128), .font = "宋体", .points = 10.5,
+    {.name = "Hero.ID(2)", .left = 457, .top = 64, .width = 59, .fore = Rgb(255, 255, 128), .font = "宋体", .points = 10.5,
      .bold = 1, .transparent = 1},
     {.name = "Hero.sunScore(0)", .left = 144, .top = 344, .width = 113, .height = 33, .fore = Rgb(255, 255, 0),
      .font = "宋体", .points = 12, .transparent = 1},

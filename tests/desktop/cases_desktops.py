@@ -1,12 +1,20 @@
 """The desktops players have beside plain X under openbox: a Wayland desktop
 (weston) with its Xwayland, with and without Qt's Wayland plug-in on the
-machine, and two monitors whose primary is not at the desktop's origin. (A
-window manager that places windows itself: cases_popups.py.)"""
+machine, or with a list of platforms whose first Qt cannot start; two
+monitors whose primary is not at the desktop's origin, and the primary taken
+away; a tiling window manager (i3). (A window manager that places windows
+itself: cases_popups.py.)"""
+
+import glob
+import os
+import shutil
+import subprocess
 
 from common import ACT_S, UP_S, case, log, wait_for
 from cases_scale import case_scale
 from rig import EXIT, EXIT_CANCEL_AT, EXIT_OK_AT
-from steps import exit_button, exit_dialog, popup_gone, popups_placed_from_the_table, settled, window_size_only
+from steps import (exit_button, exit_dialog, popup_gone, popups_placed_from_the_table, settled, table_comes_up,
+                   window_keeps_its_size, window_size_only)
 
 
 def shown(w):
@@ -73,8 +81,9 @@ def come_back(d, log_, tag):
             % (tag, d.table()))
     d.check(wait_for(lambda: "show 6 minimize" in [l for l in d.hall_out.snapshot()[at:]], ACT_S),
             "%s: and minimises the hall (%s)" % (tag, log_.shows_since()))
-    d.check(wait_for(lambda: out_of_view(d.hall_window()), ACT_S), "%s: the hall goes out of view (%r)"
-            % (tag, d.hall_window()))
+    if d.hall_minimises:
+        d.check(wait_for(lambda: out_of_view(d.hall_window()), ACT_S), "%s: the hall goes out of view (%r)"
+                % (tag, d.hall_window()))
     if d.wm_places:
         settled(d)
     window_size_only(d, tag)
@@ -125,7 +134,8 @@ def whole_table(d, tag):
     d.click_felt()   # the keys to the table
     d.key("F1")
     d.check(wait_for(lambda: out_of_view(d.table()), ACT_S), "%s: F1 takes the table out of view" % tag)
-    d.check(log_.wait("show 6 minimize") and wait_for(lambda: out_of_view(d.hall_window()), ACT_S),
+    d.check(log_.wait("show 6 minimize") and (not d.hall_minimises or wait_for(lambda: out_of_view(d.hall_window()),
+                                                                                ACT_S)),
             "%s: F1 minimises the hall (%s, %r)" % (tag, log_.shows_since(), d.hall_window()))
     shows = [l[5:] for l in d.hall_out.snapshot() if l.startswith("show ")]
     log("        the hall's shows: %s" % shows)
@@ -150,6 +160,52 @@ def case_monitors(d):
     popups_placed_from_the_table(d, "on the primary monitor")
 
 
+def case_platform_list(d):
+    """QT_QPA_PLATFORM naming a list whose first platform Qt cannot start
+    (Wayland, where Qt has no plug-in for it), on weston's Xwayland at 144
+    dpi: Qt falls back to X, and so does the fit: the table whole at the
+    whole factor 1, its text at 120 dpi, as with the variable unset."""
+    lib = subprocess.check_output(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"], text=True).strip()
+    # Where Qt has the plug-in, a name no Qt has stands first instead.
+    first = "nosuchplatform" if glob.glob("/usr/lib/%s/qt6/plugins/platforms/libqwayland*" % lib) else "wayland"
+    d.env["QT_QPA_PLATFORM"] = first + ";xcb"
+    case_scale(d, (1280, 1024), 144, None, 1, desktop="weston")
+
+
+def case_monitor_removed(d):
+    """Two monitors, the primary on the right; the primary taken away while
+    the table shows: the table goes wholly onto the remaining one, at its
+    top-left corner as at start-up, at its size."""
+    case_scale(d, (3200, 1080), 96, None, 1,
+               monitors=[("left", 1280, 1024, 0, 0, False), ("right", 1920, 1080, 1280, 0, True)])
+    d.remove_monitor("right")
+    d.screen, d.origin = (1280, 1024), (0, 0)
+
+    def whole():
+        t = d.table()
+        return t if t and t.x >= 0 and t.y >= 0 and t.x + t.w <= 1280 and t.y + t.h <= 1024 else None
+
+    d.check(wait_for(whole, ACT_S), "the primary taken away: the table lies wholly on the remaining monitor, "
+            "1280x1024+0+0 (%r)" % d.table())
+    window_size_only(d, "on the remaining monitor")
+    path, _ = d.screenshot("removed")
+    shutil.copy(path, os.path.join(d.artifacts, "removed.png"))
+
+
+def case_tiling(d):
+    """Under i3, a tiling window manager that also ignores a minimise: the
+    table floats whole at its size (the window's size is fixed), the hall is
+    minimised only once the table is complete, and the hall and the table
+    take turns as under openbox, the boss key too."""
+    d.start((1280, 1024), "desktiling", desktop="i3")
+    table_comes_up(d)
+    window_keeps_its_size(d, "under i3")
+    whole_table(d, "under i3")
+
+
 case("wayland", timeout=300)(lambda d: case_wayland(d, False))
 case("wayland-plugin", timeout=300)(lambda d: case_wayland(d, True))
 case("monitors")(case_monitors)
+case("monitor-removed")(case_monitor_removed)
+case("wayland-list", timeout=300)(case_platform_list)
+case("i3", timeout=300)(case_tiling)

@@ -9,24 +9,28 @@ from rig import READY
 from steps import table_comes_up, window_keeps_its_size
 
 
-def case_scale(d, screen, dpi, qt_scale, factor, **desktop):
+def case_scale(d, screen, dpi, qt_scale, factor, screen_factor=None, **desktop):
     """A desktop at a larger scale, set as desktops set it: Xft.dpi in the X
-    resources, or the user's QT_SCALE_FACTOR. The client enlarges its pixels
-    by the whole factor the case expects; the window lies wholly on the
-    screen, the felt shows sharp, and a real click on 开始 readies the player.
-    desktop: what Desktop.start takes beside (weston, monitors); the client
-    draws on X all the same."""
-    tag = "%dx%d at %d dpi%s" % (screen + (dpi, " x%g" % qt_scale if qt_scale else ""))
+    resources, the user's QT_SCALE_FACTOR, or Xft.dpi together with the
+    screen's factor in QT_SCREEN_SCALE_FACTORS (screen_factor), which Qt takes
+    in Xft.dpi's place. The client enlarges its pixels by the whole factor
+    the case expects; the window lies wholly on the screen, the felt shows
+    sharp, and a real click on 开始 readies the player. desktop: what
+    Desktop.start takes beside (weston, monitors); the client draws on X all
+    the same."""
+    tag = "%dx%d at %d dpi%s%s" % (screen + (dpi, " x%g" % qt_scale if qt_scale else "",
+                                             " and the screen's %g" % screen_factor if screen_factor else ""))
     d.factor = factor
     if qt_scale:
         d.env["QT_SCALE_FACTOR"] = "%g" % qt_scale
     d.env["TC_STARTUP_TRACE"] = "1"   # the client tells what Qt made of its scale
-    d.start(screen, "deskscale", resources="Xft.dpi:\t%d\n" % dpi if dpi != 96 else None, **desktop)
+    d.start(screen, "deskscale", resources="Xft.dpi:\t%d\n" % dpi if dpi != 96 else None,
+            screen_factor=screen_factor, **desktop)
     t = table_comes_up(d)
     # The screen the table is put on: the primary monitor.
     (w, h), (ox, oy) = d.screen, d.origin
     # Text takes the rest of the desktop's scale, at most 1.25.
-    text_dpi = round(96 * min(dpi / 96 * (qt_scale or 1) / factor, 1.25))
+    text_dpi = round(96 * min((screen_factor or dpi / 96) * (qt_scale or 1) / factor, 1.25))
     with open(os.path.join(d.tmp, "hall.err"), errors="replace") as f:
         m = re.search(r"^trace \d+ (screen .*)$", f.read(), re.M)
     want = "screen %dx%d at %d, text %d dpi, on xcb" % (w // factor, h // factor, factor, text_dpi)
@@ -54,6 +58,15 @@ def case_scale(d, screen, dpi, qt_scale, factor, **desktop):
 # doubled table fits.
 case("dpi120")(lambda d: case_scale(d, (800, 600), 120, None, 1))
 case("dpi192")(lambda d: case_scale(d, (2560, 1440), 192, None, 2))
+# Desktops at 150 % and 200 %, stated in Xft.dpi alone and, as some desktops
+# do, in Xft.dpi and the screen's factor both: the scale counts once.
+for (w, h), percent, factor in (((2560, 1440), 150, 1), ((3840, 2160), 150, 1), ((3840, 2160), 200, 2)):
+    for twice in (False, True):
+        case("%s%d-%dx%d" % ("twice" if twice else "xft", percent, w, h))(
+            lambda d, w=w, h=h, p=percent, f=factor, twice=twice:
+                case_scale(d, (w, h), 96 * p // 100, None, f, screen_factor=p / 100 if twice else None))
+# The screen's factor alone, over 96 dpi: found by the name Qt gives the screen.
+case("screen200-3840x2160")(lambda d: case_scale(d, (3840, 2160), 96, None, 2, screen_factor=2))
 # One screen and scale from the command line (matrix.py runs them all).
 case("scale", ctest=False)(lambda d: case_scale(d, tuple(int(v) for v in d.args.screen.split("x")), d.args.dpi,
                                                  d.args.qt_scale, d.args.factor, desktop=d.args.desktop))

@@ -60,7 +60,7 @@ def main():
     p.add_argument("--dpi", type=int, default=96)
     p.add_argument("--qt-scale", type=float, default=None)
     p.add_argument("--factor", type=int, default=1)
-    p.add_argument("--desktop", choices=("openbox", "fluxbox", "weston"), default="openbox")
+    p.add_argument("--desktop", choices=("openbox", "fluxbox", "i3", "weston"), default="openbox")
     args = p.parse_args()
     for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "wmctrl", "import", "xrdb"):
         if not shutil.which(tool):

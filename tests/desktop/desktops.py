@@ -1,9 +1,11 @@
-"""The desktops a case runs on: Xvfb with its RandR monitors under openbox
-or fluxbox, or weston with its Xwayland (and Qt's Wayland plug-in)."""
+"""The desktops a case runs on: Xvfb with its RandR monitors under openbox,
+fluxbox or i3 (a tiling one), or weston with its Xwayland (and Qt's Wayland
+plug-in)."""
 
 import glob
 import os
 import re
+import shutil
 import subprocess
 import time
 
@@ -14,17 +16,45 @@ class Desktops:
     """The desktop side of a Desktop: it provides env, tmp, procs, spawn(),
     x(), require() and, for the plug-in's check, prefix."""
 
-    def start_desktop(self, screen, desktop, monitors=None, plugin=False, resources=None):
-        """desktop: openbox or fluxbox on Xvfb (with monitors), or weston;
-        resources: X resources as the desktop sets them (Xft.dpi)."""
-        self.wm_places = desktop in ("fluxbox", "weston")
-        self.compositor_places = desktop == "weston"
+    def start_desktop(self, screen, desktop, monitors=None, plugin=False, resources=None, screen_factor=None):
+        """desktop: openbox, fluxbox or i3 on Xvfb (with monitors), or weston;
+        resources: X resources as the desktop sets them (Xft.dpi);
+        screen_factor: the primary screen's factor in QT_SCREEN_SCALE_FACTORS,
+        by its name, as a desktop that states its scale twice exports it."""
+        self.wm_places = desktop in ("fluxbox", "weston", "i3")
+        # i3 centres a window that asks for 0,0, and a pop-up over its leader.
+        self.compositor_places = desktop in ("weston", "i3")
+        # i3 ignores a minimise: the hall stand-in, told to minimise, stays.
+        self.hall_minimises = desktop != "i3"
         if desktop == "weston":
             self.start_weston(screen, plugin)
         else:
             self.start_x(screen, desktop, monitors)
         if resources:
             self.set_resources(resources)
+        if screen_factor:
+            self.env["QT_SCREEN_SCALE_FACTORS"] = "%s=%g;" % (self.primary_monitor(), screen_factor)
+
+    def monitors(self):
+        """The X server's monitors as (name, primary, x, y, w, h)."""
+        out = self.x(["xrandr", "--listmonitors"])
+        return [(m.group(2), m.group(1) == "*", int(m.group(5)), int(m.group(6)), int(m.group(3)), int(m.group(4)))
+                for m in re.finditer(r"^\s*\d+: \+(\*?)(\S+) (\d+)/\d+x(\d+)/\d+\+(-?\d+)\+(-?\d+)", out, re.M)]
+
+    def primary_monitor(self):
+        """The primary monitor's name (the first's where none is), which Qt
+        names its screen by."""
+        listed = self.monitors()
+        if not listed:
+            raise CaseFailed("the X server lists no monitors:\n" + self.x(["xrandr", "--listmonitors"]))
+        return next((m[0] for m in listed if m[1]), listed[0][0])
+
+    def remove_monitor(self, name):
+        """A monitor taken away, as its cable pulled."""
+        r = subprocess.run(["xrandr", "--delmonitor", name], env=self.env,
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        if r.returncode != 0 or any(m[0] == name for m in self.monitors()):
+            raise CaseFailed("xrandr --delmonitor %s failed: %s" % (name, r.stdout.decode(errors="replace")))
 
     def start_xvfb(self, screen):
         """An X server on a screen of that size; its display name."""
@@ -69,10 +99,18 @@ class Desktops:
         self.start_wm(wm)
 
     def start_wm(self, wm):
+        if not shutil.which(wm):
+            raise CaseFailed("%s is missing: scripts/install-deps --tests installs it" % wm)
         if wm == "fluxbox":
             # Its own settings folder, made with its defaults.
             env = dict(self.env, HOME=self.tmp)
             argv = ["fluxbox", "-rc", os.path.join(self.tmp, "fluxbox-init")]
+        elif wm == "i3":
+            # Its own settings: tiling as it comes, no bar.
+            config = os.path.join(self.tmp, "i3.config")
+            with open(config, "w") as f:
+                f.write("# i3 config file (v4)\nfont pango:monospace 8\n")
+            env, argv = dict(self.env, HOME=self.tmp), ["i3", "-c", config]
         else:
             env, argv = None, ["openbox", "--sm-disable"]
         self.wm = self.spawn(argv, wm, env=env)

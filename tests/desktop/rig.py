@@ -111,8 +111,10 @@ class Desktop(Desktops, XScreen):
         # whether the window manager places windows itself.
         self.origin = (0, 0)
         self.wm_places = False
-        # Whether the compositor places the pop-ups too, wherever they ask to be.
+        # Whether the compositor (or the window manager) places the pop-ups
+        # too, wherever they ask to be.
         self.compositor_places = False
+        self.hall_minimises = True
 
     # ---- processes ----
     def spawn(self, argv, name, stdin=False, env=None):
@@ -178,12 +180,12 @@ class Desktop(Desktops, XScreen):
         return None
 
     def start(self, screen, account, bot_delay=150, seed=7, resources=None, desktop="openbox", monitors=None,
-              plugin=False):
-        """desktop: openbox or fluxbox on Xvfb (with monitors), or weston."""
+              plugin=False, screen_factor=None):
+        """desktop: openbox, fluxbox or i3 on Xvfb (with monitors), or weston."""
         key = "k%08x" % random.getrandbits(32)
         self.account = account
         self.install()
-        self.start_desktop(screen, desktop, monitors, plugin, resources)
+        self.start_desktop(screen, desktop, monitors, plugin, resources, screen_factor)
         self.start_server(account, key, bot_delay, seed)
         self.start_hall(account, key)
 

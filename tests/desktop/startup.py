@@ -3,6 +3,7 @@
 a Wayland desktop without Xwayland (a real weston), an X display that does
 not answer, a platform the player named that Qt cannot start. Each ends with
 its documented status and one line that names what is missing, no abort.
+And the client without any Chinese face: one line that says so.
 
     startup.py --build DIR
 """
@@ -14,6 +15,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 LINE = "acct$key$127.0.0.1$1$here$0$$0$$$1$hall$table$"
@@ -48,8 +50,10 @@ def main():
         ("no display", base, r"no display to draw on \(DISPLAY is not set\)$"),
         ("Wayland without Xwayland", wayland, r"no X display: this Wayland desktop runs no Xwayland"),
         ("an X display that does not answer", dict(base, DISPLAY=":65000"), r'the X display ":65000" does not answer$'),
-        ("the player's QT_QPA_PLATFORM=wayland without Qt's plug-in", dict(wayland, QT_QPA_PLATFORM="wayland"),
-         r'Qt could not start its platform "wayland" \(QT_QPA_PLATFORM\)$'),
+        # A name no Qt has: the same path wherever the test runs.
+        ("the player's QT_QPA_PLATFORM naming a platform Qt has no plug-in for",
+         dict(wayland, QT_QPA_PLATFORM="nosuchplatform"),
+         r'Qt could not start its platform "nosuchplatform" \(QT_QPA_PLATFORM\)$'),
     ]
     passed, failed = 0, []
     try:
@@ -58,16 +62,41 @@ def main():
                 r = subprocess.run([prog] + argv, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                    stdin=subprocess.DEVNULL, timeout=30)
                 err = r.stderr.decode(errors="replace").strip().splitlines()
-                # Qt may warn first where the player named its platform.
-                last = err[-1] if err else ""
-                ok = (r.returncode == status and re.match(r"^%s: %s" % (name, says), last)
-                      and (len(err) == 1 or "QT_QPA_PLATFORM" in what) and "Reinstalling" not in "\n".join(err))
+                ok = r.returncode == status and len(err) == 1 and re.match(r"^%s: %s" % (name, says), err[0])
                 line = "%s with %s: status %d (want %d), %r" % (name, what, r.returncode, status, err)
                 print(("ok      " if ok else "FAILED  ") + line, flush=True)
                 if ok:
                     passed += 1
                 else:
                     failed.append(line)
+        # Without any Chinese face the client says so once, with what
+        # installs them, and goes on.
+        fonts = os.path.join(tmp, "fonts.conf")
+        with open(fonts, "w") as f:
+            f.write("<?xml version='1.0'?>\n<fontconfig><cachedir>%s</cachedir></fontconfig>\n"
+                    % os.path.join(tmp, "fc-cache"))
+        client = subprocess.Popen([programs[0][1], LINE], env=dict(base, QT_QPA_PLATFORM="offscreen", FONTCONFIG_FILE=fonts),
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
+        err = []
+        reader = threading.Thread(target=lambda: err.extend(l.decode(errors="replace").rstrip("\n")
+                                                            for l in client.stderr), daemon=True)
+        reader.start()
+        end = time.monotonic() + 30
+        while not any("Chinese face" in l for l in err) and time.monotonic() < end and client.poll() is None:
+            time.sleep(0.1)
+        time.sleep(1)   # a second line would come with the next texts
+        client.terminate()
+        client.wait(10)
+        reader.join(10)
+        notes = [l for l in err if "Chinese face" in l]
+        ok = (len(notes) == 1 and notes[0].startswith("tableclient: no Chinese face is installed, so its text shows as "
+                                                      "boxes (missing: ") and "fonts-wqy-microhei" in notes[0])
+        line = "tableclient without Chinese faces: %r" % notes
+        print(("ok      " if ok else "FAILED  ") + line, flush=True)
+        if ok:
+            passed += 1
+        else:
+            failed.append(line)
     finally:
         weston.terminate()
         weston.wait(10)

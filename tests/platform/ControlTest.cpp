@@ -9,6 +9,7 @@
 #include "platform/Units.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -332,6 +333,49 @@ TEST(Label, AutoSizeFollowsTheCaptionAndFont)
     EXPECT_GT(wrapped.Height(), 30);
 }
 
+// A control takes only the ways it carries out: a list's way is no way
+// for a label, nor a label's for a list.
+template <class C, class Way>
+concept TakesWay = requires(C& c, Way w) { c.setOverflow(w); };
+static_assert(TakesWay<Label, LabelOverflow> && !TakesWay<Label, ListOverflow>);
+static_assert(TakesWay<ListBox, ListOverflow> && !TakesWay<ListBox, LabelOverflow>);
+
+// Wrap cuts a caption into rows at the box's width, inside a word longer
+// than a row, and grows the box to their height; GrowLeft keeps the right
+// edge where the label is placed, after a move too.
+TEST(Label, WrapCutsInsideALongWordAndGrowLeftKeepsTheRightEdge)
+{
+    Table t;
+    Label wrapped(t.pic);
+    wrapped.Move(10, 10, 60, 10);
+    wrapped.setOverflow(LabelOverflow::Wrap);
+    const QString word = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEF");
+    wrapped.setCaption(word + QStringLiteral(" end."));
+    const auto* q = static_cast<QLabel*>(wrapped.widget());
+    const QStringList rows = q->text().split(QLatin1Char('\n'));
+    ASSERT_GT(rows.size(), 2);
+    EXPECT_EQ(rows.join(QString()), wrapped.Caption());
+    EXPECT_TRUE(rows.last().endsWith(QStringLiteral(" end."))) << rows.last().toStdString();
+    for (const QString& row : rows)
+        EXPECT_LE(q->fontMetrics().horizontalAdvance(row.trimmed()), 60) << row.toStdString();
+    EXPECT_DOUBLE_EQ(wrapped.Width(), 60);
+    EXPECT_GE(wrapped.Height(), rows.size() * q->fontMetrics().height());
+    EXPECT_EQ(wrapped.OverflowPixels(), 0);
+
+    Label grown(t.pic);
+    grown.Move(200, 10, 40, 20);
+    grown.setOverflow(LabelOverflow::GrowLeft);
+    grown.setCaption(QStringLiteral("一二三四五六七八九十"));
+    const QRect box = grown.widget()->geometry();
+    EXPECT_EQ(box.right(), 239);
+    EXPECT_LE(box.left(), 240 - q->fontMetrics().horizontalAdvance(QStringLiteral("一二三四五六七八九十")));
+    grown.Move(150, 10);
+    EXPECT_EQ(grown.widget()->geometry().right(), 189);
+    EXPECT_EQ(grown.widget()->geometry().width(), box.width());
+    grown.setCaption(QStringLiteral("一"));
+    EXPECT_EQ(grown.widget()->geometry(), QRect(150, 10, 40, 20));
+}
+
 // Each design face is shown in an installed free face of its kind, found
 // by fontconfig under the design's own name.
 TEST(Fonts, DesignFontsShowInAFaceOfTheirKind)
@@ -358,6 +402,24 @@ TEST(Fonts, DesignFontsShowInAFaceOfTheirKind)
     }
     EXPECT_EQ(mapFontName("DejaVu Sans"), "DejaVu Sans");
     EXPECT_EQ(mapFontName(""), "AR PL UMing CN");
+}
+
+TEST(Fonts, MissingFacesAreNamedWithTheirPackages)
+{
+    const QStringList all{"AR PL UMing CN", "AR PL UKai CN", "WenQuanYi Zen Hei", "WenQuanYi Micro Hei", "DejaVu Sans"};
+    EXPECT_EQ(MissingFacesNote(all, true), "");
+    EXPECT_EQ(MissingFacesNote(QFontDatabase::families(), true), "") << "are the faces installed?";
+    const QString none = MissingFacesNote({"DejaVu Sans"}, false);
+    EXPECT_TRUE(none.startsWith("no Chinese face is installed, so its text shows as boxes (missing: AR PL UMing CN, "))
+        << none.toStdString();
+    for (const char* pkg : {"fonts-arphic-uming", "fonts-arphic-ukai", "fonts-wqy-zenhei", "fonts-wqy-microhei"})
+        EXPECT_TRUE(none.contains(pkg)) << pkg;
+    // Another Chinese face stands in where none of the table's is.
+    EXPECT_TRUE(MissingFacesNote({"Noto Sans CJK SC"}, true).startsWith("some of the table's Chinese faces are missing"));
+    const QString some = MissingFacesNote({"AR PL UMing CN", "wenquanyi micro hei"}, true);
+    EXPECT_EQ(some, "some of the table's Chinese faces are missing, others stand in (missing: AR PL UKai CN, "
+                    "WenQuanYi Zen Hei; Debian's packages fonts-arphic-ukai fonts-wqy-zenhei install them)");
+    EXPECT_EQ(some.count('\n'), 0);
 }
 
 // The Song face's half-width characters are all one width and a Chinese

@@ -108,6 +108,14 @@ TEST(DesktopScale, LargerAndMixedScales)
         {{2560, 1440, 288, 1}, {2, 120}},    // 3 would leave 853 x 480: 2, text capped
         {{3840, 2160, 240, 1}, {2, 120}},    // 2.5: 2, text 1.25
         {{2560, 1440, 120, 2}, {2, 120}},    // Xft.dpi and the user's factor multiply
+        // A desktop that states its scale twice, in Xft.dpi and in the
+        // screen's factor, means it once: the screen's factor stands.
+        {{2560, 1440, 144, 1, 1.5}, {1, 120}},
+        {{3840, 2160, 144, 1, 1.5}, {1, 120}},
+        {{3840, 2160, 192, 1, 2}, {2, 96}},
+        {{2560, 1440, 192, 1, 1}, {1, 96}},     // the screen's 1 over Xft.dpi's 2
+        {{1920, 1080, 96, 1, 0.5}, {1, 96}},    // Qt takes no screen factor below 1
+        {{3840, 2160, 96, 1.25, 1.6}, {2, 96}}, // the user's factor times the screen's
         {{2560, 1440, 96, 1.99}, {1, 120}},  // just under 2 stays at 1
         {{1280, 1024, 72, 1}, {1, 72}},      // a smaller desktop scale shrinks text
         {{0, 0, 192, 1}, {1, 120}},          // an unknown screen holds the table at 1 only
@@ -142,15 +150,32 @@ TEST(DesktopScale, XftDpiFromTheResources)
         EXPECT_DOUBLE_EQ(XftDpi(c.resources), c.dpi) << c.resources;
 }
 
-TEST(DesktopScale, FirstScreenFactor)
+TEST(DesktopScale, PrimaryScreenFactorAsQtReadsIt)
 {
     struct Case {
-        const char* text;
+        const char *text, *name;
         double factor;
     };
-    for (const Case& c : {Case{"2", 2}, Case{"1.5;1", 1.5}, Case{"DP-1=2;HDMI-1=1", 2}, Case{"1.25,2", 1.25},
-                          Case{"", 1}, Case{"big", 1}, Case{"0", 1}, Case{"-2", 1}, Case{"a=", 1}})
-        EXPECT_DOUBLE_EQ(FirstScreenFactor(c.text), c.factor) << c.text;
+    const Case cases[] = {
+        {"2", "screen", 2},
+        {"1.5;1", "DP-1", 1.5},
+        {"screen=1.5;", "screen", 1.5},        // as a desktop at 150 % states it
+        {"DP-1=1;HDMI-1=2", "HDMI-1", 2},
+        {"DP-1=2;HDMI-1=1", "HDMI-1", 1},      // the name, not the first entry
+        {"DP-1=2", "HDMI-1", 0},               // another screen's factor only
+        {"DP-1=2", "", 0},                     // a screen whose name is unknown
+        {"HDMI-1=2;1.5", "DP-1", 0},           // a bare entry counts at its place: the second screen
+        {"big;1.5", "DP-1", 1.5},              // a dropped entry takes no place
+        {"1.5;screen=2", "screen", 2},         // the last that applies stands
+        {"a=b=1.25", "a=b", 1.25},             // the name ends at the last '='
+        {"1.25,2", "screen", 0},               // ';' alone separates
+        {"", "screen", 0},
+        {"0", "screen", 0},
+        {"-2", "screen", 0},
+        {"screen=", "screen", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(PrimaryScreenFactor(c.text, c.name), c.factor) << c.text << " for " << c.name;
 }
 
 TEST(DesktopScale, SetsQtsVariablesAndGivesThemBack)
@@ -164,7 +189,8 @@ TEST(DesktopScale, SetsQtsVariablesAndGivesThemBack)
     {
         DesktopScaleForQt scale(LeastW, LeastH);
         ASSERT_TRUE(scale.applied());
-        // 1.5 x 1.25 x 2 on a screen the offscreen platform does not tell.
+        // The screen's 2 in place of 144 dpi, times 1.25, on a screen the
+        // offscreen platform does not tell.
         EXPECT_EQ(scale.chosen().pixelFactor, 1);
         EXPECT_EQ(scale.chosen().fontDpi, 120);
         EXPECT_EQ(envOf("QT_ENABLE_HIGHDPI_SCALING"), "0");
@@ -205,6 +231,42 @@ TEST(DesktopScale, FitsWhereQtDrawsOnXwaylandInAWaylandSession)
     EXPECT_EQ(envOf("QT_ENABLE_HIGHDPI_SCALING"), "0");
     scale.restoreEnvironment();
     EXPECT_EQ(envOf("QT_SCALE_FACTOR"), std::nullopt);
+}
+
+TEST(DesktopScale, APlatformListIsFittedOnceQtTookX)
+{
+    EnvSet env;
+    env.set("QT_QPA_PLATFORM", "wayland;xcb");
+    env.set("DISPLAY", ":65000");
+    env.set("TC_LISTED_QPA_PLATFORM", nullptr);
+    env.set("QT_ENABLE_HIGHDPI_SCALING", nullptr);
+    {
+        // Which of the list Qt starts is known only once it has.
+        DesktopScaleForQt scale(LeastW, LeastH);
+        EXPECT_FALSE(scale.applied());
+        EXPECT_EQ(envOf("QT_ENABLE_HIGHDPI_SCALING"), std::nullopt);
+        EXPECT_TRUE(scale.tookXFromList("xcb"));
+        EXPECT_FALSE(scale.tookXFromList("wayland"));
+    }
+    {
+        // A single platform is fitted as it stands, from the start.
+        env.set("QT_QPA_PLATFORM", "xcb");
+        DesktopScaleForQt scale(LeastW, LeastH);
+        EXPECT_TRUE(scale.applied());
+        EXPECT_FALSE(scale.tookXFromList("xcb"));
+        scale.restoreEnvironment();
+    }
+    // Started again on X from the list: fitted, and the desktop's list is
+    // what the programs it starts get.
+    env.set("QT_QPA_PLATFORM", "xcb");
+    env.set("TC_LISTED_QPA_PLATFORM", "wayland;xcb");
+    DesktopScaleForQt again(LeastW, LeastH);
+    EXPECT_TRUE(again.applied());
+    EXPECT_EQ(envOf("QT_QPA_PLATFORM"), "xcb");
+    EXPECT_EQ(envOf("TC_LISTED_QPA_PLATFORM"), std::nullopt);
+    again.restoreEnvironment();
+    EXPECT_EQ(envOf("QT_QPA_PLATFORM"), "wayland;xcb");
+    EXPECT_EQ(envOf("QT_ENABLE_HIGHDPI_SCALING"), std::nullopt);
 }
 
 TEST(DesktopScale, EveryChangedVariableComesBack)
@@ -265,6 +327,24 @@ TEST(QtPlatform, NothingIsSetWhereNothingCanBeDrawnOn)
     QtPlatformForQt choice("test", 2);
     EXPECT_NE(choice.missing().find("Xwayland"), std::string::npos);
     EXPECT_EQ(envOf("QT_QPA_PLATFORM"), std::nullopt);
+}
+
+TEST(QtPlatform, WhatQtSaysWhileItStartsComesOnceItStarted)
+{
+    // Should the start fail, the program's own line is the only one.
+    EnvSet env;
+    env.set("QT_QPA_PLATFORM", "offscreen");
+    env.set("DISPLAY", nullptr);
+    QtPlatformForQt choice("test", 2);
+    testing::internal::CaptureStderr();
+    qWarning("while Qt starts");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    testing::internal::CaptureStderr();
+    choice.restoreEnvironment();
+    qWarning("after");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("while Qt starts"), std::string::npos) << said;
+    EXPECT_LT(said.find("while Qt starts"), said.find("after")) << said;
 }
 
 TEST(QtPlatform, ANamedPlatformStandsAndComesBackAsItWas)

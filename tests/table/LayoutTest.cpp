@@ -2,7 +2,6 @@
 
 #include "TableRig.h"
 
-#include "platform/TextRoom.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +105,7 @@ TEST(Layout, CardAreaRectangles)
     // need where that is more.
     for (auto [rig, w, h] : {std::tuple{&large, 27.0, 24.0}, std::tuple{&small, 21.09375, 21.875}}) {
         const platform::Label& n = rig->view->Number;
-        const QSize digits = platform::CaptionPixels(n, QStringLiteral("88"));
+        const QSize digits = n.CaptionPixels(QStringLiteral("88"));
         EXPECT_NEAR(n.Width(), std::max(w, double(digits.width())), Tol) << rig->scale;
         EXPECT_NEAR(n.Height(), std::max(h, double(digits.height())), Tol) << rig->scale;
     }

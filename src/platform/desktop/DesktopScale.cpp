@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
@@ -37,23 +39,30 @@ double positive(const std::string& text)
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 // What Qt will draw on: the platform the programs choose (QtPlatform.h), not
-// what the session's type suggests.
-enum class Target { X, Offscreen, Other };
+// what the session's type suggests. Of a list ("wayland;xcb") Qt takes the
+// first it can start, which is known only once it has.
+enum class Target { X, Offscreen, List, Other };
 
-Target target()
+Target targetOf(const std::string& platform)
 {
-    const std::string display = env("DISPLAY");
-    const std::string platform = QtPlatformFor(env("QT_QPA_PLATFORM"), display);
+    if (platform.find(';') != std::string::npos)
+        return Target::List;
     if (startsWith(platform, "offscreen"))
         return Target::Offscreen;
     if (startsWith(platform, "xcb"))
-        return display.empty() ? Target::Other : Target::X;
+        return env("DISPLAY").empty() ? Target::Other : Target::X;
     return Target::Other;
+}
+
+Target target()
+{
+    return targetOf(QtPlatformFor(env("QT_QPA_PLATFORM"), env("DISPLAY")));
 }
 
 struct XFacts {
     int width = 0, height = 0;
     double dpi = 0;
+    std::string name;   // the primary monitor's, which Qt names its screen by
 };
 
 // One connection; the resources on the screen's root (where Qt reads
@@ -109,6 +118,11 @@ XFacts readX()
             if (monitors && pick && pick->width > 0 && pick->height > 0) {
                 out.width = pick->width;
                 out.height = pick->height;
+                const auto nameCookie = xcb_get_atom_name(c.get(), pick->name);
+                if (auto* n = xcb_get_atom_name_reply(c.get(), nameCookie, nullptr)) {
+                    out.name.assign(xcb_get_atom_name_name(n), size_t(xcb_get_atom_name_name_length(n)));
+                    std::free(n);
+                }
             }
             std::free(m);
         }
@@ -116,13 +130,17 @@ XFacts readX()
     return out;
 }
 
+DesktopFacts readFacts(Target t);
+
 } // namespace
 
 double DesktopFactor(const DesktopFacts& facts)
 {
     const double dpi = facts.dpi > 0 ? facts.dpi : BaseDpi;
     const double user = facts.userFactor > 0 ? facts.userFactor : 1;
-    return dpi / BaseDpi * user;
+    // Qt does not take a screen's factor below 1.
+    const double screen = facts.screenFactor > 0 ? std::max(1.0, facts.screenFactor) : dpi / BaseDpi;
+    return screen * user;
 }
 
 DesktopScale ChooseDesktopScale(const DesktopFacts& facts, int leastWidthPx, int leastHeightPx)
@@ -146,13 +164,28 @@ DesktopScale ChooseDesktopScale(const DesktopFacts& facts, int leastWidthPx, int
     return s;
 }
 
-double FirstScreenFactor(const std::string& factors)
+double PrimaryScreenFactor(const std::string& factors, const std::string& screenName)
 {
-    std::string first = factors.substr(0, factors.find_first_of(";,"));
-    if (const auto eq = first.find('='); eq != std::string::npos)
-        first = first.substr(eq + 1);
-    const double v = positive(first);
-    return v > 0 ? v : 1;
+    double factor = 0;
+    int place = 0;   // among the entries Qt keeps
+    size_t at = 0;
+    while (at <= factors.size()) {
+        size_t end = factors.find(';', at);
+        if (end == std::string::npos)
+            end = factors.size();
+        const std::string entry = factors.substr(at, end - at);
+        at = end + 1;
+        const size_t eq = entry.rfind('=');
+        const double v = positive(eq == std::string::npos ? entry : entry.substr(eq + 1));
+        if (v <= 0)
+            continue;
+        const bool primary = eq == std::string::npos ? place == 0
+                                                     : !screenName.empty() && entry.substr(0, eq) == screenName;
+        if (primary)
+            factor = v;
+        ++place;
+    }
+    return factor;
 }
 
 double XftDpi(const std::string& resources)
@@ -183,8 +216,13 @@ double XftDpi(const std::string& resources)
 
 DesktopFacts ReadDesktopFacts()
 {
+    return readFacts(target());
+}
+
+namespace {
+DesktopFacts readFacts(Target t)
+{
     DesktopFacts f;
-    const Target t = target();
     XFacts x;
     if (t == Target::X)
         x = readX();
@@ -195,17 +233,37 @@ DesktopFacts ReadDesktopFacts()
     else if (x.dpi > 0)
         f.dpi = x.dpi;
     const double user = positive(env("QT_SCALE_FACTOR"));
-    f.userFactor = (user > 0 ? user : 1) * FirstScreenFactor(env("QT_SCREEN_SCALE_FACTORS"));
+    f.userFactor = user > 0 ? user : 1;
+    f.screenFactor = PrimaryScreenFactor(env("QT_SCREEN_SCALE_FACTORS"), x.name);
     return f;
 }
+} // namespace
+
+// Set for a program started again on X (restartOnX): the desktop's list.
+constexpr const char* ListedPlatformVar = "TC_LISTED_QPA_PLATFORM";
 
 DesktopScaleForQt::DesktopScaleForQt(int leastWidthPx, int leastHeightPx)
+    : leastWidthPx_(leastWidthPx), leastHeightPx_(leastHeightPx)
 {
+    if (const std::string listed = env(ListedPlatformVar); !listed.empty()) {
+        // The desktop's own is the list, given back with the rest.
+        unsetenv(ListedPlatformVar);
+        const std::string now = env("QT_QPA_PLATFORM");
+        setenv("QT_QPA_PLATFORM", listed.c_str(), 1);
+        changes_.set("QT_QPA_PLATFORM", now);
+    }
     // Elsewhere (a platform the player named, Wayland) the compositor's
     // scale stands as Qt takes it.
-    if (target() == Target::Other)
+    const Target t = target();
+    listed_ = t == Target::List;
+    if (t == Target::Other || listed_)
         return;
-    chosen_ = ChooseDesktopScale(ReadDesktopFacts(), leastWidthPx, leastHeightPx);
+    apply(int(t));
+}
+
+void DesktopScaleForQt::apply(int t)
+{
+    chosen_ = ChooseDesktopScale(readFacts(Target(t)), leastWidthPx_, leastHeightPx_);
     // The desktop's own factor off; the whole factor and the text's dpi in
     // its place.
     changes_.set("QT_ENABLE_HIGHDPI_SCALING", "0");
@@ -213,6 +271,26 @@ DesktopScaleForQt::DesktopScaleForQt(int leastWidthPx, int leastHeightPx)
     changes_.set("QT_FONT_DPI", std::to_string(chosen_.fontDpi));
     changes_.unset("QT_SCREEN_SCALE_FACTORS");
     applied_ = true;
+}
+
+bool DesktopScaleForQt::tookXFromList(const std::string& platformName) const
+{
+    return listed_ && !applied_ && targetOf(platformName) == Target::X;
+}
+
+void DesktopScaleForQt::restartOnX(const std::vector<std::string>& arguments) const
+{
+    const std::string listed = env("QT_QPA_PLATFORM");
+    setenv(ListedPlatformVar, listed.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    std::vector<char*> argv;
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    // The same process: the hall still has its client.
+    execv("/proc/self/exe", argv.data());
+    unsetenv(ListedPlatformVar);
+    setenv("QT_QPA_PLATFORM", listed.c_str(), 1);
 }
 
 void DesktopScaleForQt::restoreEnvironment()

@@ -1,6 +1,7 @@
 #include "QtPlatform.h"
 
 #include <QtGlobal>
+#include <QByteArray>
 #include <QString>
 
 #include <xcb/xcb.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace platform {
 
@@ -23,12 +25,30 @@ bool xDisplayAnswers(const std::string& display)
 }
 
 // While Qt starts: its fatal message (a platform it could not start) ends
-// the program with one line and a documented status.
+// the program with one line and a documented status. What Qt says before it
+// (the plug-in it did not find) is held back until the start went well, so
+// that the line stays the only one.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray file, function, category;
+    int line;
+    QString text;
+};
+
 struct StartGuard {
     std::string program, platform;
     int status = 1;
     QtMessageHandler previous = nullptr;
+    std::vector<HeldMessage> held;
 } guard;
+
+void passOn(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (guard.previous)
+        guard.previous(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
 
 void guardedMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
@@ -38,10 +58,19 @@ void guardedMessage(QtMsgType type, const QMessageLogContext& context, const QSt
         std::fflush(stderr);
         std::_Exit(guard.status);
     }
-    if (guard.previous)
-        guard.previous(type, context, text);
-    else
-        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+    guard.held.push_back({type, QByteArray(context.file), QByteArray(context.function), QByteArray(context.category),
+                          context.line, text});
+}
+
+void passOnHeld()
+{
+    for (const HeldMessage& m : guard.held) {
+        const QMessageLogContext context(m.file.isNull() ? nullptr : m.file.constData(), m.line,
+                                         m.function.isNull() ? nullptr : m.function.constData(),
+                                         m.category.isNull() ? nullptr : m.category.constData());
+        passOn(m.type, context, m.text);
+    }
+    guard.held.clear();
 }
 
 } // namespace
@@ -130,6 +159,7 @@ void QtPlatformForQt::restoreEnvironment()
     if (guarding_) {
         qInstallMessageHandler(guard.previous);
         guarding_ = false;
+        passOnHeld();
     }
     changes_.restore();
 }

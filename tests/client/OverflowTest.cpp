@@ -5,7 +5,8 @@
 // labels take the room their longest captions need. And the boards open
 // with no row chosen.
 #include "Click.h"
-#include "TextFit.h"
+#include "OverflowChecks.h"
+#include "RowBreaks.h"
 
 #include "chat/ChatLog.h"
 #include "chat/HeroBoard.h"
@@ -22,17 +23,18 @@
 
 using namespace testsupport;
 
-// The log wraps each line once, at its list's width: every row shows on
-// one line of its item, no row begins with a closing mark, a line takes no
-// more rows than its width needs (and one for the breaks), and the rows
-// stand apart by more than their glyphs.
-TEST_P(TextFit, ChatLogWrapsEachLineOnceAtItsWidth)
+// The log cuts each line once, at its list's width beside the scroll bar,
+// and shows each row on one line: the rows give the line back, no Latin
+// word that fits a row is cut, no closing mark begins a row and no opening
+// mark ends one, a line takes not many more rows than its width needs,
+// and the rows stand apart by more than their glyphs.
+TEST_P(Overflow, ChatLogCutsEachLineOnceAtItsWidth)
 {
-    const QString typed = u("你说道：  hello table，是一条很长的中文聊天消息，用来检查聊天记录是否能完整地显出，没有被截断 end");
-    const QString words = QStringLiteral("a long line of chat wraps once at the log's width and the player's words read whole");
-    const QStringList lines = {typed, words, QString(43, QLatin1Char('a')) + u("中中") + QString(60, QLatin1Char('W')),
-                               QString(190, QLatin1Char('W')), QString(90, QChar(0x4E2D)),
-                               u("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五，。、！")};
+    QStringList lines = LinesWithMarks();
+    lines << u("你说道：  hello table，是一条很长的中文聊天消息，用来检查聊天记录是否能完整地显出，没有被截断 end")
+          << QStringLiteral("a long line of chat wraps once at the log's width and the player's words read whole")
+          << QString(43, QLatin1Char('a')) + u("中中") + QString(60, QLatin1Char('W')) << QString(190, QLatin1Char('W'))
+          << QString(90, QChar(0x4E2D));
     for (const QString& line : lines)
         systemText(line);
     t.view().AnNiu.Click(1);
@@ -44,30 +46,19 @@ TEST_P(TextFit, ChatLogWrapsEachLineOnceAtItsWidth)
     ExpectRowsWrappedWhole(log, large ? 12 : 11, "chat log");
     QListWidget* w = listOf(log);
     const QFontMetrics m(w->font());
+    // What a row has beside the scroll bar, less the style's margins.
+    ASSERT_TRUE(w->verticalScrollBar()->isVisible());
     const int room = w->viewport()->width() - 6;
-    const QString closing = u("，。、；：？！）》」』】”’,.;:?!)");
-    QString joined;
     int row = 0;
     for (const QString& line : lines) {
-        const int first = row;
-        joined.clear();
-        do {
-            const QString text = log.List(row);
-            joined += row == first ? text : text.mid(1);
-            EXPECT_LE(m.horizontalAdvance(text), room) << "row " << row << " wraps again: " << text.toStdString();
-            if (row > first) {
-                ASSERT_TRUE(text.startsWith(QLatin1Char(' ')));
-                EXPECT_FALSE(text.size() > 1 && closing.contains(text[1])) << "row " << row << ": " << text.toStdString();
-                // A word of letters is not cut where the row has a blank.
-                if (line == words) {
-                    EXPECT_TRUE(joined.at(joined.size() - text.size()) == QLatin1Char(' ') || text.at(1) == QLatin1Char(' '))
-                        << "row " << row << " cuts a word: " << text.toStdString();
-                }
-            }
-            ++row;
-        } while (row < log.ListCount() && log.List(row).startsWith(QLatin1Char(' ')));
-        EXPECT_EQ(joined, line) << "the whole line, in order";
-        EXPECT_LE(row - first, m.horizontalAdvance(line) / room + 2) << line.toStdString();
+        QStringList rows;
+        do
+            rows << log.List(row++);
+        while (row < log.ListCount() && log.List(row).startsWith(QLatin1Char(' ')));
+        const QStringList faults = RowBreakFaults(rows, line, w->font(), room);
+        EXPECT_TRUE(faults.isEmpty()) << line.toStdString() << "\n" << faults.join(QLatin1Char('\n')).toStdString();
+        // One row more for the breaks, one for the words moved whole.
+        EXPECT_LE(rows.size(), m.horizontalAdvance(line) / room + 3) << line.toStdString();
     }
     EXPECT_EQ(row, log.ListCount());
     for (int i = 0; i + 1 < w->count(); ++i) {
@@ -80,25 +71,31 @@ TEST_P(TextFit, ChatLogWrapsEachLineOnceAtItsWidth)
     grab(chat().talk().form, "talk");
 }
 
-// A board's names: each read whole or in turns in its own room, clear of
-// the other names and portraits, inside the window.
+// A board's names: each read whole or in turns in its own room, a clear
+// gap from the other names and the portraits on either side, inside the
+// window's frame.
 static void ExpectNamesInTheirRoom(const std::array<std::unique_ptr<platform::Label>, 3>& ids,
-                                   const std::array<std::unique_ptr<platform::Image>, 3>& portraits, const char* board)
+                                   const std::array<std::unique_ptr<platform::Image>, 3>& portraits, const platform::Form& form,
+                                   const char* board)
 {
+    constexpr int gap = 4, frame = 5;
     for (size_t i = 0; i < 3; ++i) {
         const std::string what = std::string(board) + ".ID(" + std::to_string(i) + ")";
         ExpectCaptionRead(*ids[i], DesignPixels(*ids[i]), what);
         const QRect box = ids[i]->widget()->geometry();
+        const QRect clear = box.adjusted(-gap, 0, gap, 0);
         for (size_t j = 0; j < 3; ++j) {
-            EXPECT_FALSE(box.intersects(portraits[j]->widget()->geometry())) << what << " over portrait " << j;
+            EXPECT_FALSE(clear.intersects(portraits[j]->widget()->geometry())) << what << " against portrait " << j;
             if (j != i) {
-                EXPECT_FALSE(box.intersects(ids[j]->widget()->geometry())) << what << " over name " << j;
+                EXPECT_FALSE(clear.intersects(ids[j]->widget()->geometry())) << what << " against name " << j;
             }
         }
+        EXPECT_TRUE(form.widget()->rect().adjusted(frame + gap, 0, -(frame + gap), 0).contains(box))
+            << what << " at " << box.x() << "+" << box.width() << " against the window's frame";
     }
 }
 
-TEST_P(TextFit, BoardsShowTheirWidestRowsWholeAndOpenWithNoRowChosen)
+TEST_P(Overflow, BoardsShowTheirWidestRowsWholeAndOpenWithNoRowChosen)
 {
     // Three 16-character nicknames and 12-digit coins on the seats.
     TableRig r{GetParam().first, GetParam().second};
@@ -126,7 +123,7 @@ TEST_P(TextFit, BoardsShowTheirWidestRowsWholeAndOpenWithNoRowChosen)
     ASSERT_TRUE(score.State(1)->List(0).startsWith(u("   初始：")));
     openActive(r, hero.form, 6);
     grab(hero.form, "hero");
-    ExpectNamesInTheirRoom(hero.ID, hero.Tou, "Hero");
+    ExpectNamesInTheirRoom(hero.ID, hero.Tou, hero.form, "Hero");
     ExpectRowsWhole(*hero.Num, "Num");
     for (int i = 0; i < 3; ++i)
         ExpectRowsWhole(*hero.Grade[size_t(i)], "Grade");
@@ -144,7 +141,7 @@ TEST_P(TextFit, BoardsShowTheirWidestRowsWholeAndOpenWithNoRowChosen)
     hero.form.Hide();
     openActive(r, score.form, 5);
     grab(score.form, "score");
-    ExpectNamesInTheirRoom(score.ID, score.Tou, "Score");
+    ExpectNamesInTheirRoom(score.ID, score.Tou, score.form, "Score");
     for (int i : {0, 1, 2, 4, 5, 6}) {
         platform::ListBox* l = score.State(i);
         ASSERT_NE(l, nullptr);
@@ -167,10 +164,119 @@ TEST_P(TextFit, BoardsShowTheirWidestRowsWholeAndOpenWithNoRowChosen)
             ExpectCaptionRead(*card.Inf[r], DesignPixels(*card.Inf[r]), "Information.Inf(" + std::to_string(r) + ")");
 }
 
+// Thirty-two-byte names on both boards, and history totals of fourteen
+// characters: each read whole or in turns in its own room.
+TEST_P(Overflow, LongNamesAndTotalsAreReadOnTheBoards)
+{
+    TableRig r{GetParam().first, GetParam().second};
+    const QString names[3] = {QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEF"), u("天下无双独孤求败风清扬令狐冲岳群"),
+                              QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW")};
+    for (uint8_t bit : {1, 2, 4}) {
+        protocol::Frame f = PlayerRecordFrame(1, bit, bit == 1 ? "user01" : bit == 2 ? "left02" : "right04");
+        PutText(f, 16, Gbk(names[bit == 1 ? 0 : bit == 2 ? 1 : 2]));
+        r.dispatch(f);
+    }
+    r.showTable();
+    wire::SettlementFields s;
+    s.rows = {{1, false, 999999999999, 999999999999}, {2, true, 999999999999, 999999999999},
+              {4, false, 999999999999, 999999999999}};
+    for (int hand = 0; hand < 2; ++hand)
+        r.dispatch(wire::Settlement(s));
+    chat::Score& score = r.rig.client->chat().score();
+    chat::Hero& hero = r.rig.client->chat().hero();
+    ASSERT_EQ(hero.sunScore[0]->Caption().size(), 14) << hero.sunScore[0]->Caption().toStdString();
+    openActive(r, score.form, 5);
+    ExpectNamesInTheirRoom(score.ID, score.Tou, score.form, "Score");
+    grab(score.form, "score_names");
+    score.form.Hide();
+    openActive(r, hero.form, 6);
+    ExpectNamesInTheirRoom(hero.ID, hero.Tou, hero.form, "Hero");
+    for (size_t i = 0; i < 3; ++i) {
+        const platform::Label& total = *hero.sunScore[i];
+        const std::string what = "Hero.sunScore(" + std::to_string(i) + ")";
+        ExpectCaptionRead(total, DesignPixels(total), what);
+        if (i + 1 < 3) {
+            EXPECT_FALSE(total.widget()->geometry().intersects(hero.sunScore[i + 1]->widget()->geometry())) << what;
+        }
+    }
+    // A hand's rows wrapped in the columns: the hand numbers stand level.
+    ASSERT_GT(hero.Grade[0]->ShownRows(0).size(), 1);
+    for (platform::ListBox* l : {hero.Grade[0].get(), hero.Grade[1].get(), hero.Grade[2].get()}) {
+        ASSERT_EQ(l->ListCount(), hero.Num->ListCount());
+        for (int k = 0; k < l->ListCount(); ++k) {
+            const QRect row = listOf(*l)->visualItemRect(listOf(*l)->item(k));
+            const QRect number = listOf(*hero.Num)->visualItemRect(listOf(*hero.Num)->item(k));
+            EXPECT_EQ(row.top(), number.top()) << "hand " << k + 1;
+            EXPECT_EQ(row.height(), number.height()) << "hand " << k + 1;
+        }
+    }
+    grab(hero.form, "hero_names");
+}
+
+// A coin room with a wealth multiplier of 2,000,000,000: totals of eleven
+// digits. A sheet line wider than its column breaks between the number and
+// its unit, each line in its column's room, and the three columns' lines
+// stand level, in the upper lists and the lower ones.
+TEST_P(Overflow, ScoreListsBreakLongTotalsBeforeTheUnitAndStayLevel)
+{
+    TableRig r{GetParam().first, GetParam().second};
+    for (uint8_t bit : {1, 2, 4}) {
+        protocol::Frame f = PlayerRecordFrame(1, bit, bit == 1 ? "user01" : bit == 2 ? "left02" : "right04");
+        const uint32_t wealth = 2000000000;
+        for (int i = 0; i < 4; ++i)
+            f[234 + i] = static_cast<uint8_t>(wealth >> (8 * i));
+        r.dispatch(f);
+    }
+    r.showTable();
+    wire::SettlementFields s;
+    s.rows = {{1, false, 15, 15}, {2, true, 30, 30}, {4, false, 15, 15}};
+    r.dispatch(wire::Settlement(s));
+    chat::Score& score = r.rig.client->chat().score();
+    openActive(r, score.form, 5);
+    grab(score.form, "score_wealth");
+    platform::ListBox& own = *score.State(0);
+    int total = -1;
+    for (int i = 0; i < own.ListCount(); ++i)
+        if (own.List(i) == u("总分:-30000000000金币"))
+            total = i;
+    ASSERT_GE(total, 0) << "no eleven-digit total on the sheet";
+    for (int i : {0, 1, 2, 4, 5, 6}) {
+        platform::ListBox& l = *score.State(i);
+        const std::string what = "State(" + std::to_string(i) + ")";
+        ExpectRowsWrappedWhole(l, 12, what.c_str());
+        for (int k = 0; k < l.ListCount(); ++k) {
+            const QStringList rows = l.ShownRows(k);
+            const QStringList faults = RowBreakFaults(rows, l.List(k), listOf(l)->font(), l.RowRoom(), QString());
+            EXPECT_TRUE(faults.isEmpty()) << what << " row " << k << ": " << faults.join(QLatin1Char('\n')).toStdString();
+            const int units = static_cast<int>(rows.filter(u("金")).size());
+            EXPECT_LE(units, 1) << what << " row " << k << ": the unit is cut";
+            if (rows.size() > 1 && l.List(k).endsWith(u("金币"))) {
+                EXPECT_TRUE(rows.last() == u("金币") || rows.last().endsWith(u("金币"))) << what << " row " << k;
+            }
+        }
+    }
+    QStringList shown = own.ShownRows(total);
+    if (shown.size() > 1) {
+        EXPECT_EQ(shown, (QStringList{u("总分:-30000000000"), u("金币")}));
+    }
+    for (int first : {0, 4}) {
+        QListWidget* a = listOf(*score.State(first));
+        for (int j = first + 1; j < first + 3; ++j) {
+            QListWidget* b = listOf(*score.State(j));
+            ASSERT_EQ(a->count(), b->count()) << j;
+            for (int k = 0; k < a->count(); ++k) {
+                const QRect ra = a->visualItemRect(a->item(k)), rb = b->visualItemRect(b->item(k));
+                EXPECT_EQ(ra.top(), rb.top()) << "State(" << first << ") and State(" << j << ") row " << k;
+                EXPECT_EQ(ra.height(), rb.height()) << "State(" << first << ") and State(" << j << ") row " << k;
+            }
+        }
+    }
+}
+
 // A board opened again after the player clicked one of its lists, and after
 // the next hand refilled them: no row is framed as the current one until
 // the player picks one, however the window takes the focus.
-TEST_P(TextFit, AReopenedBoardFramesNoRow)
+TEST_P(Overflow, AReopenedBoardFramesNoRow)
 {
     wire::SettlementFields s;
     s.rows = {{1, false, 10, 10}, {2, true, 10, 10}, {4, false, 10, 10}};
@@ -200,7 +306,7 @@ TEST_P(TextFit, AReopenedBoardFramesNoRow)
     }
 }
 
-TEST_P(TextFit, QuickPhrasesShowWholeAtTheirDesignedSize)
+TEST_P(Overflow, QuickPhrasesShowWholeAtTheirDesignedSize)
 {
     // The shipped phrases, as an installed client has them.
     TableRig r{GetParam().first, GetParam().second, Shipped("chat.ini")};
@@ -218,6 +324,23 @@ TEST_P(TextFit, QuickPhrasesShowWholeAtTheirDesignedSize)
         // 14.25 pt on the large table, 12 on the small one, at 96 dpi.
         ExpectRowsWrappedWhole(list, large ? 19 : 16, word == 1 ? "List1" : "List2");
         grab(w.form, word == 1 ? "phrases1" : "phrases2");
+
+        // Rows that arrive while the list is shown bring its scroll bar: the
+        // rows before it are cut again beside it.
+        QStringList phrases;
+        for (int i = 0; i < list.ListCount(); ++i)
+            phrases << list.List(i);
+        list.Clear();
+        list.AddItem(phrases[1]);
+        QApplication::processEvents();
+        ASSERT_FALSE(listOf(list)->verticalScrollBar()->isVisible());
+        for (int i = 0; i < 3; ++i)
+            for (const QString& p : phrases)
+                list.AddItem(p);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        ASSERT_TRUE(listOf(list)->verticalScrollBar()->isVisible());
+        ExpectRowsWrappedWhole(list, large ? 19 : 16, word == 1 ? "List1, rows added" : "List2, rows added");
     }
 }
 
@@ -225,7 +348,7 @@ TEST_P(TextFit, QuickPhrasesShowWholeAtTheirDesignedSize)
 // an 11- and a 10-character location, a 16-byte level title, the largest
 // coins, the largest wealth; the turn clock's digits; the bonus-task tip;
 // the departure dialog with a 16-character name; the chooser's lines.
-TEST_P(TextFit, LabelsShowTheirLongestCaptionsWhole)
+TEST_P(Overflow, LabelsShowTheirLongestCaptionsWhole)
 {
     const bool large = GetParam().first >= 1024;
     for (const char* location : {"一二三四五六七八九十一", "一二三四五六七八九十"}) {
@@ -242,7 +365,23 @@ TEST_P(TextFit, LabelsShowTheirLongestCaptionsWhole)
         r.showTable();
         table::TableView& v = r.view();
         const std::string where = std::string(large ? "large" : "small") + ", location " + location;
-        ExpectCaptionWhole(r.rig.client->table().Location, DesignPixels(r.rig.client->table().Location), "Location, " + where);
+        const platform::Label& place = r.rig.client->table().Location;
+        ExpectCaptionWhole(place, DesignPixels(place), "Location, " + where);
+        // Grown to the left: the text clear of the phrase buttons and of the
+        // advert frame on its right, the box's right edge where it was placed.
+        {
+            const auto* q = qobject_cast<const QLabel*>(place.widget());
+            const QRect text = QFontMetrics(q->font())
+                                   .boundingRect(q->contentsRect(), int(q->alignment()), q->text())
+                                   .translated(q->geometry().topLeft());
+            for (const platform::Control* c : std::initializer_list<const platform::Control*>{
+                     &v.imgword1, &v.imgword2, &v.Bird, &r.rig.client->table().WebBrowser1.pane})
+                EXPECT_FALSE(c->widget()->isVisible() && text.intersects(c->widget()->geometry()))
+                    << where << ": the location's text at " << text.x() << "+" << text.width() << " under a control at "
+                    << c->widget()->geometry().x();
+            EXPECT_EQ(q->geometry().right() + 1, std::lround(place.Left() + place.Width())) << where;
+            r.window()->grab().save(LookPath(QStringLiteral("location%1").arg(QString::fromUtf8(location).size()), large));
+        }
         for (int i = 0; i < 3; ++i) {
             ExpectCaptionRead(v.Cash[i], DesignPixels(v.Cash[i]), "Cash(" + std::to_string(i) + "), " + where);
             ExpectCaptionRead(v.Level[i], DesignPixels(v.Level[i]), "Level(" + std::to_string(i) + "), " + where);
@@ -305,10 +444,23 @@ TEST_P(TextFit, LabelsShowTheirLongestCaptionsWhole)
         EXPECT_LE(other->Label1.Top() + other->Label1.Height(), other->imgOK.Top()) << "the text runs under the buttons";
         EXPECT_LE(other->imgOK.Top() + other->imgOK.Height(), other->form.Height()) << "the buttons leave the dialog";
         grab(other->form, "other_exit");
+
+        // A 32-character Latin name: cut inside the word, whole in the
+        // dialog, which keeps its width.
+        const QString name = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEF");
+        const QString text = name + u("金币不够，退出游戏！游戏结束！");
+        r.rig.form().ShowOtherExit(text);
+        QApplication::processEvents();
+        ExpectCaptionWhole(other->Label1, DesignPixels(other->Label1), "frmOtherExit.Label1 with a Latin name, " + where);
+        EXPECT_EQ(qobject_cast<const QLabel*>(other->Label1.widget())->text().remove(QLatin1Char('\n')), text) << where;
+        EXPECT_DOUBLE_EQ(other->form.Width(), 4410) << where;
+        EXPECT_LE(other->Label1.Top() + other->Label1.Height(), other->imgOK.Top()) << "the text runs under the buttons";
+        EXPECT_LE(other->imgOK.Top() + other->imgOK.Height(), other->form.Height()) << "the buttons leave the dialog";
+        grab(other->form, "other_exit_latin");
     }
 }
 
-TEST_P(TextFit, DialectRowsShowWhole)
+TEST_P(Overflow, DialectRowsShowWhole)
 {
     // The shipped dialect names, as an installed client has them.
     TableRig r{GetParam().first, GetParam().second, Shipped("dialect.ini")};
@@ -343,7 +495,7 @@ TEST_P(TextFit, DialectRowsShowWhole)
     EXPECT_LE(last.Top() + last.Height(), chooser.form.Height() / 15 - 4);
 }
 
-TEST_P(TextFit, ChooserLinesShowInTheirBoxes)
+TEST_P(Overflow, ChooserLinesShowInTheirBoxes)
 {
     t.deal();
     auto& comb = t.rig.fl().Comb;
@@ -378,5 +530,5 @@ TEST_P(TextFit, ChooserLinesShowInTheirBoxes)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, TextFit, ::testing::Values(std::pair{1280, 1024}, std::pair{800, 600}),
+INSTANTIATE_TEST_SUITE_P(Screens, Overflow, ::testing::Values(std::pair{1280, 1024}, std::pair{800, 600}),
                          [](const auto& info) { return info.param.first >= 1024 ? "Large" : "Small"; });

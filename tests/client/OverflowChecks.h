@@ -1,5 +1,5 @@
 #pragma once
-// What the text-fit cases share: the checks that a text shows whole, the
+// What the overflow cases share: the checks that a text shows whole, the
 // client on a screen of either scale, and the shipped program files.
 #include "TableRig.h"
 #include "Utf8.h"
@@ -86,6 +86,17 @@ inline void ExpectRowsWrappedWhole(platform::ListBox& l, int minPx, const char* 
         layout.endLayout();
         EXPECT_LE(need, item.height()) << what << " row " << i << " \"" << row.toStdString() << "\": needs " << need
                                        << " px, has " << item.height();
+        // The lines drawn: each within the visible width, all within the item.
+        const QFontMetrics m(w->font());
+        const QStringList shown = l.ShownRows(i);
+        for (const QString& line : shown) {
+            qsizetype n = line.size();   // blanks at a line's end are not drawn
+            while (n > 0 && line[n - 1].isSpace())
+                --n;
+            EXPECT_LE(m.horizontalAdvance(line.left(n)), w->viewport()->width() - 6)
+                << what << " row " << i << " line \"" << line.toStdString() << "\" runs under the scroll bar or the edge";
+        }
+        EXPECT_LE(static_cast<int>(shown.size()) * m.height(), item.height()) << what << " row " << i;
     }
 }
 
@@ -162,7 +173,7 @@ inline void ExpectTextBoxWhole(const platform::TextBox& t, int minPx, const std:
 // GBK bytes of a text, for a frame's text field.
 inline std::string Gbk(const QString& text) { return platform::ToGbk(text).toStdString(); }
 
-struct TextFit : ::testing::TestWithParam<std::pair<int, int>> {
+struct Overflow : ::testing::TestWithParam<std::pair<int, int>> {
     TableRig t{GetParam().first, GetParam().second};
     void SetUp() override
     {
@@ -184,13 +195,14 @@ struct TextFit : ::testing::TestWithParam<std::pair<int, int>> {
         QApplication::processEvents();
     }
     // For a look: the window as shown, named by the scale and the dpi.
-    void grab(platform::Form& form, const char* name)
+    void grab(platform::Form& form, const char* name) { form.widget()->grab().save(LookPath(name, GetParam().first >= 1024)); }
+    // The picture file of a look, named by the scale and the run's dpi, so
+    // that the runs at either dpi keep their own.
+    static QString LookPath(const QString& name, bool large)
     {
         const QByteArray dpi = qgetenv("QT_FONT_DPI");
-        const QString file = QStringLiteral("textfit_%1_%2_%3dpi.png")
-                                 .arg(QLatin1String(name), GetParam().first >= 1024 ? "large" : "small",
-                                      dpi.isEmpty() ? QStringLiteral("96") : QString::fromLatin1(dpi));
-        form.widget()->grab().save(ArtifactPath(file));
+        return ArtifactPath(QStringLiteral("overflow_%1_%2_%3dpi.png")
+                                .arg(name, large ? "large" : "small", dpi.isEmpty() ? QStringLiteral("96") : QString::fromLatin1(dpi)));
     }
     void systemText(const QString& text) { t.dispatch(wire::Chat(0, platform::ToGbk(text).toStdString())); }
     chat::Chat& chat() { return t.rig.client->chat(); }

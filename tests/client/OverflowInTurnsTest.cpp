@@ -2,14 +2,14 @@
 // title too long for its plate is read in turns, in view of the player,
 // under no other control; at 96 dpi and (run with --screen-dpi=120) where
 // points are larger.
-#include "TextFit.h"
+#include "OverflowChecks.h"
 
 #include <gtest/gtest.h>
 
 using namespace testsupport;
 
 namespace {
-struct NamePlates : TextFit {};
+struct OverflowInTurns : Overflow {};
 } // namespace
 
 // The longest names the records carry (a 12-character tag, a 16-character
@@ -17,7 +17,7 @@ struct NamePlates : TextFit {};
 // the name is read in turns, its start resting in view, then every part of
 // it, its end resting in view, and back to its start. A name that fits
 // stands still, with no timer running for it.
-TEST_P(NamePlates, LongestNamesAreReadWholeInTurns)
+TEST_P(OverflowInTurns, LongestNamesAreReadWholeInTurns)
 {
     const QString tag = u("江湖第一高手排行榜首名号"), nick = u("天下无双独孤求败风清扬令狐冲岳");
     ASSERT_EQ(Gbk(tag).size(), 24u);
@@ -93,9 +93,8 @@ TEST_P(NamePlates, LongestNamesAreReadWholeInTurns)
                 EXPECT_FALSE(q->geometry().intersects(v.Chat.widget()->geometry()));
             }
         }
-        const char* scale = GetParam().first >= 1024 ? "large" : "small";
         if (step == 0 || (seen[0].restAtEnd == 1 && seen[0].lastScroll > 0))
-            r.window()->grab().save(ArtifactPath(QStringLiteral("textfit_names_%1_%2.png").arg(scale, step == 0 ? "start" : "end")));
+            r.window()->grab().save(LookPath(step == 0 ? "names_start" : "names_end", GetParam().first >= 1024));
         r.rig.clock.advance(platform::Turns::StepMs);
         QApplication::processEvents();
     }
@@ -136,7 +135,7 @@ TEST_P(NamePlates, LongestNamesAreReadWholeInTurns)
 // largest the record holds, and an 8-character title: each read whole or
 // in turns, inside its seat's panel, clear of the system messages and the
 // chat box that lie over the end of the own plates.
-TEST_P(NamePlates, SeatCoinsAndTitlesAreReadInView)
+TEST_P(OverflowInTurns, SeatCoinsAndTitlesAreReadInView)
 {
     const bool large = GetParam().first >= 1024;
     // Coins, little-endian at 96..103: 999999999999, then 2^64 - 1.
@@ -174,13 +173,9 @@ TEST_P(NamePlates, SeatCoinsAndTitlesAreReadInView)
                 }
             }
         }
-        const char* scale = large ? "large" : "small";
-        const QByteArray dpi = qgetenv("QT_FONT_DPI");
-        r.window()->grab().save(ArtifactPath(QStringLiteral("textfit_seats_%1_%2_%3dpi.png")
-                                                 .arg(scale, c[7] ? "largest" : "12digits",
-                                                      dpi.isEmpty() ? QStringLiteral("96") : QString::fromLatin1(dpi))));
+        r.window()->grab().save(LookPath(c[7] ? "seats_largest" : "seats_12digits", large));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, NamePlates, ::testing::Values(std::pair{1280, 1024}, std::pair{800, 600}),
+INSTANTIATE_TEST_SUITE_P(Screens, OverflowInTurns, ::testing::Values(std::pair{1280, 1024}, std::pair{800, 600}),
                          [](const auto& info) { return info.param.first >= 1024 ? "Large" : "Small"; });
