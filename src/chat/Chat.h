@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace platform {
@@ -50,7 +51,9 @@ public:
     // ---- state of the chat line ----
     QString ChatOutText;         // packed into the next chat frame, then emptied
     int16_t ChatAllowed = -1;    // the flood guard: -1 the chat line may send
-    int64_t LastLineMadeAt = 0;  // when the last line let through was typed
+    // When the last line let through was typed; at first, long enough ago.
+    static constexpr int64_t NoLineYet = std::numeric_limits<int64_t>::min() / 2;
+    int64_t LastLineMadeAt = NoLineYet;
     int16_t ChatTargetSeat = 0;  // seat bit of the last private target chosen
     QString ChatTargetPrefix;    // "你对" + nickname + "说 ："; empty: no target
     QString ChatDraft;
@@ -137,6 +140,7 @@ public:
     void onStartup()
     {
         ChatAllowed = -1;
+        LastLineMadeAt = NoLineYet;
         TalkBlinkCount = 0;
     }
     // Back to the hall: the log emptied, the bubbles unloaded, the boards

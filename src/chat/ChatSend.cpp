@@ -69,9 +69,10 @@ void Chat::Chat_KeyPress(int& KeyAscii)
         return;
     platform::TextBox& box = *links_.chatBox;
     // The guard counts from when the lines were typed: input held back
-    // meanwhile reaches this handler in one burst.
+    // meanwhile reaches this handler in one burst, maybe after the guard's
+    // timer has run out, which then says nothing of the lines' spacing.
     const int64_t madeAt = links_.inputMadeAt ? links_.inputMadeAt() : links_.clock->nowMs();
-    if (ChatAllowed != -1 && madeAt - LastLineMadeAt < TimerChat.Interval()) {
+    if (madeAt - LastLineMadeAt < TimerChat.Interval()) {
         if (!box.Text().isEmpty()) {
             log.Text1.AddItem(TooFastNotice);
             clearChatLine(box);

@@ -89,7 +89,7 @@ void Flow::OnSeatLeftInPlay(const protocol::SeatLeftInPlay& in)
     sh.RestartCountdownOn() = false;
     GameInProgress = 0;
     if (s == 0) {
-        sh.Winsock1.Close();
+        sh.closeLink(shell::LinkBytes::Dropped);
         shell_.form().Form_Unload();
         host_.End(shell::EndCode::Normal, "own seat reported gone");
     }
@@ -128,7 +128,7 @@ void Flow::OnSeatOutOfCoins(const protocol::SeatOutOfCoins& in)
         DepartureText = text;
     } else {
         vacateSeat(s, QString());
-        sh.Winsock1.Close();
+        sh.closeLink(shell::LinkBytes::Dropped);
         boards_->ShowScore();
         text = line + QStringLiteral("游戏结束！");
     }
@@ -219,7 +219,7 @@ void Flow::endTableSession()
         Seats[static_cast<size_t>(s)].AccountId.clear();
         clearRecord(PlayerInfo[static_cast<size_t>(s)]);
     }
-    sh.Winsock1.Close();
+    sh.closeLink(shell::LinkBytes::Dropped);
     platform::SleepSeconds(host_.clock(), 2);
     RoundsPlayed = 0;
     sh.RecvRing.clear();

@@ -1,5 +1,7 @@
 #include "Clock.h"
 
+#include "InUse.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -158,6 +160,7 @@ struct RealClock::Impl {
         SystemTick tick;
     };
     std::unordered_map<Timer*, Armed> timers;
+    InUse use;   // a timer's timeout on the stack
 };
 
 RealClock::RealClock() : d_(std::make_unique<Impl>())
@@ -207,7 +210,8 @@ void RealClock::arm(Timer* t)
     if (!a.q) {
         a.q = std::make_unique<QTimer>();
         a.q->setTimerType(Qt::PreciseTimer);
-        QObject::connect(a.q.get(), &QTimer::timeout, [this, t, &a] {
+        QObject::connect(a.q.get(), &QTimer::timeout, [this, t, &a, use = d_->use] {
+            const InUse::Scope scope(use);
             if (t->OnSystemTick()) {
                 // The next tick counts from the time this one was due, so
                 // the event loop's lateness does not add up; from now when
@@ -238,8 +242,8 @@ void RealClock::disarm(Timer* t)
     if (it == d_->timers.end())
         return;
     it->second.q->stop();
-    // Deleting a QTimer from inside its own timeout is safe with deleteLater.
-    it->second.q.release()->deleteLater();
+    // Maybe from inside its own timeout, or a box or wait nested in one.
+    d_->use.dispose(it->second.q.release());
     d_->timers.erase(it);
 }
 

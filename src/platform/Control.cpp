@@ -2,6 +2,7 @@
 
 #include "ControlKeys.h"
 #include "Fonts.h"
+#include "InputHold.h"
 #include "Layering.h"
 
 #include <QApplication>
@@ -57,6 +58,7 @@ protected:
     {
         if (!*alive_)
             return false;
+        const InputHold::Handling handling(ev);
         switch (ev->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -88,13 +90,10 @@ private:
             return true;
         auto alive = alive_;
         Control* c = control_;
-        ++c->dispatching_;
+        InUse::Scope scope(c->use_);
         auto copy = fn;   // the handler may replace itself
         RunEvent(c->gate_, source, [&] { copy(std::forward<A>(args)...); });
-        if (!*alive)
-            return false;
-        --c->dispatching_;
-        return true;
+        return *alive;
     }
 
     bool mouse(QMouseEvent* e)
@@ -196,14 +195,12 @@ Control::~Control()
         v.erase(std::remove(v.begin(), v.end(), this), v.end());
     }
     if (QWidget* w = widget_.data()) {
-        if (dispatching_ > 0) {
-            // Destroyed from inside one of its own events: Qt is still
-            // using the widget, so it goes once that event is over.
+        // Destroyed from inside one of its own events (a box or wait of
+        // the handler may be what runs now): Qt is still using the widget,
+        // so it goes once that event is over.
+        if (use_.busy())
             w->hide();
-            w->deleteLater();
-        } else {
-            delete w;
-        }
+        use_.destroy(w);
     }
 }
 

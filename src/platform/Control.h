@@ -4,6 +4,7 @@
 // z-order, tooltip, pointer, font, and the events as std::function members.
 
 #include "platform/EventGuard.h"
+#include "platform/InUse.h"
 #include "platform/Units.h"
 
 #include <QColor>
@@ -140,6 +141,10 @@ public:
     virtual void copyDesignFrom(const Control& other);
 
 protected:
+    // Its events' handlers on the stack: one that runs a box or a wait may
+    // destroy the control, whose widget then goes once that event is over.
+    const InUse& inUse() const { return use_; }
+
     // widget is parented to the container's widget (top-level without one).
     Control(Container* parent, QWidget* widget, bool visible = true);
 
@@ -181,7 +186,7 @@ private:
     int fontPixels_ = 0;
     QColor foreColor_ = Qt::black;
     bool leftPressed_ = false;
-    int dispatching_ = 0;
+    InUse use_;   // its events' handlers on the stack
     EventGate gate_ = EventGate::current();
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

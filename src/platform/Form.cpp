@@ -209,6 +209,7 @@ void Form::movedBySystem()
     setPositionFromPixels(at);
     if (Moved) {
         auto h = Moved;
+        const InUse::Scope scope(inUse());
         RunEvent(eventGate(), "Form.Moved", h);
     }
 }

@@ -132,6 +132,7 @@ void Form::resizeMaybe()
     lastSize_ = size;
     if (Resize) {
         auto h = Resize;
+        const InUse::Scope scope(inUse());
         RunEvent(eventGate(), "Form.Resize", h);
     }
 }

@@ -47,6 +47,7 @@ protected:
             // The window system asks: an event of its own.
             const EventGate gate = form_->eventGate();
             close = false;
+            const InUse::Scope inUse(form_->inUse());
             RunEvent(gate, "Form.QueryUnload", [&] { close = form_->askUnload(0); });
             if (!gate.isOpen())
                 close = true;   // the program ended inside: nothing holds the window

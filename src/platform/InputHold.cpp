@@ -4,7 +4,11 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QInputEvent>
 #include <QTimer>
+
+#include <cstdlib>
+#include <vector>
 
 namespace platform {
 
@@ -31,12 +35,53 @@ bool isUserInput(QEvent::Type t)
     }
 }
 
+// The stamps of the input events whose handlers run, innermost last; 0 for
+// an event without one (made by the program or a test).
+std::vector<uint64_t>& handlingStamps()
+{
+    static std::vector<uint64_t> stamps;
+    return stamps;
+}
+
+uint64_t stampOf(const QEvent* e)
+{
+    if (!e || !isUserInput(e->type()) || !e->isInputEvent())
+        return 0;
+    return static_cast<const QInputEvent*>(e)->timestamp();
+}
+
+// Farther than this from the clock, a stamp comes from a window system
+// that started again or wrapped its counter: its base is taken afresh.
+constexpr int64_t kStampBaseDriftMs = 60000;
+
 } // namespace
+
+InputHold::Handling::Handling(const QEvent* event)
+{
+    handlingStamps().push_back(stampOf(event));
+}
+
+InputHold::Handling::~Handling()
+{
+    handlingStamps().pop_back();
+}
 
 InputHold::InputHold(Clock& clock) : clock_(clock) {}
 
+int64_t InputHold::stampedMs(uint64_t stamp) const
+{
+    const int64_t now = clock_.nowMs();
+    const auto ms = static_cast<int64_t>(stamp);
+    if (!stampOffset_ || std::abs(ms + *stampOffset_ - now) > kStampBaseDriftMs)
+        stampOffset_ = now - ms;
+    return ms + *stampOffset_;
+}
+
 int64_t InputHold::madeAtMs() const
 {
+    const auto& stamps = handlingStamps();
+    if (!stamps.empty() && stamps.back() != 0)
+        return stampedMs(stamps.back());
     return handingOnMadeAt_ ? *handingOnMadeAt_ : clock_.nowMs();
 }
 
@@ -86,7 +131,9 @@ bool InputHold::eventFilter(QObject* watched, QEvent* event)
     // window system, spontaneous, and queues behind what is still held.
     if (handingOn_ && holds_ == 0 && !event->spontaneous())
         return false;
-    held_.push_back({QPointer<QObject>(watched), std::unique_ptr<QEvent>(event->clone()), clock_.nowMs()});
+    const uint64_t stamp = stampOf(event);
+    held_.push_back({QPointer<QObject>(watched), std::unique_ptr<QEvent>(event->clone()),
+                     stamp != 0 ? stampedMs(stamp) : clock_.nowMs()});
     return true;
 }
 

@@ -31,10 +31,23 @@ public:
     void hold();
     void release();
 
-    // When the input being handled was made: for input handed on after a
-    // hold, the clock time it came, so that a handler that counts time
-    // between inputs sees them as the player made them; otherwise now.
+    // When the input being handled was made, on the clock's base, so that a
+    // handler that counts time between inputs sees them as the player made
+    // them, however late they were delivered: from the window system's time
+    // stamp of the event where it has one (a wait that lets no input through
+    // delivers it all at its end), else for input handed on after a hold
+    // the time it came, else now.
     int64_t madeAtMs() const;
+
+    // Open while a control's handlers run for an input event: the event
+    // madeAtMs() speaks of.
+    class Handling {
+    public:
+        explicit Handling(const QEvent* event);
+        ~Handling();
+        Handling(const Handling&) = delete;
+        Handling& operator=(const Handling&) = delete;
+    };
 
     // Holds for its lifetime, also when the step ends by an exception.
     class Scope {
@@ -60,7 +73,13 @@ private:
         std::unique_ptr<QEvent> event;
         int64_t madeAtMs = 0;
     };
+    // The window system's time stamps on the clock's base: the clock's time
+    // less the stamp, as first seen. Stamps are compared with stamps, so a
+    // first event that came late shifts them all alike.
+    int64_t stampedMs(uint64_t stamp) const;
+
     Clock& clock_;
+    mutable std::optional<int64_t> stampOffset_;
     std::optional<int64_t> handingOnMadeAt_;
     int holds_ = 0;
     bool handOnQueued_ = false;

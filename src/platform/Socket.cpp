@@ -37,7 +37,7 @@ void Socket::connectTimedOut()
     sock_ = nullptr;
     s->disconnect();
     s->abort();
-    s->deleteLater();
+    use_.dispose(s);
     state_ = StateError;
     queue({Ev::Error, ErrTimedOut, QStringLiteral("Connection timed out")});
 }
@@ -49,13 +49,16 @@ Socket::~Socket()
         sock_->disconnect();
         sock_->abort();
         // A handler may destroy us from inside one of the socket's signals.
-        if (delivering_)
-            sock_->deleteLater();
-        else
-            delete sock_;
+        use_.destroy(sock_);
         sock_ = nullptr;
     }
-    // graveyard_ deletes the sockets that were still closing.
+    // graveyard_ deletes the sockets that were still closing, but not one
+    // whose signal is still on the stack: that one goes when it returns.
+    if (use_.busy())
+        for (QObject* s : graveyard_.children()) {
+            s->setParent(nullptr);
+            use_.dispose(s);
+        }
 }
 
 void Socket::Connect(const QString& host, int port)
@@ -88,16 +91,27 @@ void Socket::Connect()
 
 void Socket::attach()
 {
+    // Every handler runs under the socket's own signal, and may run a box
+    // or a wait in which the link is closed or this object destroyed: the
+    // QTcpSocket stays until that signal has returned.
     QTcpSocket* s = sock_;
-    QObject::connect(s, &QTcpSocket::connected, s, [this] {
+    const InUse use = use_;
+    QObject::connect(s, &QTcpSocket::connected, s, [this, use] {
+        InUse::Scope scope(use);
         connectLimit_.setEnabled(false);
         state_ = StateConnected;
         queue(Pending{Ev::Connected, 0, {}});
     });
-    QObject::connect(s, &QTcpSocket::readyRead, s, [this] { queue(Pending{Ev::Data, 0, {}}); });
-    QObject::connect(s, &QTcpSocket::errorOccurred, s,
-                     [this](QAbstractSocket::SocketError e) { onError(static_cast<int>(e)); });
-    QObject::connect(s, &QTcpSocket::disconnected, s, [this] {
+    QObject::connect(s, &QTcpSocket::readyRead, s, [this, use] {
+        InUse::Scope scope(use);
+        queue(Pending{Ev::Data, 0, {}});
+    });
+    QObject::connect(s, &QTcpSocket::errorOccurred, s, [this, use](QAbstractSocket::SocketError e) {
+        InUse::Scope scope(use);
+        onError(static_cast<int>(e));
+    });
+    QObject::connect(s, &QTcpSocket::disconnected, s, [this, use] {
+        InUse::Scope scope(use);
         // Only the peer gets here: Close() detaches before it disconnects.
         if (state_ == StateConnected || state_ == StateConnecting) {
             state_ = StateClosing;
@@ -138,16 +152,18 @@ void Socket::retire()
     sock_ = nullptr;
     s->disconnect();
     s->setParent(&graveyard_);
-    // Close() may run inside one of this socket's own signals.
+    // Close() may run inside one of this socket's own signals, even from a
+    // box or wait nested in one.
     if (s->state() == QAbstractSocket::UnconnectedState) {
-        s->deleteLater();
+        use_.dispose(s);
         return;
     }
     s->flush();
-    QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-    QTimer::singleShot(kLingerMs, s, [s] {
+    const InUse use = use_;
+    QObject::connect(s, &QTcpSocket::disconnected, s, [s, use] { use.dispose(s); });
+    QTimer::singleShot(kLingerMs, s, [s, use] {
         s->abort();
-        s->deleteLater();
+        use.dispose(s);
     });
     s->disconnectFromHost();
 }
@@ -261,6 +277,7 @@ void Socket::drain()
         case Ev::Data: {
             // Arrivals that a handler already took need no second event.
             const int64_t n = BytesReceived();
+            const QTcpSocket* from = sock_;
             if (n > 0 && DataArrival) {
                 taken_ = 0;
                 auto h = DataArrival;
@@ -269,7 +286,7 @@ void Socket::drain()
                     return;
                 // Qt does not signal bytes that came in during a wait inside
                 // the handler; they get an event of their own.
-                if (sock_ && BytesReceived() > n - taken_)
+                if (sock_ && sock_ == from && BytesReceived() > n - taken_)
                     pending_.push_back(Pending{Ev::Data, 0, {}});
             }
             break;

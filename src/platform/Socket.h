@@ -10,6 +10,7 @@
 // for the test clock's waits.
 
 #include "platform/Clock.h"
+#include "platform/InUse.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -114,6 +115,7 @@ private:
     int connectLimitMs_ = 0;
     Timer connectLimit_{clock_};
     QTcpSocket* sock_ = nullptr;      // owned through graveyard_ or deleted in Close
+    InUse use_;                       // its signals' handlers on the stack
     QObject graveyard_;               // parent of sockets that are still closing
     int state_ = StateClosed;
     std::deque<Pending> pending_;

@@ -227,10 +227,7 @@ void MessageWindow::stop()
     // We may be inside one of its connections' signals.
     QLocalServer* srv = server_.release();
     srv->disconnect();
-    if (handling_ > 0)
-        srv->deleteLater();
-    else
-        delete srv;
+    use_.destroy(srv);
 }
 
 void MessageWindow::setCaption(const QString& caption)
@@ -275,7 +272,8 @@ void MessageWindow::onConnection()
     while (server_ && server_->hasPendingConnections()) {
         QLocalSocket* s = server_->nextPendingConnection();
         QObject::connect(s, &QLocalSocket::readyRead, s, [this, s] { onReadable(s); });
-        QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+        const InUse use = use_;
+        QObject::connect(s, &QLocalSocket::disconnected, s, [s, use] { use.dispose(s); });
         std::weak_ptr<bool> alive = alive_;
         onReadable(s);
         if (alive.expired())
@@ -283,7 +281,7 @@ void MessageWindow::onConnection()
         // A peer that only looked for us may be gone before we accepted it,
         // and then no `disconnected` comes.
         if (s->state() == QLocalSocket::UnconnectedState)
-            s->deleteLater();
+            use_.dispose(s);
     }
 }
 
@@ -300,7 +298,7 @@ void MessageWindow::onReadable(QLocalSocket* s)
             // Not one of ours: drop the connection rather than guess.
             s->disconnect();
             s->abort();
-            s->deleteLater();
+            use_.dispose(s);
             break;
         }
         inbox_.push_back({*r, QPointer<QLocalSocket>(s)});
@@ -329,11 +327,12 @@ void MessageWindow::onReadable(QLocalSocket* s)
         const uint32_t cmd = in.record.message;
         if ((cmd == SW_RESTORE || cmd == SW_MINIMIZE) && OnShow) {
             auto h = OnShow;
-            ++handling_;
-            RunEvent(gate_, "MessageWindow.OnShow", [&] { h(static_cast<ShowCommand>(cmd)); });
+            {
+                InUse::Scope scope(use_);
+                RunEvent(gate_, "MessageWindow.OnShow", [&] { h(static_cast<ShowCommand>(cmd)); });
+            }
             if (alive.expired())
                 return;
-            --handling_;
         }
         if (in.from && in.from->state() == QLocalSocket::ConnectedState) {
             WindowRecord done;
@@ -353,10 +352,8 @@ void MessageWindow::deliverPost(const WindowRecord& r)
         return;
     std::weak_ptr<bool> alive = alive_;
     auto h = OnMessage;
-    ++handling_;
+    InUse::Scope scope(use_);
     RunEvent(gate_, "MessageWindow.OnMessage", [&] { h(r.message, r.wParam, r.lParam); });
-    if (!alive.expired())
-        --handling_;
 }
 
 } // namespace platform

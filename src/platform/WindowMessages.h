@@ -9,6 +9,7 @@
 // connection. The format is in docs/window-messages.md.
 
 #include "platform/EventGuard.h"
+#include "platform/InUse.h"
 
 #include <QLocalSocket>
 #include <QPointer>
@@ -139,7 +140,7 @@ private:
     WindowMessages& hub_;
     QString caption_;
     std::unique_ptr<QLocalServer> server_;
-    int handling_ = 0;   // depth of our own handlers on the stack
+    InUse use_;   // our own handlers on the stack
     struct Incoming {
         WindowRecord record;
         QPointer<QLocalSocket> from;   // answers go back here, if it still exists

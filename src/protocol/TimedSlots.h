@@ -13,6 +13,7 @@ public:
     std::array<bool, 10> TimedFlag{};
     std::array<int, 10> TimedTicks{};
 
+    static constexpr int64_t TickMs = 50;
     // Ticks per step; 0 for the two unused slots.
     static constexpr std::array<int, 10> Threshold = {1, 2, 4, 8, 0, 1, 20, 20, 0, 40};
     // The order in which the slots are looked at.
@@ -59,7 +60,6 @@ public:
     // time is owed and nothing is paid.
     void countLostTime(int64_t ms, const std::function<bool(int)>& mayRun = {}, bool pay = true)
     {
-        constexpr int64_t TickMs = 50;
         for (size_t s : {size_t{6}, size_t{7}}) {
             if (!TimedFlag[s] || (mayRun && !mayRun(static_cast<int>(s)))) {
                 lostMs_[s] = 0;

@@ -97,6 +97,8 @@ void Shell::TimerBong_Timer()
     try {
         countLateness();
         TimerBong.setEnabled(false);
+        if (!host_.ended())
+            dispatchStallFramesBeforeACountdown();
         if (!host_.ended()) {
             runTick([this](int slot) { return slotMayRun(slot); },
                     [this](int slot) {
@@ -133,8 +135,9 @@ void Shell::countLateness()
     const int64_t late = std::max<int64_t>(0, TimerBong.lateMs());
     // What the server sent while the tick stood still comes before the
     // time it owes the countdowns: a report that ended the turn meanwhile
-    // must be read before the lost time makes the turn's own move due.
-    if (late > 0) {
+    // must be read before the lost time makes the turn's own move due. A
+    // tick late by less than a tick is the event loop's jitter, no stall.
+    if (late >= TickMs) {
         Winsock1.TakeInArrived();
         if (host_.ended())
             return;   // the link's bytes ended the program
@@ -142,6 +145,22 @@ void Shell::countLateness()
     }
     stallFrames_ = std::min(stallFrames_, RecvRing.framesWaiting());
     countLostTime(late, [this](int slot) { return slotMayRun(slot); }, stallFrames_ == 0);
+}
+
+void Shell::dispatchStallFramesBeforeACountdown()
+{
+    // A countdown that steps in this tick acts on what the server sent
+    // during the stall, not before it: the receive step, which a late
+    // take-in puts off by a tick, runs first for those frames.
+    auto due = [this](int slot) {
+        const size_t s = static_cast<size_t>(slot);
+        return TimedFlag[s] && slotMayRun(slot) && TimedTicks[s] + 1 >= Threshold[s];
+    };
+    while (stallFrames_ > 0 && RecvRing.hasFrame() && (due(6) || due(7))) {
+        ReceiveStep();
+        if (host_.ended())
+            return;
+    }
 }
 
 void Shell::SendStep()

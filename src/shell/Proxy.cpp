@@ -5,6 +5,8 @@
 #include "platform/core/Gbk.h"
 #include "shell/MainForm.h"
 
+#include <algorithm>
+
 namespace shell {
 
 using namespace protocol;
@@ -27,8 +29,8 @@ void Shell::ConnectProxy()
         closeLink(LinkBytes::Dropped);
         if (frmReconnectLoaded)
             return;   // the silent reconnect's next attempt tries again
-        host_.MsgBox(QString::fromUtf8(ProxyGreetingFailed));
-        ReturnToHall();   // a lost link
+        if (failureBox(session, QString::fromUtf8(ProxyGreetingFailed)))
+            ReturnToHall();   // a lost link
         return;
     }
     LoginInProgress = -1;
@@ -46,12 +48,46 @@ void Shell::ConnectProxy()
     start(5);
 }
 
+bool Shell::failureBox(const platform::GenerationToken& session, const QString& text)
+{
+    host_.MsgBox(text);
+    // The box waits for the player: what the hall asked for meanwhile (a
+    // new connection with a link of its own) is not this failure's to undo.
+    return session.stillCurrent() && !host_.ended();
+}
+
+bool Shell::proxyHandshaking() const
+{
+    return GameDataMode == DataMode::ProxyReplies && Winsock1.State() == platform::Socket::StateConnected;
+}
+
+int Shell::proxyPatienceMs() const
+{
+    // A proxy is given a few times its slowest reply so far, and more after
+    // each handshake given up as stalled: one that answers slowly but
+    // surely gets through, one that sits on a request still gives way.
+    const int64_t learnt = std::max<int64_t>(proxyWidenedMs_, 2 * proxySlowestReplyMs_);
+    return static_cast<int>(std::min<int64_t>(ConnectWaitLimitMs, learnt));
+}
+
 bool Shell::proxyAnswering() const
 {
-    if (GameDataMode != DataMode::ProxyReplies || Winsock1.State() != platform::Socket::StateConnected)
+    if (!proxyHandshaking())
         return false;
     const int64_t now = host_.clock().nowMs();
-    return now - proxyAskedAt_ < ProxyReplyWaitMs && now - proxyBeganAt_ < ConnectWaitLimitMs;
+    return now - proxyAskedAt_ < proxyPatienceMs() && now - proxyBeganAt_ < ConnectWaitLimitMs;
+}
+
+void Shell::proxyGivenUp()
+{
+    if (proxyHandshaking())
+        proxyWidenedMs_ = std::min(ConnectWaitLimitMs, 2 * proxyPatienceMs());
+}
+
+void Shell::proxyAnswered()
+{
+    proxySlowestReplyMs_ = std::max(proxySlowestReplyMs_, host_.clock().nowMs() - proxyAskedAt_);
+    proxyAskedAt_ = host_.clock().nowMs();
 }
 
 void Shell::HandleProxyReply(const uint8_t* data, size_t n)
@@ -64,24 +100,20 @@ void Shell::HandleProxyReply(const uint8_t* data, size_t n)
         RestoreHallWindow();
         host_.End(shell::EndCode::LinkLost, "proxy ring overflow");
     case ProxyOutcome::Send:
+        proxyAnswered();
         Winsock1.SendData(std::span<const uint8_t>(o.bytes.data(), o.bytes.size()));
-        proxyAskedAt_ = host_.clock().nowMs();
         return;
     case ProxyOutcome::Failed:
         // The silent reconnect shows nothing (a box would also hold its
         // clock); its next attempt tries again.
         qCDebug(lcLink, "proxy handshake failed: %s", o.message.c_str());
-        if (!frmReconnectLoaded) {
-            const platform::GenerationToken session = session_.token();
-            host_.MsgBox(QString::fromStdString(o.message));
-            // The box waits for the player: a connect the hall asked for
-            // meanwhile has a link of its own, which is not this one to close.
-            if (!session.stillCurrent() || host_.ended())
-                return;
-        }
+        if (!frmReconnectLoaded && !failureBox(session_.token(), QString::fromStdString(o.message)))
+            return;
         closeLink(LinkBytes::Dropped);
         return;
     case ProxyOutcome::Connected: {
+        proxyAnswered();
+        proxyWidenedMs_ = ProxyReplyWaitMs;
         GameDataMode = DataMode::GameFrames;
         PostToHall(HallMsgSession);
         auto& line = Sysmsg[0];

@@ -58,11 +58,11 @@ void Shell::TimerCount_Timer()
         // while its own connect runs) or has run past the connect wait's
         // limit. A handshake still answering, or a wait for the proxy's
         // connection, which has its own limit, stands for the new attempt:
-        // a distant proxy needs more than 3 s for the round trips with
-        // authentication.
+        // a distant proxy may take more than an interval for each reply.
         ++ReconnectAttempts;
         if (proxyWaiting_ || proxyAnswering())
             return;
+        proxyGivenUp();
         qCDebug(lcLink, "reconnect attempt %d", int(ReconnectAttempts));
         const int64_t began = host_.clock().nowMs();
         StartReconnect(LoginPacket);

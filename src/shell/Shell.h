@@ -57,7 +57,8 @@ enum : uint32_t {
 constexpr int ConnectWaitLimitMs = 15000;
 constexpr int IdlePassLimit = 5000;
 constexpr int ReconnectAttemptLimit = 21;
-// A proxy that leaves a handshake request unanswered this long has stalled.
+// A proxy that leaves a handshake request unanswered this long has stalled,
+// unless it has shown itself slower than that (see Shell::proxyPatienceMs).
 // The reconnect driver looks at its 3 s ticks only: a reply still awaited
 // after most of an interval would otherwise be waited for into the next one.
 constexpr int ProxyReplyWaitMs = 2500;
@@ -197,6 +198,7 @@ private:
     std::unique_ptr<MainForm> form_;
     bool inTick_ = false;
     void countLateness();
+    void dispatchStallFramesBeforeACountdown();
     // Frames that came while a late tick stood still and are not dispatched
     // yet: the countdowns' lost time waits for them.
     int stallFrames_ = 0;
@@ -211,7 +213,18 @@ private:
     // request went; a handshake whose proxy still answers is let run.
     int64_t proxyBeganAt_ = 0;
     int64_t proxyAskedAt_ = 0;
+    // What the proxy has shown of itself: its slowest reply, and the wait
+    // widened after each handshake given up as stalled.
+    int64_t proxySlowestReplyMs_ = 0;
+    int proxyWidenedMs_ = ProxyReplyWaitMs;
+    bool proxyHandshaking() const;
+    int proxyPatienceMs() const;
     bool proxyAnswering() const;
+    void proxyAnswered();   // a reply to the last request came
+    void proxyGivenUp();    // the reconnect starts afresh over a running handshake
+    // A failure's box; false when the session it came in is gone meanwhile
+    // or the program ended, and nothing more of the failure may run.
+    bool failureBox(const platform::GenerationToken& session, const QString& text);
     platform::Generation session_;   // bumped at every reset and new connection
 };
 

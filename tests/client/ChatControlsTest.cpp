@@ -147,14 +147,19 @@ TEST_F(ChatControls, ThePointerOverAPortraitShowsTheCardAndOverTheTableHidesIt)
 // Lines typed while the hall takes 3 s over its minimise at the table's
 // restore: the input is held and handed on in one burst, and the flood
 // guard counts from when each line was typed, so lines 1.4 s apart all go
-// out, in order, and lines 0.3 s apart are still refused.
+// out, in order, and lines 0.3 s apart are still refused. A line sent
+// 0.5 s before the restore guards the first held one, though the guard's
+// timer runs out before the held lines are handed on.
 TEST_F(ChatControls, LinesTypedDuringAHeldRestoreMeetTheGuardAsTyped)
 {
     const struct {
         int gapMs;
         QList<QByteArray> sent;
         int refused;
-    } cases[] = {{1400, {"one", "two", "three"}, 0}, {300, {"one"}, 2}};
+        int zeroBeforeMs = -1;   // "zero" typed this long before the restore
+    } cases[] = {{1400, {"one", "two", "three"}, 0},
+                 {300, {"one"}, 2},
+                 {1400, {"zero", "two", "three"}, 1, 500}};
     QTcpSocket* link = nullptr;
     QByteArray got;
     qsizetype sentSoFar = 0;
@@ -188,6 +193,10 @@ TEST_F(ChatControls, LinesTypedDuringAHeldRestoreMeetTheGuardAsTyped)
         };
         rig.form().setMinimized(true);
         QApplication::processEvents();
+        if (c.zeroBeforeMs >= 0) {
+            line("zero");
+            rig.clock.advance(c.zeroBeforeMs);
+        }
         rig.form().setMinimized(false);
         rig.hall->window.OnShow = nullptr;
         ASSERT_TRUE(held);

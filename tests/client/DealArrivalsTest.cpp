@@ -274,3 +274,32 @@ TEST(DealArrivals, TimeLostDuringTheTurnCountsTowardItButTheProgramsOwnHoldsStan
         EXPECT_EQ(static_cast<uint8_t>(m[0][15]), 2);   // the automatic lead
     }
 }
+
+// The process stopped for 1 s from the last ticks before the turn's time-out
+// step, and the server's move for the own seat (its own limit ran out
+// first) arrives during the stop: the late tick after it reads that move
+// before any countdown step, so the client sends no move of its own.
+TEST(DealArrivals, AStallJustBeforeTheTimeOutStepWithTheServersMoveInItSendsNoMove)
+{
+    for (int ticksLeft : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << "stopped " << ticksLeft << " ticks before the step");
+        LinkedTable t;
+        ASSERT_TRUE(t.seat());
+        flow::Flow& fl = t.rig.fl();
+        shell::Shell& sh = t.rig.sh();
+        table::TableView& view = t.rig.client->table().view();
+        t.rig.client->entry([&] { view.AnNiu_Click(2); });   // Ready
+        t.send(DealFrame(PlainHand()));
+        t.send(PlayReportFrame(1, 1, true));
+        ASSERT_TRUE(t.rig.tickUntil([&] { return fl.MyTurn == -1; }, 400, 2));
+        ASSERT_TRUE(t.rig.tickUntil([&] { return fl.CountdownSeconds == 0 && sh.TurnTicks() == 20 - ticksLeft; },
+                                    20 * 20, 1));
+        ASSERT_TRUE(t.moves().empty());
+        t.send(PlayReportFrame(1, 2, false, 1, {PlainHand().front()}));
+        t.rig.clock.stall(1000);
+        t.rig.ticks(40);
+        EXPECT_TRUE(t.moves().empty()) << t.moves().size() << " moves";
+        EXPECT_EQ(fl.MyTurn, 0);
+        t.rig.client->entry([&] { t.rig.client->shell().Winsock1.Close(); });
+    }
+}

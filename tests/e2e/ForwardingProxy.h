@@ -27,9 +27,8 @@ class ForwardingProxy {
 public:
     ForwardingProxy(int target, int replyMs, std::string user = {}, std::string password = {})
         : target_(target), replyMs_(replyMs), user_(std::move(user)), password_(std::move(password)),
-          port_(FreeLowPort())
+          port_(ListenOnLowPort(server_))
     {
-        server_.listen(QHostAddress::LocalHost, static_cast<quint16>(port_));
         QObject::connect(&server_, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* down = server_.nextPendingConnection())
                 take(down);
@@ -50,7 +49,26 @@ public:
         held_ = connection;
         holdMs_ = ms;
     }
+    // How that connection's handshake fails instead of going through.
+    enum class Fault {
+        None,
+        NoMethod,         // the greeting's answer takes no method
+        WrongVersion,     // the greeting is answered as version 4
+        LoginRefused,     // the user and password are refused
+        ConnectRefused,   // the CONNECT is refused (reply 05)
+    };
+    void failConnectionOf(int connection, Fault fault)
+    {
+        failing_ = connection;
+        fault_ = fault;
+    }
+    // Stops taking connections (a connect to the port is refused), and
+    // takes them again on the same port.
+    void stopListening() { server_.close(); }
+    bool listenAgain() { return server_.listen(QHostAddress::LocalHost, static_cast<quint16>(port_)); }
     void setClock(platform::Clock* clock) { clock_ = clock; }
+    // Later handshake steps are answered this late.
+    void setReplyMs(int ms) { replyMs_ = ms; }
     int connections() const { return static_cast<int>(tunnels_.size()); }
     // What came before the CONNECT's answer, and when the CONNECT came.
     QByteArray handshake(int i) const { return tunnel(i).before; }
@@ -130,22 +148,34 @@ private:
         while (const qsizetype n = requestLength(t)) {
             const QByteArray r = t.before.mid(t.judged, n);
             t.judged += n;
+            const Fault fault = index == failing_ ? fault_ : Fault::None;
             if (t.step == Step::Greeting) {
                 const bool login = wantsLogin();
                 t.step = login ? Step::Login : Step::Connect;
-                later(t, replyMs_, [&t, login] { t.down->write(login ? QByteArray("\x05\x02", 2) : QByteArray("\x05\x00", 2)); });
+                QByteArray answer = login ? QByteArray("\x05\x02", 2) : QByteArray("\x05\x00", 2);
+                if (fault == Fault::NoMethod)
+                    answer = QByteArray("\x05\xff", 2);
+                else if (fault == Fault::WrongVersion)
+                    answer[0] = 4;
+                later(t, replyMs_, [&t, answer] { t.down->write(answer); });
             } else if (t.step == Step::Login) {
                 const int ulen = static_cast<uint8_t>(r[1]);
-                const bool ok = r.mid(2, ulen).toStdString() == user_ && r.mid(3 + ulen).toStdString() == password_;
+                const bool ok = fault != Fault::LoginRefused && r.mid(2, ulen).toStdString() == user_
+                                && r.mid(3 + ulen).toStdString() == password_;
                 t.step = Step::Connect;
                 later(t, replyMs_, [&t, ok] { t.down->write(ok ? QByteArray("\x01\x00", 2) : QByteArray("\x01\x01", 2)); });
             } else {
                 t.step = Step::Answering;
                 t.connectAt = now();
-                t.up.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(target_));
-                later(t, index == held_ ? holdMs_ : replyMs_, [&t] {
-                    t.down->write(QByteArray("\x05\x00\x00\x01\x7f\x00\x00\x01\x00\x00", 10));
-                    t.step = Step::Open;
+                const bool refused = fault == Fault::ConnectRefused;
+                if (!refused)
+                    t.up.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(target_));
+                later(t, index == held_ ? holdMs_ : replyMs_, [&t, refused] {
+                    t.down->write(QByteArray(refused ? "\x05\x05\x00\x01\x7f\x00\x00\x01\x00\x00"
+                                                     : "\x05\x00\x00\x01\x7f\x00\x00\x01\x00\x00",
+                                             10));
+                    if (!refused)
+                        t.step = Step::Open;
                 });
             }
         }
@@ -158,6 +188,8 @@ private:
     std::string user_, password_;
     int port_;
     int held_ = -1, holdMs_ = 0;
+    int failing_ = -1;
+    Fault fault_ = Fault::None;
 };
 
 } // namespace testsupport

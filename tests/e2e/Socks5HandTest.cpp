@@ -239,9 +239,11 @@ TEST_F(LinkDownInHand, AConnectTheProxySitsOnGetsTheNextAttemptAndTheHandGoesOn)
 
 // Proxies that answer every step late, as a distant one on a poor link
 // does: 1.2 s with a user and password (three round trips, 3.6 s), 1.7 s
-// without (3.4 s). The first reconnect attempt's handshake outlasts the
-// driver's 3 s interval while it still answers: it is let run and gets
-// through with the 28, nothing is given up, and the hand goes on.
+// without (3.4 s), and slower than the driver's 3 s interval for each
+// reply: 3.2 s without, 4.0 s with a login (12 s). The first reconnect
+// attempt's handshake outlasts the interval while it still answers: it is
+// let run and gets through with the 28, nothing is given up, and the hand
+// goes on.
 struct SlowProxyCase {
     int replyMs;
     std::string user, password;
@@ -279,7 +281,36 @@ TEST_P(LinkDownBehindASlowProxy, TheHandshakeStillAnsweringIsLetRunAndTheHandGoe
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, LinkDownBehindASlowProxy,
-                         ::testing::Values(SlowProxyCase{1200, "puser", "ppass"}, SlowProxyCase{1700, "", ""}),
+                         ::testing::Values(SlowProxyCase{1200, "puser", "ppass"}, SlowProxyCase{1700, "", ""},
+                                           SlowProxyCase{3200, "", ""}, SlowProxyCase{4000, "puser", "ppass"}),
                          [](const ::testing::TestParamInfo<SlowProxyCase>& i) {
                              return std::to_string(i.param.replyMs) + (i.param.user.empty() ? "MsNoLogin" : "MsWithLogin");
                          });
+
+// A proxy fast at the start that answers each step 3.5 s late once the link
+// is lost: the first attempt's handshake is given up as stalled, and each
+// attempt after it waits longer, until one gets through with the 28 and the
+// hand goes on.
+TEST_F(LinkDownInHand, AProxyThatTurnsSlowGetsMoreTimeAtEachAttempt)
+{
+    ForwardingProxy proxy(server.port(), 20);
+    proxy.setClock(&rig.clock);
+    ASSERT_NO_FATAL_FAILURE(seatAndAwaitTheOwnTurn(proxy.port()));
+    proxy.setReplyMs(3500);
+    ASSERT_TRUE(DropTheLink(server, rig));
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.sh().frmReconnectLoaded; }, 400, 5));
+    ASSERT_TRUE(inRealTime([&] { return rig.sh().LoggedIn == -1; }, 800));
+    EXPECT_GT(reconnectSession(), 1);
+    const int last = proxy.connections() - 1;
+    ASSERT_GE(last, 2);
+    EXPECT_TRUE(proxy.givenUp(1));
+    EXPECT_FALSE(proxy.givenUp(last));
+    EXPECT_EQ(proxy.firstCommand(last), 28);
+    EXPECT_LT(rig.sh().ReconnectAttempts, shell::ReconnectAttemptLimit);
+
+    flow::Flow& fl = rig.fl();
+    ASSERT_TRUE(rig.tickUntil([&] { return fl.RoundsPlayed == 1; }, 30000, 1));
+    EXPECT_TRUE(server.waitLine("game settle 1 winner "));
+    EXPECT_TRUE(rig.client->messageBoxes().isEmpty()) << rig.client->messageBoxes().join('\n').toStdString();
+    EXPECT_FALSE(rig.client->ended());
+}

@@ -82,6 +82,20 @@ inline int FreeLowPort()
     return 0;
 }
 
+// Makes `server` listen on a free loopback port that fits the launch line;
+// the port, or 0 (and a failure) when none could be had. Listening on the
+// port itself, not on a probed one that another program may take meanwhile.
+inline int ListenOnLowPort(QTcpServer& server)
+{
+    for (int tries = 0; tries < 200; ++tries) {
+        const int port = 20000 + static_cast<int>(QRandomGenerator::global()->bounded(12000));
+        if (server.listen(QHostAddress::LocalHost, static_cast<quint16>(port)))
+            return port;
+    }
+    ADD_FAILURE() << "no loopback port to listen on: " << server.errorString().toStdString();
+    return 0;
+}
+
 // A loopback port that nothing listens on while this lives: bound but never
 // listening, so a connect to it is refused at once and nobody else can take
 // it. Below 32768, to fit the launch line's 16-bit signed fields.

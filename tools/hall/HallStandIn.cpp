@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -114,6 +115,14 @@ bool HallStandIn::start()
         log(QStringLiteral("message %1 %2 %3").arg(msg).arg(w).arg(l));
     };
     window_->OnShow = [this](platform::ShowCommand cmd) {
+        if (cmd == platform::SW_MINIMIZE && minimiseAnswerMs_ > 0) {
+            // A busy hall: the table's request is answered late, with this
+            // program's events running meanwhile.
+            log(QStringLiteral("show 6 minimize held %1 ms").arg(minimiseAnswerMs_));
+            QEventLoop wait;
+            QTimer::singleShot(minimiseAnswerMs_, &wait, &QEventLoop::quit);
+            wait.exec();
+        }
         if (cmd == platform::SW_MINIMIZE) {
             // Out of view as the table's own window goes where nothing
             // minimises (platform::WindowSystemMinimises).
@@ -220,6 +229,13 @@ void HallStandIn::command(const QString& line)
         const uint32_t m = w[1].toUInt(&ok);
         if (ok) {
             post(m);
+            return;
+        }
+    } else if (w.size() == 2 && w[0] == QLatin1String("answer-minimise-after")) {
+        const int ms = w[1].toInt(&ok);
+        if (ok && ms >= 0) {
+            minimiseAnswerMs_ = ms;
+            log(QStringLiteral("minimise answered after %1 ms").arg(ms));
             return;
         }
     } else if (w.size() == 1 && w[0] == QLatin1String("quit")) {

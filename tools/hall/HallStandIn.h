@@ -65,6 +65,7 @@ private:
     QSocketNotifier* stdin_ = nullptr;
     QTimer* retry_ = nullptr;
     int retriesLeft_ = 0;
+    int minimiseAnswerMs_ = 0;   // the table's minimise request waits this long
     QByteArray stdinBuf_;
 };
 

@@ -3,7 +3,9 @@
 //   hallstandin [--caption TEXT] [--client PATH | --no-client] [--line LINE]
 //               [--table-caption TEXT] [--post N]...
 //
-// stdin takes "post N" and "quit", one a line. Exit status 1: it could not
+// stdin takes "post N", "answer-minimise-after MS" (the table's later
+// requests to minimise the hall are answered that late) and "quit", one a
+// line. Exit status 1: it could not
 // start (no display, or a hall of this caption runs); 2: a --post that is
 // no number.
 
