@@ -12,7 +12,7 @@
 #include "SoundRig.h"
 #include "SoundServer.h"
 
-#include "platform/SoundDevicePulse.h"
+#include "platform/sound/SoundDevicePulse.h"
 #include "sound/SoundChannels.h"
 
 #include <QDir>

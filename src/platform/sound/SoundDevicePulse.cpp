@@ -1,9 +1,9 @@
-#include "platform/SoundDevicePulse.h"
+#include "platform/sound/SoundDevicePulse.h"
 
-#include "platform/SoundPulseConnection.h"
-#include "platform/SoundPulseStreams.h"
-#include "platform/WaveDecode.h"
-#include "platform/WaveFile.h"
+#include "platform/sound/SoundPulseConnection.h"
+#include "platform/sound/SoundPulseStreams.h"
+#include "platform/sound/WaveDecode.h"
+#include "platform/sound/WaveFile.h"
 #include "platform/core/Files.h"
 
 #include <QFile>

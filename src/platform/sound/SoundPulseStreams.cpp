@@ -1,4 +1,4 @@
-#include "platform/SoundPulseStreams.h"
+#include "platform/sound/SoundPulseStreams.h"
 
 #include <algorithm>
 

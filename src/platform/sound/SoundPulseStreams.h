@@ -5,8 +5,8 @@
 // again: with no stream to be had (no sink, a server that refuses them)
 // nothing is spent until the next attempt.
 
-#include "platform/SoundDevicePulse.h"
-#include "platform/SoundPulseConnection.h"
+#include "platform/sound/SoundDevicePulse.h"
+#include "platform/sound/SoundPulseConnection.h"
 
 #include <chrono>
 #include <cstddef>
