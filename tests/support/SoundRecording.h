@@ -70,16 +70,22 @@ public:
     ~SoundRecording() { stopRecording(); }
 
     // Records the monitor; true once the first stretch of silence arrived.
-    bool record()
+    // A passive recording, as a desktop's level meter makes, leaves the sink
+    // free to suspend when nothing else plays (nothing arrives meanwhile).
+    bool record(bool passive = false)
     {
         recording_ = true;
+        passive_ = passive;
         pcm_.samples.clear();
         pending_.clear();
         arrivals_.clear();
         recorder_.setProcessEnvironment(env_);
         // Both channels: servers mix stereo down to mono at different levels.
-        recorder_.start(parec_, {"-d", "t.monitor", "--raw", "--format=s16le", QString("--rate=%1").arg(kRate),
-                                 "--channels=2", "--latency-msec=10"});
+        if (passive)
+            recorder_.start(QStringLiteral(TC_SOUND_PEER), {"record", "t.monitor", QString::number(kRate)});
+        else
+            recorder_.start(parec_, {"-d", "t.monitor", "--raw", "--format=s16le", QString("--rate=%1").arg(kRate),
+                                     "--channels=2", "--latency-msec=10"});
         if (!recorder_.waitForStarted(5000))
             return false;
         return pumpUntil([&] { return recorded().samples.size() >= kRate / 5; }, 10000);
@@ -224,7 +230,7 @@ protected:
     }
     // After the server came back: a recording made before starts anew, on
     // the same clock.
-    bool resumeRecording() { return !recording_ || record(); }
+    bool resumeRecording() { return !recording_ || record(passive_); }
 
     static void stop(QProcess& p)
     {
@@ -267,6 +273,7 @@ private:
     QString parec_, folder_;
     QProcess recorder_;
     bool recording_ = false;
+    bool passive_ = false;
     std::unique_ptr<QProcess> reference_;
     QElapsedTimer clock_;
     QByteArray pending_;

@@ -274,9 +274,12 @@ private:
         pool_.dueAfter(st, int(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
     }
 
-    // A one-shot whose time is up while its sink is suspended has ended
-    // unheard, as one still waiting for a stream would: the server would
-    // play it whenever the sink resumes, seconds late.
+    // A one-shot whose time is up while its sink stays suspended, though
+    // the server has answered its start, has ended unheard, as one still
+    // waiting for a stream would: the server would play it whenever the
+    // sink resumes, seconds late. A sink that is waking for it (an idle
+    // one, whose device may take hundreds of ms to open) is waited for:
+    // the server answers the start once it is up.
     void checkDue(Stream& st)
     {
         Voice* v = find(st.voice);
@@ -286,7 +289,7 @@ private:
             armDue(st, *v);
             return;
         }
-        if (pulse::StreamPool::suspended(st))
+        if (pulse::StreamPool::suspended(st) && pulse::StreamPool::startAnswered(st))
             playedOut(st, *v);
     }
 
