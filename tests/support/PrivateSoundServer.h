@@ -142,6 +142,29 @@ public:
         return {};
     }
 
+    // The server's streams as pactl lists them, but for what tells of their
+    // timing: their names, their latencies at the server and in its sink,
+    // and the latency each asked the graph for (PipeWire: its quantum).
+    QString streamTimings() const
+    {
+        QProcess pactl;
+        pactl.setProcessEnvironment(env_);
+        pactl.start(programs_[programs_.size() - 2], {"list", "sink-inputs"});
+        if (!pactl.waitForFinished(3000)) {
+            pactl.kill();
+            pactl.waitForFinished(1000);
+            return "pactl did not answer";
+        }
+        QStringList keep;
+        for (const QString& line : QString::fromUtf8(pactl.readAllStandardOutput()).split('\n')) {
+            const QString t = line.trimmed();
+            if (t.startsWith("Sink Input #") || t.contains("Latency") || t.startsWith("node.latency")
+                || t.startsWith("media.name") || t.startsWith("Corked"))
+                keep << t;
+        }
+        return keep.join("; ");
+    }
+
     // When the server last came back (its socket there), on the recording's clock.
     double returnedMs() const { return returnedMs_; }
 
