@@ -114,6 +114,8 @@ struct Heard {
 // A placed play against its file, window by window.
 struct Judged {
     std::optional<double> brokenMs;    // the file's first loud window heard too quietly
+    double lastBrokenMs = 0;           // and the last
+    int brokenWindows = 0;
     std::optional<double> excusedMs;   // where the reference first dropped out, if it did
     double weakest = std::numeric_limits<double>::max();   // the lowest share of a window's level heard
 };
@@ -261,6 +263,10 @@ struct RealSoundRig : ::testing::TestWithParam<SoundServerKind> {
             out.weakest = std::min(out.weakest, got / want);
             if (broken && !out.brokenMs)
                 out.brokenMs = double(m) * winMs;
+            if (broken) {
+                out.lastBrokenMs = double(m) * winMs;
+                ++out.brokenWindows;
+            }
         }
         return out;
     }
@@ -296,13 +302,19 @@ struct RealSoundRig : ::testing::TestWithParam<SoundServerKind> {
         for (std::size_t k = 0; k < heard.size(); ++k) {
             EXPECT_TRUE(heard[k].rec) << name(heard[k]) << " was not heard";
             EXPECT_FALSE(judged[k].brokenMs) << name(heard[k]) << ": heard at less than half its level from "
-                                             << judged[k].brokenMs.value_or(0) << " ms into the file"
+                                             << judged[k].brokenMs.value_or(0) << " ms into the file ("
+                                             << judged[k].brokenWindows << " windows of 5 ms, the last from "
+                                             << judged[k].lastBrokenMs << " ms)"
                                              << (heard[k].rec ? atBreak(heard[k].rec->at, *judged[k].brokenMs) : "");
         }
+        const auto [drops, nearDrops] = server.referenceDrops(at(sinceMs), rec().samples.size());
+        const std::string dropped = " (the reference dropped out in " + std::to_string(drops) +
+                                    " windows of 5 ms, the one at the device's buffering in " +
+                                    std::to_string(nearDrops) + ")";
         if (const std::string why = tooBusy(sinceMs); !why.empty())
-            GTEST_SKIP() << why;
+            GTEST_SKIP() << why << dropped;
         if (const std::string why = tooManyExcused(excused, int(heard.size())); !why.empty())
-            GTEST_SKIP() << why;
+            GTEST_SKIP() << why << dropped;
         std::vector<double> starts, offs, weakest;
         for (std::size_t k = 0; k < heard.size(); ++k) {
             const Heard& h = heard[k];
@@ -323,9 +335,9 @@ struct RealSoundRig : ::testing::TestWithParam<SoundServerKind> {
         }
         EXPECT_LT(Median(starts), kStartWithinMs);
         std::printf("%zu plays, %d where the server missed its time: the weakest window at %.2f of its level; length "
-                    "off by at most %.1f ms (median %.1f); sounding after the call: median %.1f ms, worst %.1f ms\n",
+                    "off by at most %.1f ms (median %.1f); sounding after the call: median %.1f ms, worst %.1f ms%s\n",
                     heard.size(), excused, weakest.empty() ? 0 : *std::min_element(weakest.begin(), weakest.end()),
-                    Worst(offs), Median(offs), Median(starts), Worst(starts));
+                    Worst(offs), Median(offs), Median(starts), Worst(starts), dropped.c_str());
     }
 
     // What the rig knows of a break at ms into a play placed at recorded
@@ -422,12 +434,18 @@ struct RealSoundRig : ::testing::TestWithParam<SoundServerKind> {
         ASSERT_TRUE(heard) << what << " was not heard";
         EXPECT_EQ(quietWindows(hz, level, *heard), 0) << what << ": windows without the tone inside it";
     }
-    // And as long as its file.
+    // One judged unbroken is as long as its file.
+    void expectToneLength(const std::optional<Stretch>& heard, double lengthMs, const char* what) const
+    {
+        ASSERT_TRUE(heard) << what << " was not heard";
+        EXPECT_NEAR(heard->lengthMs(), lengthMs, kToneSlackMs) << what;
+    }
+    // Both.
     void expectToneWhole(const std::optional<Stretch>& heard, double hz, double level, double lengthMs,
                          const char* what) const
     {
         ASSERT_NO_FATAL_FAILURE(expectToneUnbroken(heard, hz, level, what));
-        EXPECT_NEAR(heard->lengthMs(), lengthMs, kToneSlackMs) << what;
+        expectToneLength(heard, lengthMs, what);
     }
 };
 

@@ -52,8 +52,8 @@ TEST_P(RealSound, AnAnnouncementSoundsOverAnEffect)
         GTEST_SKIP() << why;
     if (const std::string why = missedDuring(main->from, std::max(main->to, over->to)); !why.empty())
         GTEST_SKIP() << why;
-    expectToneWhole(main, 400, 0.25, 600, "the effect");
-    expectToneWhole(over, 1200, 0.25 * GainOf(3), 300, "the announcement");
+    expectToneLength(main, 600, "the effect");
+    expectToneLength(over, 300, "the announcement");
     EXPECT_GT(main->startMs, t0 - kLoudWindowMs);
     EXPECT_LT(main->startMs - t0done, kStartWithinMs);
     EXPECT_GT(over->startMs, t1 - kLoudWindowMs);
@@ -98,7 +98,7 @@ TEST_P(RealSound, ASecondEffectCutsTheFirst)
     const double gap = rec().ms(b->from) - rec().ms(a->to);
     EXPECT_GE(gap, -10);
     EXPECT_LE(gap, (t1done - t1) + kNoticedGapMs) << "the second call took " << t1done - t1 << " ms";
-    expectToneWhole(b, 1200, 0.25, 300, "the second");
+    expectToneLength(b, 300, "the second");
     EXPECT_GT(b->startMs, t1 - kLoudWindowMs);
     EXPECT_LT(b->startMs - t1done, kStartWithinMs);
 }
@@ -140,7 +140,7 @@ TEST_P(RealSound, AStalledProgramLosesNothing)
         GTEST_SKIP() << why;
     if (const std::string why = missedDuring(heard->from, heard->to); !why.empty())
         GTEST_SKIP() << why;
-    expectToneWhole(heard, 400, 0.25, 2000, "the tone");
+    expectToneLength(heard, 2000, "the tone");
 }
 
 TEST_P(RealSound, ManyShortEffectsEachStartWhole)
@@ -290,8 +290,8 @@ TEST_P(RealSound, APlayAfterTheEndStartsAgainFromTheTop)
     ASSERT_NO_FATAL_FAILURE(expectToneUnbroken(second, 400, 0.25, "the play after the end"));
     if (const std::string why = missedDuring(first->from, second->to); !why.empty())
         GTEST_SKIP() << why;
-    expectToneWhole(first, 400, 0.25, 300, "the first play");
-    expectToneWhole(second, 400, 0.25, 300, "the play after the end");
+    expectToneLength(first, 300, "the first play");
+    expectToneLength(second, 300, "the play after the end");
     EXPECT_GT(again, first->endMs - 50) << "IsPlaying ended long before the sound";
 }
 
@@ -359,7 +359,7 @@ TEST_P(RealSound, ALostSoundServerIsFoundAgainWhenItComesBack)
     ASSERT_NO_FATAL_FAILURE(expectToneUnbroken(heard, 400, 0.25, "a play after the return"));
     if (const std::string why = missedDuring(at(t0), heard->to); !why.empty())
         GTEST_SKIP() << why;
-    expectToneWhole(heard, 400, 0.25, 300, "a play after the return");
+    expectToneLength(heard, 300, "a play after the return");
     EXPECT_LT(heard->startMs - t0done, kStartWithinMs);
 }
 

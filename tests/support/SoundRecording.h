@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -142,6 +143,18 @@ public:
             if (referenceDroppedAt(a))
                 return false;
         return true;
+    }
+    // The 5 ms windows of recorded samples [from, to) in which the reference
+    // with the server's buffering, and the one with the device's, dropped out.
+    std::pair<int, int> referenceDrops(std::size_t from, std::size_t to) const
+    {
+        std::pair<int, int> out{0, 0};
+        for (std::size_t a = from; reference_ && a + kReferenceWindow <= std::min(to, pcm_.samples.size());
+             a += kReferenceWindow) {
+            out.first += droppedAt(kReferenceHz, a);
+            out.second += droppedAt(kNearReferenceHz, a);
+        }
+        return out;
     }
     // The share of the references' 5 ms windows from recorded sample `from`
     // on in which either dropped out.
