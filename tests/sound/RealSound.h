@@ -46,13 +46,6 @@ constexpr double kNoticedGapMs = 20;
 constexpr double kMostMissed = 0.01;
 // Nor when it missed its time in more plays than this share of a case's.
 constexpr int kPlaysPerExcuse = 20;
-// PipeWire's graph now and then skips a cycle of a stream that has just
-// joined it while every other stream, the references too, plays on: the
-// rest of the sound comes a cycle late, or after a hole of a cycle. Our
-// streams ask for 20 ms; the graph's cycle is at most 1024 frames. Such a
-// play is excused in one play in fifty (at least one a case), in every case.
-constexpr double kGraphCycleMs = 1024 * 1000.0 / 48000;
-constexpr int kPlaysPerLostCycle = 50;
 // Spoken lines fade in and out through long stretches right at the level
 // of the loud measure, where the smallest change of level (the conversion
 // to the output's rate smears every window a little into its neighbours)
@@ -124,7 +117,6 @@ struct Judged {
     double lastBrokenMs = 0;           // and the last
     int brokenWindows = 0;
     std::optional<double> excusedMs;   // where the reference first dropped out, if it did
-    bool cycleLost = false;            // broken by a cycle PipeWire's graph lost
     double weakest = std::numeric_limits<double>::max();   // the lowest share of a window's level heard
 };
 
@@ -307,16 +299,7 @@ struct RealSoundRig : ::testing::TestWithParam<SoundServerKind> {
         // What was heard up to where the server missed its time is judged
         // however often it did: a break there fails the case, which only
         // then skips as too busy to tell the rest.
-        int cyclesLost = 0;
         for (std::size_t k = 0; k < heard.size(); ++k) {
-            if (cyclesLost < (int(heard.size()) + kPlaysPerLostCycle - 1) / kPlaysPerLostCycle
-                && lostOneCycle(heard[k], judged[k])) {
-                std::printf("%s: a cycle lost %.0f ms into the file, as PipeWire's graph loses one\n",
-                            name(heard[k]).c_str(), judged[k].brokenMs.value_or(0));
-                ++cyclesLost;
-                judged[k].cycleLost = true;
-                judged[k].brokenMs.reset();
-            }
             EXPECT_TRUE(heard[k].rec) << name(heard[k]) << " was not heard";
             EXPECT_FALSE(judged[k].brokenMs) << name(heard[k]) << ": heard at less than half its level from "
                                              << judged[k].brokenMs.value_or(0) << " ms into the file ("
@@ -341,7 +324,7 @@ struct RealSoundRig : ::testing::TestWithParam<SoundServerKind> {
             if (!h.rec)
                 continue;
             weakest.push_back(j.weakest);
-            if (j.excusedMs || j.cycleLost)
+            if (j.excusedMs)
                 continue;
             const double heardMs = h.rec->loud.lengthMs();
             EXPECT_GE(heardMs, h.shortestMs - kLengthSlackMs) << name(h) << ": heard " << heardMs << " ms of " << h.own.lengthMs();
@@ -359,24 +342,6 @@ struct RealSoundRig : ::testing::TestWithParam<SoundServerKind> {
                     Worst(offs), Median(offs), Median(starts), Worst(starts), dropped.c_str());
     }
 
-    // On PipeWire, a play broken only by a cycle the graph lost: after a hole
-    // of at most a cycle it goes on in place, or from its break on it is
-    // whole heard up to a cycle late.
-    bool lostOneCycle(const Heard& h, const Judged& j) const
-    {
-        if (GetParam() != SoundServerKind::PipeWire || !h.rec || !j.brokenMs)
-            return false;
-        if (j.lastBrokenMs - *j.brokenMs <= kGraphCycleMs)
-            return true;
-        for (int lagMs = 1; lagMs <= int(kGraphCycleMs * 1.5); ++lagMs) {
-            const Judged late = judge(h.pcm, GainOf(h.channel), h.rec->at + std::size_t(lagMs * rec().rate / 1000));
-            // What came before the break is a cycle early for the new place.
-            if (!late.brokenMs || late.lastBrokenMs < *j.brokenMs + kGraphCycleMs)
-                return true;
-        }
-        return false;
-    }
-
     // How much later than before it the file is heard after its break (a
     // stream the server stopped reading for a while plays on late; one
     // whose samples were dropped plays on in place).
@@ -387,7 +352,7 @@ struct RealSoundRig : ::testing::TestWithParam<SoundServerKind> {
             const double guess = ms * h.pcm.rate / 1000;
             return (guess - FollowedAt(rec(), r, h.pcm, guess, 60)) * 1000 / h.pcm.rate;
         };
-        const double before = j.brokenMs && *j.brokenMs >= 200 ? shiftAt(*j.brokenMs - 200) : 0;
+        const double before = shiftAt(std::max(h.own.startMs, j.brokenMs.value_or(0) - 200));
         const double after = shiftAt(j.lastBrokenMs + 10);
         char text[96];
         std::snprintf(text, sizeof text, "; heard %.1f ms later after it than before", after - before);
