@@ -30,7 +30,7 @@
 #include "flow/Flow.h"
 #include "flow/PictureIds.h"
 #include "platform/Clock.h"
-#include "platform/SoundDevicePulse.h"
+#include "platform/sound/SoundDevicePulse.h"
 #include "shell/MainForm.h"
 #include "shell/Shell.h"
 #include "sound/Sound.h"

@@ -1,7 +1,7 @@
 // The sound device's work on the UI thread at each play: reading and
 // converting the file.
-#include "platform/WaveDecode.h"
-#include "platform/WaveFile.h"
+#include "platform/sound/WaveDecode.h"
+#include "platform/sound/WaveFile.h"
 
 #include <QFile>
 

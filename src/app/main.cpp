@@ -5,7 +5,7 @@
 #include "platform/EventGuard.h"
 #include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
-#include "platform/SoundDevicePulse.h"
+#include "platform/sound/SoundDevicePulse.h"
 #include "platform/desktop/DesktopScale.h"
 #include "platform/desktop/QtPlatform.h"
 #include "platform/core/StartupTrace.h"

@@ -14,7 +14,7 @@
 #include "platform/Label.h"
 #include "platform/Image.h"
 #include "platform/ListBox.h"
-#include "platform/SoundRecorder.h"
+#include "platform/sound/SoundRecorder.h"
 #include "platform/TextBox.h"
 #include "platform/core/Gbk.h"
 #include "sound/FrmDialect.h"

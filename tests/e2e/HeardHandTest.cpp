@@ -7,7 +7,7 @@
 #include "ServerProcess.h"
 #include "SoundServer.h"
 
-#include "platform/SoundDevicePulse.h"
+#include "platform/sound/SoundDevicePulse.h"
 #include "sound/SoundChannels.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "PrivateSoundServer.h"
 #include "TestSupport.h"
-#include "platform/SoundDevicePulse.h"
-#include "platform/SoundRecorder.h"
-#include "platform/WaveFile.h"
+#include "platform/sound/SoundDevicePulse.h"
+#include "platform/sound/SoundRecorder.h"
+#include "platform/sound/WaveFile.h"
 
 #include <QDataStream>
 #include <QElapsedTimer>

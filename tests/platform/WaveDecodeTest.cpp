@@ -1,5 +1,5 @@
 // A played file as the sound device decodes it, read sample by sample.
-#include "platform/WaveDecode.h"
+#include "platform/sound/WaveDecode.h"
 
 #include <QByteArray>
 #include <QDataStream>

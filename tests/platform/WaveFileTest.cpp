@@ -1,6 +1,6 @@
 // The WAV check of the sound device: the file's own sizes, PCM 8 or 16 bits,
 // mono or stereo.
-#include "platform/WaveFile.h"
+#include "platform/sound/WaveFile.h"
 
 #include <QDataStream>
 #include <QIODevice>

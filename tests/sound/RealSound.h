@@ -12,7 +12,7 @@
 #include "SoundRig.h"
 #include "SoundServer.h"
 
-#include "platform/SoundDevicePulse.h"
+#include "platform/sound/SoundDevicePulse.h"
 #include "sound/SoundChannels.h"
 
 #include <QDir>
@@ -114,6 +114,8 @@ struct Heard {
 // A placed play against its file, window by window.
 struct Judged {
     std::optional<double> brokenMs;    // the file's first loud window heard too quietly
+    double lastBrokenMs = 0;           // and the last
+    int brokenWindows = 0;
     std::optional<double> excusedMs;   // where the reference first dropped out, if it did
     double weakest = std::numeric_limits<double>::max();   // the lowest share of a window's level heard
 };
@@ -249,16 +251,22 @@ struct RealSoundRig : ::testing::TestWithParam<SoundServerKind> {
             const double got = r + recWin <= rec().samples.size() ? server.rmsBesideReference(r, r + recWin) : 0;
             const bool broken = got < kBrokenBelow * want;
             // Samples the server lost move the sound within the window but
-            // leave its strength; a window that went quiet where the
-            // reference dropped out is the program's (a break's clicks
-            // reach the reference's band).
-            if (!held(r, r + recWin) && !broken) {
+            // leave its strength; on a PulseAudio daemon a window that went
+            // quiet where a reference dropped out is the program's (a
+            // break's clicks reach the references' band). PipeWire's graph
+            // drops the cycles it missed for every stream alike, as the
+            // references show: the short-effects case excuses them so too.
+            if (!held(r, r + recWin) && (!broken || GetParam() == SoundServerKind::PipeWire)) {
                 out.excusedMs = double(m) * winMs;
                 break;
             }
             out.weakest = std::min(out.weakest, got / want);
             if (broken && !out.brokenMs)
                 out.brokenMs = double(m) * winMs;
+            if (broken) {
+                out.lastBrokenMs = double(m) * winMs;
+                ++out.brokenWindows;
+            }
         }
         return out;
     }
@@ -269,12 +277,12 @@ struct RealSoundRig : ::testing::TestWithParam<SoundServerKind> {
     {
         const double t0 = server.now();
         const auto heard = playEach(files);
-        if (const std::string why = tooBusy(t0); !why.empty())
-            GTEST_SKIP() << why;
-        expectWhole(heard);
+        expectWhole(heard, t0);
     }
 
-    void expectWhole(const std::vector<Heard>& heard)
+    // Breaks are judged first, wherever the server kept its time: only then
+    // may the case skip as too busy to tell the rest.
+    void expectWhole(const std::vector<Heard>& heard, double sinceMs)
     {
         std::vector<Judged> judged;
         int excused = 0;
@@ -294,10 +302,21 @@ struct RealSoundRig : ::testing::TestWithParam<SoundServerKind> {
         for (std::size_t k = 0; k < heard.size(); ++k) {
             EXPECT_TRUE(heard[k].rec) << name(heard[k]) << " was not heard";
             EXPECT_FALSE(judged[k].brokenMs) << name(heard[k]) << ": heard at less than half its level from "
-                                             << judged[k].brokenMs.value_or(0) << " ms into the file";
+                                             << judged[k].brokenMs.value_or(0) << " ms into the file ("
+                                             << judged[k].brokenWindows << " windows of 5 ms, the last from "
+                                             << judged[k].lastBrokenMs << " ms"
+                                             << (heard[k].rec && judged[k].brokenMs ? shiftAfter(heard[k], judged[k]) : "")
+                                             << ")"
+                                             << (heard[k].rec ? atBreak(heard[k].rec->at, judged[k].brokenMs.value_or(0)) : "");
         }
+        const auto [drops, nearDrops] = server.referenceDrops(at(sinceMs), rec().samples.size());
+        const std::string dropped = " (the reference dropped out in " + std::to_string(drops) +
+                                    " windows of 5 ms, the one at the device's buffering in " +
+                                    std::to_string(nearDrops) + ")";
+        if (const std::string why = tooBusy(sinceMs); !why.empty())
+            GTEST_SKIP() << why << dropped;
         if (const std::string why = tooManyExcused(excused, int(heard.size())); !why.empty())
-            GTEST_SKIP() << why;
+            GTEST_SKIP() << why << dropped;
         std::vector<double> starts, offs, weakest;
         for (std::size_t k = 0; k < heard.size(); ++k) {
             const Heard& h = heard[k];
@@ -318,9 +337,45 @@ struct RealSoundRig : ::testing::TestWithParam<SoundServerKind> {
         }
         EXPECT_LT(Median(starts), kStartWithinMs);
         std::printf("%zu plays, %d where the server missed its time: the weakest window at %.2f of its level; length "
-                    "off by at most %.1f ms (median %.1f); sounding after the call: median %.1f ms, worst %.1f ms\n",
+                    "off by at most %.1f ms (median %.1f); sounding after the call: median %.1f ms, worst %.1f ms%s\n",
                     heard.size(), excused, weakest.empty() ? 0 : *std::min_element(weakest.begin(), weakest.end()),
-                    Worst(offs), Median(offs), Median(starts), Worst(starts));
+                    Worst(offs), Median(offs), Median(starts), Worst(starts), dropped.c_str());
+    }
+
+    // How much later than before it the file is heard after its break (a
+    // stream the server stopped reading for a while plays on late; one
+    // whose samples were dropped plays on in place).
+    std::string shiftAfter(const Heard& h, const Judged& j) const
+    {
+        const auto shiftAt = [&](double ms) {
+            const std::size_t r = h.rec->at + std::size_t(ms * rec().rate / 1000);
+            const double guess = ms * h.pcm.rate / 1000;
+            return (guess - FollowedAt(rec(), r, h.pcm, guess, 60)) * 1000 / h.pcm.rate;
+        };
+        const double before = shiftAt(std::max(h.own.startMs, j.brokenMs.value_or(0) - 200));
+        const double after = shiftAt(j.lastBrokenMs + 10);
+        char text[96];
+        std::snprintf(text, sizeof text, "; heard %.1f ms later after it than before", after - before);
+        return text;
+    }
+
+    // What the rig knows of a break at ms into a play placed at recorded
+    // sample `at`: the references there and the device's count of underruns.
+    std::string atBreak(std::size_t placed, double ms) const
+    {
+        const std::size_t r = placed + std::size_t(ms * rec().rate / 1000);
+        const auto levels = [&](double hz) {
+            std::string out;
+            for (std::size_t a = r - std::min(r, 4 * window()); a < r + 4 * window(); a += window())
+                out += " " + std::to_string(int(std::lround(server.referenceLevel(a, a + window(), hz) * 10000)));
+            return out;
+        };
+        const auto* dev = static_cast<const platform::PulseSoundDevice*>(ch->device());
+        return "; around it, in 5 ms windows (1/10000 of full scale, 50 whole): the reference" +
+               levels(PrivateSoundServer::kReferenceHz) + ", the one at the device's buffering" +
+               levels(PrivateSoundServer::kNearReferenceHz) + "; the device's underruns: " +
+               std::to_string(dev ? dev->Underruns() : -1) + "; the server's streams now: " +
+               server.streamTimings().toStdString();
     }
 
     QString tone(const QString& name, double hz, int ms)
@@ -390,14 +445,26 @@ struct RealSoundRig : ::testing::TestWithParam<SoundServerKind> {
             return std::nullopt;
         return stretchOf(hz, *first, end);
     }
-    // A tone heard whole: as long as its file, with no window inside it
-    // below the level.
-    void expectToneWhole(const std::optional<Stretch>& heard, double hz, double level, double lengthMs,
-                         const char* what) const
+    // A tone heard unbroken: no window inside it below the level, but where
+    // the server itself missed its time. Judged before a case skips as too
+    // busy.
+    void expectToneUnbroken(const std::optional<Stretch>& heard, double hz, double level, const char* what) const
+    {
+        ASSERT_TRUE(heard) << what << " was not heard";
+        EXPECT_EQ(quietWindows(hz, level, *heard), 0) << what << ": windows without the tone inside it";
+    }
+    // One judged unbroken is as long as its file.
+    void expectToneLength(const std::optional<Stretch>& heard, double lengthMs, const char* what) const
     {
         ASSERT_TRUE(heard) << what << " was not heard";
         EXPECT_NEAR(heard->lengthMs(), lengthMs, kToneSlackMs) << what;
-        EXPECT_EQ(quietWindows(hz, level, *heard), 0) << what << ": windows without the tone inside it";
+    }
+    // Both.
+    void expectToneWhole(const std::optional<Stretch>& heard, double hz, double level, double lengthMs,
+                         const char* what) const
+    {
+        ASSERT_NO_FATAL_FAILURE(expectToneUnbroken(heard, hz, level, what));
+        expectToneLength(heard, lengthMs, what);
     }
 };
 

@@ -42,17 +42,18 @@ TEST_P(RealSound, AnAnnouncementSoundsOverAnEffect)
     const double t1done = server.now();
     server.listen(750);
 
-    if (const std::string why = tooBusy(t0); !why.empty())
-        GTEST_SKIP() << why;
     // Tones of amplitude 0.5, whole cycles in every window so that neither
     // leaks into the other's measure; the announcement at -12 dB.
     const auto main = toneStretch(400, 0.25, at(t0));
     const auto over = toneStretch(1200, 0.25 * GainOf(3), at(t0));
-    ASSERT_TRUE(main && over);
+    ASSERT_NO_FATAL_FAILURE(expectToneUnbroken(main, 400, 0.25, "the effect"));
+    ASSERT_NO_FATAL_FAILURE(expectToneUnbroken(over, 1200, 0.25 * GainOf(3), "the announcement"));
+    if (const std::string why = tooBusy(t0); !why.empty())
+        GTEST_SKIP() << why;
     if (const std::string why = missedDuring(main->from, std::max(main->to, over->to)); !why.empty())
         GTEST_SKIP() << why;
-    expectToneWhole(main, 400, 0.25, 600, "the effect");
-    expectToneWhole(over, 1200, 0.25 * GainOf(3), 300, "the announcement");
+    expectToneLength(main, 600, "the effect");
+    expectToneLength(over, 300, "the announcement");
     EXPECT_GT(main->startMs, t0 - kLoudWindowMs);
     EXPECT_LT(main->startMs - t0done, kStartWithinMs);
     EXPECT_GT(over->startMs, t1 - kLoudWindowMs);
@@ -80,15 +81,14 @@ TEST_P(RealSound, ASecondEffectCutsTheFirst)
     const double t1done = server.now();
     server.listen(500);
 
-    if (const std::string why = tooBusy(t0); !why.empty())
-        GTEST_SKIP() << why;
-
     const auto a = toneStretch(400, 0.25, at(t0));
     const auto b = toneStretch(1200, 0.25, at(t0));
-    ASSERT_TRUE(a && b);
+    ASSERT_NO_FATAL_FAILURE(expectToneUnbroken(a, 400, 0.25, "the first"));
+    ASSERT_NO_FATAL_FAILURE(expectToneUnbroken(b, 1200, 0.25, "the second"));
+    if (const std::string why = tooBusy(t0); !why.empty())
+        GTEST_SKIP() << why;
     if (const std::string why = missedDuring(a->from, b->to); !why.empty())
         GTEST_SKIP() << why;
-    EXPECT_EQ(quietWindows(400, 0.25, *a), 0) << "windows without the first inside it";
     // The first is heard from its play up to the second and no further; the
     // second whole.
     EXPECT_GT(a->startMs, t0 - kLoudWindowMs);
@@ -98,7 +98,7 @@ TEST_P(RealSound, ASecondEffectCutsTheFirst)
     const double gap = rec().ms(b->from) - rec().ms(a->to);
     EXPECT_GE(gap, -10);
     EXPECT_LE(gap, (t1done - t1) + kNoticedGapMs) << "the second call took " << t1done - t1 << " ms";
-    expectToneWhole(b, 1200, 0.25, 300, "the second");
+    expectToneLength(b, 300, "the second");
     EXPECT_GT(b->startMs, t1 - kLoudWindowMs);
     EXPECT_LT(b->startMs - t1done, kStartWithinMs);
 }
@@ -132,15 +132,15 @@ TEST_P(RealSound, AStalledProgramLosesNothing)
     std::thread hold([dev] { dev->StallFeeding(std::chrono::milliseconds(300)); });
     server.listen(1500);
     hold.join();
-    if (const std::string why = tooBusy(t0); !why.empty())
-        GTEST_SKIP() << why;
 
     const auto heard = toneStretch(400, 0.25, at(t0));
-    ASSERT_TRUE(heard);
+    ASSERT_NO_FATAL_FAILURE(expectToneUnbroken(heard, 400, 0.25, "the tone"));
+    EXPECT_EQ(dev->Underruns(), 0);
+    if (const std::string why = tooBusy(t0); !why.empty())
+        GTEST_SKIP() << why;
     if (const std::string why = missedDuring(heard->from, heard->to); !why.empty())
         GTEST_SKIP() << why;
-    expectToneWhole(heard, 400, 0.25, 2000, "the tone");
-    EXPECT_EQ(dev->Underruns(), 0);
+    expectToneLength(heard, 2000, "the tone");
 }
 
 TEST_P(RealSound, ManyShortEffectsEachStartWhole)
@@ -159,8 +159,6 @@ TEST_P(RealSound, ManyShortEffectsEachStartWhole)
         server.listen(150);
     }
     server.listen(200);
-    if (const std::string why = tooBusy(calls.front()); !why.empty())
-        GTEST_SKIP() << why;
 
     // The tones as heard, in their order: runs of windows of one tone.
     struct Run {
@@ -224,6 +222,8 @@ TEST_P(RealSound, ManyShortEffectsEachStartWhole)
         broken += missedIn[i] && !holed[i];
     const int holes = int(std::count(holed.begin(), holed.end(), true));
     EXPECT_LE(holes, pipeWire ? kPlays / 50 : 0) << "plays with a hole";
+    if (const std::string why = tooBusy(calls.front()); !why.empty())
+        GTEST_SKIP() << why;
     // A play is judged but where the server itself missed its time between
     // its call and its end.
     std::vector<bool> excused;
@@ -286,11 +286,12 @@ TEST_P(RealSound, APlayAfterTheEndStartsAgainFromTheTop)
     // latency (tens of ms) puts ahead of what the monitor hears.
     const auto first = toneStretch(400, 0.25, 0, at(again));
     const auto second = toneStretch(400, 0.25, at(again));
-    ASSERT_TRUE(first && second);
+    ASSERT_NO_FATAL_FAILURE(expectToneUnbroken(first, 400, 0.25, "the first play"));
+    ASSERT_NO_FATAL_FAILURE(expectToneUnbroken(second, 400, 0.25, "the play after the end"));
     if (const std::string why = missedDuring(first->from, second->to); !why.empty())
         GTEST_SKIP() << why;
-    expectToneWhole(first, 400, 0.25, 300, "the first play");
-    expectToneWhole(second, 400, 0.25, 300, "the play after the end");
+    expectToneLength(first, 300, "the first play");
+    expectToneLength(second, 300, "the play after the end");
     EXPECT_GT(again, first->endMs - 50) << "IsPlaying ended long before the sound";
 }
 
@@ -355,10 +356,10 @@ TEST_P(RealSound, ALostSoundServerIsFoundAgainWhenItComesBack)
     const double t0done = server.now();
     server.listen(500);
     const auto heard = toneStretch(400, 0.25, at(t0));
-    if (const std::string why = missedDuring(at(t0), heard ? heard->to : rec().samples.size()); !why.empty())
+    ASSERT_NO_FATAL_FAILURE(expectToneUnbroken(heard, 400, 0.25, "a play after the return"));
+    if (const std::string why = missedDuring(at(t0), heard->to); !why.empty())
         GTEST_SKIP() << why;
-    expectToneWhole(heard, 400, 0.25, 300, "a play after the return");
-    ASSERT_TRUE(heard);
+    expectToneLength(heard, 300, "a play after the return");
     EXPECT_LT(heard->startMs - t0done, kStartWithinMs);
 }
 

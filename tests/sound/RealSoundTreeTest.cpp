@@ -86,12 +86,9 @@ TEST_P(RealSoundTree, TheMusicLoopsUntilStoppedAtItsLevel)
     const double stopped = server.now();
     ch->StopMainSound();
     server.listen(300);
-    if (const std::string why = tooBusy(t0); !why.empty())
-        GTEST_SKIP() << why;
 
     const auto placed = PlaceInRecording(rec(), file, 1.0, at(t0), at(t0 + 500));
     ASSERT_TRUE(placed);
-    EXPECT_LT(server.msOf(placed->at) - t0done, kStartWithinMs);
     // Window by window, the recording follows the file over and over again,
     // the wrap included, up to the change of level; after it, 15 dB lower.
     // Where the server itself missed its time the music goes on from a
@@ -109,6 +106,7 @@ TEST_P(RealSoundTree, TheMusicLoopsUntilStoppedAtItsLevel)
     const std::size_t settled = at(quieter - 20), change = at(quieter + 50), resumed = at(quieter + 100), end = at(stopped - 50);
     int windows = 0, alike = 0, missed = 0, broken = 0;
     double firstBroken = 0;
+    std::size_t firstBrokenAt = 0;
     std::vector<double> softer;
     std::size_t anchor = placed->at;
     double anchorFile = 0;
@@ -131,15 +129,20 @@ TEST_P(RealSoundTree, TheMusicLoopsUntilStoppedAtItsLevel)
             alike += std::abs(got - want) <= 0.1 * want + 0.002;
             // The new level may come in at its call (the recording's clock
             // is known to a few ms).
-            if (r + rw < settled && want >= kLoudLevel && got < kBrokenBelow * want && broken++ == 0)
+            if (r + rw < settled && want >= kLoudLevel && got < kBrokenBelow * want && broken++ == 0) {
                 firstBroken = server.msOf(r) - server.msOf(placed->at);
+                firstBrokenAt = r;
+            }
         } else if (r >= resumed && want > 0.02) {
             softer.push_back(Db(got / want));
         }
     }
-    EXPECT_GT(windows * kLoudWindowMs, period + 300);
     EXPECT_EQ(broken, 0) << "windows heard at less than half the file's level, the first " << firstBroken
-                         << " ms into the music";
+                         << " ms into the music" << atBreak(firstBrokenAt, 0);
+    if (const std::string why = tooBusy(t0); !why.empty())
+        GTEST_SKIP() << why;
+    EXPECT_LT(server.msOf(placed->at) - t0done, kStartWithinMs);
+    EXPECT_GT(windows * kLoudWindowMs, period + 300);
     EXPECT_GE(alike, windows * 97 / 100) << alike << " of " << windows << " windows alike, " << missed
                                          << " where the server missed its time";
     ASSERT_GT(softer.size(), 20u);

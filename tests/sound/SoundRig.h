@@ -5,7 +5,7 @@
 
 #include "ClientRig.h"
 
-#include "platform/SoundRecorder.h"
+#include "platform/sound/SoundRecorder.h"
 #include "sound/FrmDialect.h"
 #include "sound/Sound.h"
 #include "sound/VosSet.h"

@@ -1,6 +1,6 @@
 // The generated sound folders hold every file the client names, each one a
 // WAV file the device takes.
-#include "platform/WaveFile.h"
+#include "platform/sound/WaveFile.h"
 #include "platform/core/IniFile.h"
 #include "sound/SoundNames.h"
 

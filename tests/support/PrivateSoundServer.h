@@ -10,6 +10,7 @@
 #include "SoundRecording.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -18,6 +19,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -102,11 +104,17 @@ public:
 
     // Stops the server dead for realMs, as a machine too busy to run it
     // would: its sink, its reading of our stream and the recorder's source.
-    void stall(int realMs)
+    // What `meanwhile` asks of it waits, as for a daemon held by a slow
+    // device that it wakes.
+    void stall(int realMs, const std::function<void()>& meanwhile = {})
     {
+        QElapsedTimer held;
         for (const auto& p : server_)
             ::kill(pid_t(p->processId()), SIGSTOP);
-        QThread::msleep(static_cast<unsigned long>(realMs));
+        held.start();
+        if (meanwhile)
+            meanwhile();
+        QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, realMs - held.elapsed())));
         for (auto p = server_.rbegin(); p != server_.rend(); ++p)
             ::kill(pid_t((*p)->processId()), SIGCONT);
     }
@@ -132,6 +140,29 @@ public:
         if (!resumeRecording())
             return "no recording from the monitor after the restart";
         return {};
+    }
+
+    // The server's streams as pactl lists them, but for what tells of their
+    // timing: their names, their latencies at the server and in its sink,
+    // and the latency each asked the graph for (PipeWire: its quantum).
+    QString streamTimings() const
+    {
+        QProcess pactl;
+        pactl.setProcessEnvironment(env_);
+        pactl.start(programs_[programs_.size() - 2], {"list", "sink-inputs"});
+        if (!pactl.waitForFinished(3000)) {
+            pactl.kill();
+            pactl.waitForFinished(1000);
+            return "pactl did not answer";
+        }
+        QStringList keep;
+        for (const QString& line : QString::fromUtf8(pactl.readAllStandardOutput()).split('\n')) {
+            const QString t = line.trimmed();
+            if (t.startsWith("Sink Input #") || t.contains("Latency") || t.startsWith("node.latency")
+                || t.startsWith("media.name") || t.startsWith("Corked"))
+                keep << t;
+        }
+        return keep.join("; ");
     }
 
     // When the server last came back (its socket there), on the recording's clock.
@@ -190,12 +221,13 @@ private:
             // device and stream restore of a desktop's configuration keep
             // what a program or the mixer set a stream to for the program's
             // next streams (PipeWire's session manager restores streams too,
-            // by default).
+            // by default). A sink idle for 5 s is suspended, as a desktop's
+            // configuration has it (and PipeWire's session manager does).
             server_.push_back(launch(
                 programs_[0],
                 {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--disable-shm=yes",
                  "--log-target=stderr", "--log-level=error", "-L", "module-device-restore", "-L",
-                 "module-stream-restore", "-L",
+                 "module-stream-restore", "-L", "module-suspend-on-idle timeout=5", "-L",
                  QString("module-null-sink sink_name=t rate=%1 channels=2 format=s16le norewinds=1").arg(kRate), "-L",
                  "module-native-protocol-unix socket=" + socket() + " auth-anonymous=1"}));
         } else {

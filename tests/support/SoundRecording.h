@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -70,25 +71,35 @@ public:
     ~SoundRecording() { stopRecording(); }
 
     // Records the monitor; true once the first stretch of silence arrived.
-    bool record()
+    // A passive recording, as a desktop's level meter makes, leaves the sink
+    // free to suspend when nothing else plays (nothing arrives meanwhile).
+    bool record(bool passive = false)
     {
         recording_ = true;
+        passive_ = passive;
         pcm_.samples.clear();
         pending_.clear();
         arrivals_.clear();
         recorder_.setProcessEnvironment(env_);
         // Both channels: servers mix stereo down to mono at different levels.
-        recorder_.start(parec_, {"-d", "t.monitor", "--raw", "--format=s16le", QString("--rate=%1").arg(kRate),
-                                 "--channels=2", "--latency-msec=10"});
+        if (passive)
+            recorder_.start(QStringLiteral(TC_SOUND_PEER), {"record", "t.monitor", QString::number(kRate)});
+        else
+            recorder_.start(parec_, {"-d", "t.monitor", "--raw", "--format=s16le", QString("--rate=%1").arg(kRate),
+                                     "--channels=2", "--latency-msec=10"});
         if (!recorder_.waitForStarted(5000))
             return false;
         return pumpUntil([&] { return recorded().samples.size() >= kRate / 5; }, 10000);
     }
 
-    // A faint steady tone above nearly every sound of the program's, from a player
-    // of its own, mixed in for `seconds`: where it drops out, the server
-    // itself missed its time (a busy machine), whatever the program did.
-    static constexpr double kReferenceHz = 20000, kReferenceLevel = 0.005;
+    // Two faint steady tones above nearly every sound of the program's, each
+    // from a player of its own, mixed in for `seconds`: one with the
+    // server's own buffering, one buffered and fed as the program's sound
+    // device is (SoundPeer.cpp). Where either drops out, the server itself
+    // missed its time for such a stream (a busy machine), whatever the
+    // program did; where the device's stream breaks and both play on, the
+    // program is at fault.
+    static constexpr double kReferenceHz = 20000, kNearReferenceHz = 18000, kReferenceLevel = 0.005;
     bool playReference(int seconds)
     {
         QByteArray raw(qsizetype(kRate) * seconds * 2, Qt::Uninitialized);
@@ -101,23 +112,29 @@ public:
         if (!f.open(QIODevice::WriteOnly) || f.write(raw) != raw.size())
             return false;
         f.close();
-        stop(reference_);
-        reference_ = std::make_unique<QProcess>();
-        reference_->setProcessEnvironment(env_);
-        reference_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        reference_->setStandardOutputFile(QProcess::nullDevice());
-        reference_->start(parec_, {"--playback", "-d", "t", "--raw", "--format=s16le", QString("--rate=%1").arg(kRate),
-                                   "--channels=1", f.fileName()});
-        if (!reference_->waitForStarted(5000))
+        const auto start = [&](std::unique_ptr<QProcess>& p, const QString& program, const QStringList& args) {
+            stop(p);
+            p = std::make_unique<QProcess>();
+            p->setProcessEnvironment(env_);
+            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p->setStandardOutputFile(QProcess::nullDevice());
+            p->start(program, args);
+            return p->waitForStarted(5000);
+        };
+        if (!start(reference_, parec_, {"--playback", "-d", "t", "--raw", "--format=s16le", QString("--rate=%1").arg(kRate),
+                                        "--channels=1", f.fileName()})
+            || !start(nearReference_, QStringLiteral(TC_SOUND_PEER),
+                      {"play", "t", QString::number(kNearReferenceHz), QString::number(kReferenceLevel),
+                       QString::number(seconds)}))
             return false;
         const std::size_t from = pcm_.samples.size();
-        // Under way once its last 50 ms are heard.
+        // Under way once the last 50 ms of both are heard.
         return pumpUntil([&] {
             const std::size_t n = pcm_.samples.size();
             return n > from + kRate / 10 && referenceHeld(n - kRate / 20, n);
         }, 5000);
     }
-    // Whether the reference, if one plays, sounded in every 5 ms window of
+    // Whether both references, if they play, sounded in every 5 ms window of
     // recorded samples [from, to).
     bool referenceHeld(std::size_t from, std::size_t to) const
     {
@@ -127,8 +144,20 @@ public:
                 return false;
         return true;
     }
-    // The share of the reference's 5 ms windows from recorded sample `from`
-    // on in which it dropped out.
+    // The 5 ms windows of recorded samples [from, to) in which the reference
+    // with the server's buffering, and the one with the device's, dropped out.
+    std::pair<int, int> referenceDrops(std::size_t from, std::size_t to) const
+    {
+        std::pair<int, int> out{0, 0};
+        for (std::size_t a = from; reference_ && a + kReferenceWindow <= std::min(to, pcm_.samples.size());
+             a += kReferenceWindow) {
+            out.first += droppedAt(kReferenceHz, a);
+            out.second += droppedAt(kNearReferenceHz, a);
+        }
+        return out;
+    }
+    // The share of the references' 5 ms windows from recorded sample `from`
+    // on in which either dropped out.
     double referenceMissed(std::size_t from) const
     {
         int windows = 0, dropped = 0;
@@ -138,9 +167,9 @@ public:
         }
         return windows ? double(dropped) / windows : 0;
     }
-    // The reference's amplitude in samples [from, to), through a Hann window,
+    // A reference's amplitude in samples [from, to), through a Hann window,
     // so that the program's loud sounds far below it leak little into it.
-    double referenceLevel(std::size_t from, std::size_t to) const
+    double referenceLevel(std::size_t from, std::size_t to, double hz = kReferenceHz) const
     {
         to = std::min(to, pcm_.samples.size());
         if (from + 1 >= to)
@@ -149,18 +178,20 @@ public:
         double re = 0, im = 0, weight = 0;
         for (std::size_t i = from; i < to; ++i) {
             const double w = 0.5 - 0.5 * std::cos(2 * M_PI * double(i - from) / n);
-            const double phase = 2 * M_PI * kReferenceHz * double(i) / kRate;
+            const double phase = 2 * M_PI * hz * double(i) / kRate;
             re += w * pcm_.samples[i] * std::cos(phase);
             im += w * pcm_.samples[i] * std::sin(phase);
             weight += w;
         }
         return 2 * std::hypot(re, im) / weight;
     }
-    // Root mean square of recorded samples [from, to), the reference taken out.
+    // Root mean square of recorded samples [from, to), the references taken out.
     double rmsBesideReference(std::size_t from, std::size_t to) const
     {
-        const double rms = Rms(pcm_, from, to), ref = reference_ ? referenceLevel(from, to) : 0;
-        return std::sqrt(std::max(0.0, rms * rms - ref * ref / 2));
+        const double rms = Rms(pcm_, from, to);
+        const double ref = reference_ ? referenceLevel(from, to) : 0;
+        const double near = reference_ ? referenceLevel(from, to, kNearReferenceHz) : 0;
+        return std::sqrt(std::max(0.0, rms * rms - ref * ref / 2 - near * near / 2));
     }
 
     // Real ms since this recording was made, on the clock of the recording's stamps.
@@ -220,11 +251,13 @@ protected:
     {
         stop(reference_);
         reference_.reset();
+        stop(nearReference_);
+        nearReference_.reset();
         stop(recorder_);
     }
     // After the server came back: a recording made before starts anew, on
     // the same clock.
-    bool resumeRecording() { return !recording_ || record(); }
+    bool resumeRecording() { return !recording_ || record(passive_); }
 
     static void stop(QProcess& p)
     {
@@ -243,9 +276,13 @@ protected:
 
 private:
     static constexpr std::size_t kReferenceWindow = kRate / 200;   // 5 ms
+    bool droppedAt(double hz, std::size_t a) const
+    {
+        return referenceLevel(a, a + kReferenceWindow, hz) < kReferenceLevel * 0.6;
+    }
     bool referenceDroppedAt(std::size_t a) const
     {
-        return referenceLevel(a, a + kReferenceWindow) < kReferenceLevel * 0.6;
+        return droppedAt(kReferenceHz, a) || droppedAt(kNearReferenceHz, a);
     }
 
     void take()
@@ -267,7 +304,8 @@ private:
     QString parec_, folder_;
     QProcess recorder_;
     bool recording_ = false;
-    std::unique_ptr<QProcess> reference_;
+    bool passive_ = false;
+    std::unique_ptr<QProcess> reference_, nearReference_;
     QElapsedTimer clock_;
     QByteArray pending_;
     Pcm pcm_{kRate, {}};

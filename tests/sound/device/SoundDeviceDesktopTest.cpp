@@ -5,10 +5,11 @@
 #include "SoundRig.h"
 #include "SoundServer.h"
 
-#include "platform/SoundDevicePulse.h"
+#include "platform/sound/SoundDevicePulse.h"
 #include "sound/SoundChannels.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -224,14 +225,17 @@ TEST_P(DeviceOnServer, StreamsCarryTheirNamesAndTheServersVolumeIsLeftAlone)
 // made later.
 struct SinkSuspended : DeviceOnServer {};
 
-// A quick phrase asked for while the sink is suspended (as a desktop
-// suspends a device another program holds): it ends unheard at its time,
-// not seconds late when the sink resumes, and the next play is heard.
+// A quick phrase asked for while the sink is suspended for 10 s (as a
+// desktop suspends a device another program holds; the server's
+// suspend-on-idle tries to wake it for the stream, in vain): it ends unheard
+// at its time, not seconds late when the sink resumes, and the next play is
+// heard.
 TEST_P(SinkSuspended, AOneShotAskedForWhileTheSinkIsSuspendedIsNotHeardLate)
 {
     ASSERT_NO_FATAL_FAILURE(open());
     const QString phrase = tone(600, 500), next = tone(900, 300);
     server.listen(200);
+    const double suspended = server.now();
     pactl({"suspend-sink", "t", "1"});
     server.listen(300);
     ch->PlayVoice(phrase, 1);
@@ -240,6 +244,7 @@ TEST_P(SinkSuspended, AOneShotAskedForWhileTheSinkIsSuspendedIsNotHeardLate)
     EXPECT_TRUE(device()->IsPlaying(*channel));
     server.listen(1500);
     EXPECT_FALSE(device()->IsPlaying(*channel)) << "still playing after its time";
+    server.listen(int(suspended + 10000 - server.now()));
     pactl({"suspend-sink", "t", "0"});
     server.listen(1000);
     EXPECT_EQ(heardMs(600, -8, 0), 0) << "the phrase was heard after the sink resumed";
@@ -247,6 +252,64 @@ TEST_P(SinkSuspended, AOneShotAskedForWhileTheSinkIsSuspendedIsNotHeardLate)
     ch->PlayVoice(next, 1);
     server.listen(800);
     EXPECT_GT(heardMs(900, -8, call), 250) << "a play after the sink resumed was not heard";
+}
+
+// The sink suspended by the server for being idle, as a desktop's server
+// suspends it after 5 s of silence, recorded as a level meter records it,
+// which lets it suspend. The program's own stream wakes it. On PulseAudio:
+// PipeWire's PulseAudio server keeps a sink running while a program holds
+// corked streams on it, so there the sink never idles under the program.
+struct SinkIdle : DeviceOnServer {
+    void SetUp() override
+    {
+        if (const QString why = server.start(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(server.record(true)) << "no recording from the monitor";
+    }
+
+    bool sinkSuspended()
+    {
+        static const QRegularExpression line("^\\d+\\s+t\\s.*\\bSUSPENDED\\b", QRegularExpression::MultilineOption);
+        return line.match(pactl({"list", "short", "sinks"})).hasMatch();
+    }
+};
+
+// The first card click after a pause, on a sink whose wake holds the server
+// 150 ms (a real device takes tens to hundreds of ms to open, and the server
+// answers nothing meanwhile): heard whole, late by the wake, not dropped
+// for the sink that was suspended at its time.
+TEST_P(SinkIdle, TheFirstClickAfterAPauseWakesTheSinkAndIsHeard)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    const QString click = QDir(QStringLiteral(TC_SOUND_TREE)).filePath("pk/sys020.wav");
+    const Pcm file = ReadWavPcm(click);
+    const auto own = LoudStretch(file);
+    ASSERT_TRUE(own) << "the sound tree is not generated";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("after pause " + std::to_string(round + 1));
+        // A sink that ran goes idle, and suspends 5 s later.
+        ch->PlayMainSound(click, 0);
+        ch->SetMainVolume(3000);
+        server.listen(300);
+        ASSERT_TRUE(pumpUntil([&] { return sinkSuspended(); }, 9000))
+            << "the sink was not suspended when idle:\n" << pactl({"list", "short", "sinks"}).toStdString()
+            << pactl({"list", "short", "source-outputs"}).toStdString()
+            << pactl({"list", "short", "sink-inputs"}).toStdString();
+        server.listen(200);
+        const double call = server.now();
+        server.stall(150, [&] {
+            ch->PlayMainSound(click, 0);
+            ch->SetMainVolume(3000);
+        });
+        server.listen(600);
+        const auto heard = PlaceInRecording(rec(), file, 1.0, server.sampleAt(call), rec().samples.size());
+        ASSERT_TRUE(heard) << "the click was not heard";
+        EXPECT_NEAR(heard->loud.lengthMs(), own->lengthMs(), 10) << "the click was not heard whole";
+        const double after = server.msOf(heard->at) - call;
+        std::printf("the click sounded %.0f ms after its call, through the sink's wake\n", after);
+        EXPECT_LT(after, 150 + 120) << "the click sounded late past the wake";
+        EXPECT_FALSE(device()->IsPlaying(*ch->mainChannel()));
+    }
 }
 
 // The server's sink taken away at run time. These run on PulseAudio:
@@ -333,5 +396,6 @@ INSTANTIATE_TEST_SUITE_P(Servers, DeviceOnServer,
                          ::testing::Values(SoundServerKind::PulseAudio, SoundServerKind::PipeWire), Name);
 INSTANTIATE_TEST_SUITE_P(Servers, SinkTakenAway, ::testing::Values(SoundServerKind::PulseAudio), Name);
 INSTANTIATE_TEST_SUITE_P(Servers, SinkSuspended, ::testing::Values(SoundServerKind::PulseAudio), Name);
+INSTANTIATE_TEST_SUITE_P(Servers, SinkIdle, ::testing::Values(SoundServerKind::PulseAudio), Name);
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "platform/WaveDecode.h"
+#include "platform/sound/WaveDecode.h"
 
 #include <algorithm>
 #include <cmath>

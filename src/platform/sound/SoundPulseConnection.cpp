@@ -1,4 +1,4 @@
-#include "platform/SoundPulseConnection.h"
+#include "platform/sound/SoundPulseConnection.h"
 
 #include <QCoreApplication>
 

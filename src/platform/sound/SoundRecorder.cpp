@@ -1,6 +1,6 @@
-#include "platform/SoundRecorder.h"
+#include "platform/sound/SoundRecorder.h"
 
-#include "platform/WaveFile.h"
+#include "platform/sound/WaveFile.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 // again: with no stream to be had (no sink, a server that refuses them)
 // nothing is spent until the next attempt.
 
-#include "platform/SoundDevicePulse.h"
-#include "platform/SoundPulseConnection.h"
+#include "platform/sound/SoundDevicePulse.h"
+#include "platform/sound/SoundPulseConnection.h"
 
 #include <chrono>
 #include <cstddef>
@@ -30,6 +30,7 @@ struct Stream {
     std::size_t next = 0;            // the voice's next frame to write
     float writtenGain = 1.0f;        // the level its samples are written at
     pa_operation* drain = nullptr;
+    pa_operation* starting = nullptr; // the uncork, until the server answers it
     pa_time_event* ending = nullptr; // a stopped sound's last moments
     pa_time_event* due = nullptr;    // a one-shot's time up
     // The run: what has been written since the stream last started empty,
@@ -53,7 +54,8 @@ public:
         std::function<void(Stream&)> wantsSamples;     // a sounding stream has room
         std::function<void(Stream&)> drained;          // a one-shot's last sample read
         std::function<void(Stream&)> underflow;
-        // A sounding stream's time is up, or its sink was suspended or resumed.
+        // A sounding stream's time is up, its sink was suspended or resumed,
+        // or the server answered its start.
         std::function<void(Stream&)> checkDue;
     };
 
@@ -89,6 +91,12 @@ public:
     void dueAfter(Stream& st, int ms);
     // Its sink is suspended: what is written waits unplayed.
     static bool suspended(const Stream& st) { return st.ready && pa_stream_is_suspended(st.s) == 1; }
+    // The server has answered the stream's last start. A sink suspended for
+    // want of streams wakes for the start before the server answers it
+    // (PulseAudio's suspend-on-idle, which a slow device can hold for
+    // hundreds of ms); one still suspended after the answer is held so by
+    // someone else.
+    static bool startAnswered(const Stream& st) { return !st.starting; }
     // Frames of the run heard by now, by the server's timing (the clock
     // from its last answer, or from the run's start, until it gives one).
     std::size_t heard(Stream& st);
@@ -102,12 +110,14 @@ private:
     static void onWrite(pa_stream*, std::size_t, void* self);
     static void onUnderflow(pa_stream*, void* self);
     static void onDrained(pa_stream*, int, void* self);
+    static void onStarted(pa_stream*, int, void* self);
     static void onSuspended(pa_stream*, void* self);
     static void onEnded(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
     static void onDue(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
     static void onRetry(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
     bool open();
     void close(Stream& st);
+    void cancelStart(Stream& st);
     void failed();
 
     PulseConnection& connection_;

@@ -2,7 +2,7 @@
 // A played file's samples, decoded once at the output's rate and channel
 // count, as the sound device sends them to the sound server.
 
-#include "platform/WaveFile.h"
+#include "platform/sound/WaveFile.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "platform/SoundPulseStreams.h"
+#include "platform/sound/SoundPulseStreams.h"
 
 #include <algorithm>
 
@@ -125,6 +125,7 @@ bool StreamPool::open()
 void StreamPool::close(Stream& st)
 {
     cancelDrain(st);
+    cancelStart(st);
     connection_.freeTimer(st.ending);
     connection_.freeTimer(st.due);
     pa_stream_set_state_callback(st.s, nullptr, nullptr);
@@ -212,13 +213,33 @@ void StreamPool::uncork(Stream& st)
     if (!st.corked)
         return;
     st.corked = false;
-    Drop(pa_stream_cork(st.s, 0, nullptr, nullptr));
+    cancelStart(st);
+    st.starting = pa_stream_cork(st.s, 0, &StreamPool::onStarted, &st);
     askTiming(st, true);
+}
+
+void StreamPool::onStarted(pa_stream*, int, void* self)
+{
+    auto& st = *static_cast<Stream*>(self);
+    Drop(st.starting);
+    st.starting = nullptr;
+    if (st.voice)
+        st.pool->events_.checkDue(st);
+}
+
+void StreamPool::cancelStart(Stream& st)
+{
+    if (!st.starting)
+        return;
+    pa_operation_cancel(st.starting);
+    Drop(st.starting);
+    st.starting = nullptr;
 }
 
 void StreamPool::corkAndFlush(Stream& st)
 {
     cancelDrain(st);
+    cancelStart(st);
     connection_.freeTimer(st.due);
     if (!st.corked) {
         st.corked = true;
