@@ -159,6 +159,11 @@ struct RealSoundRig : ::testing::TestWithParam<SoundServerKind> {
 
     std::size_t at(double ms) const { return server.sampleAt(ms); }
     const Pcm& rec() const { return server.recorded(); }
+    // The recording's level with the references taken out, as every play is judged.
+    RecordedLevel besideReference() const
+    {
+        return [this](std::size_t from, std::size_t to) { return server.rmsBesideReference(from, to); };
+    }
     std::size_t window() const { return std::size_t(rec().rate * kLoudWindowMs / 1000); }
     // Whether the reference held in and next to recorded samples [from, to).
     bool held(std::size_t from, std::size_t to) const
@@ -222,7 +227,7 @@ struct RealSoundRig : ::testing::TestWithParam<SoundServerKind> {
         for (std::size_t k = 0; k < out.size(); ++k) {
             Heard& h = out[k];
             const std::size_t to = k + 1 < out.size() ? at(out[k + 1].callMs) : rec().samples.size();
-            h.rec = PlaceInRecording(rec(), h.pcm, GainOf(h.channel), at(h.callMs), to);
+            h.rec = PlaceInRecording(rec(), h.pcm, GainOf(h.channel), at(h.callMs), to, besideReference());
             if (h.rec) {
                 const double perMs = rec().rate / 1000.0;
                 h.recRms = server.rmsBesideReference(h.rec->at + std::size_t(h.own.startMs * perMs),
@@ -356,7 +361,14 @@ struct RealSoundRig : ::testing::TestWithParam<SoundServerKind> {
         const double after = shiftAt(j.lastBrokenMs + 10);
         char text[96];
         std::snprintf(text, sizeof text, "; heard %.1f ms later after it than before", after - before);
-        return text;
+        // Against the placement, every 100 ms: a step, a drift, or a play
+        // heard whole but placed off where it sounds (the same lag throughout).
+        std::string out = std::string(text) + " (off its placement by, every 100 ms:";
+        for (double ms = h.own.startMs; ms + 200 < h.own.endMs; ms += 100) {
+            std::snprintf(text, sizeof text, " %.1f", shiftAt(ms));
+            out += text;
+        }
+        return out + ")";
     }
 
     // What the rig knows of a break at ms into a play placed at recorded

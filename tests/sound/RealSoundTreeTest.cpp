@@ -87,7 +87,7 @@ TEST_P(RealSoundTree, TheMusicLoopsUntilStoppedAtItsLevel)
     ch->StopMainSound();
     server.listen(300);
 
-    const auto placed = PlaceInRecording(rec(), file, 1.0, at(t0), at(t0 + 500));
+    const auto placed = PlaceInRecording(rec(), file, 1.0, at(t0), at(t0 + 500), besideReference());
     ASSERT_TRUE(placed);
     // Window by window, the recording follows the file over and over again,
     // the wrap included, up to the change of level; after it, 15 dB lower.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -67,17 +68,34 @@ struct Placed {
 // the sample. A short stretch would do for effects, but voiced speech
 // repeats itself every few ms, and its first syllable matches itself one
 // pitch period away nearly as well.
+// `level` measures recorded samples [from, to): a recording that carries
+// reference tones beside the sound is measured without them, or a window
+// just below the loud level in the file passes for loud on the recording,
+// and a fading-in line is guessed a syllable early, out of the match's reach.
+using RecordedLevel = std::function<double(std::size_t, std::size_t)>;
 inline std::optional<Placed> PlaceInRecording(const Pcm& rec, const Pcm& file, double gain, std::size_t from,
-                                              std::size_t to)
+                                              std::size_t to, const RecordedLevel& level = {})
 {
     to = std::min(to, rec.samples.size());
+    const auto levelOf = [&](std::size_t a, std::size_t b) {
+        if (level)
+            return level(a, b);
+        double sum = 0;
+        for (std::size_t i = a; i < b; ++i)
+            sum += double(rec.samples[i]) * rec.samples[i];
+        return std::sqrt(sum / double(b - a));
+    };
     const auto own = LoudStretch(file, gain);
-    const auto coarse = LoudStretch(rec, 1.0, from, to);
-    if (!own || !coarse || file.rate <= 0)
+    std::optional<double> coarseMs;
+    const auto win = std::size_t(std::lround(rec.rate * kLoudWindowMs / 1000));
+    for (std::size_t a = from; win > 0 && a + win <= to && !coarseMs; a += win)
+        if (levelOf(a, a + win) >= kLoudLevel)
+            coarseMs = rec.ms(a);
+    if (!own || !coarseMs || file.rate <= 0)
         return std::nullopt;
     const double perMs = rec.rate / 1000.0;
     auto recAt = [&](double ms) { return std::ptrdiff_t(std::llround(ms * perMs)); };
-    const std::ptrdiff_t guess = recAt(coarse->startMs) - recAt(own->startMs);
+    const std::ptrdiff_t guess = recAt(*coarseMs) - recAt(own->startMs);
     const std::ptrdiff_t first = recAt(own->startMs), span = recAt(std::min(own->lengthMs(), 2000.0));
     // The file at the recording's rate, held sample by sample.
     std::vector<float> ref(static_cast<std::size_t>(span));
@@ -121,10 +139,7 @@ inline std::optional<Placed> PlaceInRecording(const Pcm& rec, const Pcm& file, d
         const std::ptrdiff_t at = best + recAt(double(m) * winMs);
         if (at < std::ptrdiff_t(from) || std::size_t(at) + recWin > to)
             continue;
-        double sum = 0;
-        for (std::size_t i = std::size_t(at); i < std::size_t(at) + recWin; ++i)
-            sum += double(rec.samples[i]) * rec.samples[i];
-        if (std::sqrt(sum / double(recWin)) < kLoudLevel)
+        if (levelOf(std::size_t(at), std::size_t(at) + recWin) < kLoudLevel)
             continue;
         if (!out)
             out = Placed{std::size_t(best), Loud{double(m) * winMs, 0}};
