@@ -36,7 +36,10 @@ TEST(AniGifControl, TransparentPixelsShowTheParent)
 TEST(AniGifControl, EveryRepaintRunsThePaintStepAndItsLastFrameRule)
 {
     OnWindow<ucAniGIF> w({20, 20}, {0, 0, 4, 4}, 4);
-    auto& [clock, window, c] = w;
+    // Named apart, not bound: a lambda may not capture a structured binding on every compiler.
+    [[maybe_unused]] auto& clock = w.clock;
+    [[maybe_unused]] auto& window = w.window;
+    auto& c = w.c;
     std::vector<int> over;
     c.reportOver = [&](int32_t f) { over.push_back(f); };
     // Not opaque, and over the control: its repaints reach the control too.
@@ -62,7 +65,9 @@ TEST(AniGifControl, EveryRepaintRunsThePaintStepAndItsLastFrameRule)
 TEST(AniGifControl, TheVariantShowsNothingAtTheRepaintAfterItClearedItself)
 {
     OnWindow<ucAniGIF1> w({20, 20}, {0, 0, 4, 4}, 4, true);
-    auto& [clock, window, c] = w;
+    [[maybe_unused]] auto& clock = w.clock;
+    [[maybe_unused]] auto& window = w.window;
+    auto& c = w.c;
     std::vector<int> over;
     c.reportOver = [&](int32_t f) { over.push_back(f); };
     w.show(5);
@@ -286,7 +291,9 @@ TEST(AniGifControl, AFailedLoadLeavesAControlShowingAPictureEmptyAtOnce)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         OnWindow<ucAniGIF> w({20, 20}, {0, 0, 4, 4}, 4, true);
-        auto& [clock, window, c] = w;
+            [[maybe_unused]] auto& clock = w.clock;
+        [[maybe_unused]] auto& window = w.window;
+        auto& c = w.c;
         w.show(5);
         ASSERT_TRUE(c.LoadAnimatedGIF_Array(good));
         clock.advance(30);   // built: its bytes are gone, as a missing file then finds them
@@ -314,7 +321,9 @@ TEST(AniGifControl, EveryRepaintOfAFrameOnAShownWindowGivesTheSamePicture)
     const auto want = ComposeFrames(gif);
     ASSERT_EQ(want.size(), 4u);
     OnWindow<ucAniGIF> w({200, 200}, {0, 0, 100, 100}, 4);
-    auto& [clock, window, c] = w;
+    [[maybe_unused]] auto& clock = w.clock;
+    [[maybe_unused]] auto& window = w.window;
+    auto& c = w.c;
     QWidget sibling(&window);   // not opaque, over the control
     sibling.setGeometry(50, 50, 100, 100);
     w.show();
