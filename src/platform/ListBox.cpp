@@ -139,9 +139,17 @@ private:
     mutable QFont font_;
 };
 
+// The rows' relayout (LevelRows) is wired to the model, which the view
+// deletes after its own part is gone: its last signals must not reach a
+// half-destroyed view.
+class ListWidget final : public Sealed<QListWidget> {
+public:
+    ~ListWidget() override { QObject::disconnect(model(), nullptr, this, nullptr); }
+};
+
 } // namespace
 
-ListBox::ListBox(Container& parent) : Control(&parent, new Sealed<QListWidget>())
+ListBox::ListBox(Container& parent) : Control(&parent, new ListWidget())
 {
     list_ = static_cast<QListWidget*>(widget());
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
