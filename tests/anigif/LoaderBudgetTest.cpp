@@ -4,6 +4,7 @@
 // peak resident memory is read from the kernel. The remote loader, on a
 // local path, shows what the file loader shows, within the same memory.
 #include "GifTestUtil.h"
+#include "TestSupport.h"
 
 #include "anigif/core/AniGifEngine.h"
 
@@ -189,7 +190,10 @@ TEST(LoaderBudget, EveryLoaderChecksTheSizeFirstReadsOnceAndSaysWhy)
                 EXPECT_GT(m.captured(1).toInt(), 256);
             }
             std::printf("%s, %s: peak %ld kB, the load's own %ld kB\n", f.what, loader, peakKb, ownKb);
-            EXPECT_LE(ownKb, limitKb) << "peak " << peakKb << " kB";
+            // AddressSanitizer's shadow and quarantine are no part of the load.
+            if (!TC_UNDER_ASAN) {
+                EXPECT_LE(ownKb, limitKb) << "peak " << peakKb << " kB";
+            }
         }
     }
 }
